@@ -1,0 +1,14 @@
+// The converter: turns the schedule interface file into the network files.
+#pragma once
+
+namespace zeb {
+
+class P3Project;
+
+// Creates the network files in the settings' network directory, performs
+// the run mode's preliminary steps and converts every record of the
+// schedule interface file. 1 when the whole file was read, 0 when the run
+// must stop. Every network file is closed when it returns.
+int ConvertInterfaceFile(P3Project& settings);
+
+}  // namespace zeb

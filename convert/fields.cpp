@@ -1,0 +1,233 @@
+#include "convert/fields.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace zeb {
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Truncates toward zero, saturating at the limits of int.
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT_MAX;
+  if (value <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The text with a decimal point put before its last character, read as a
+// number of days.
+double ReadImpliedDecimalDays(std::string_view text) {
+  // The conversions take at most 80 characters.
+  if (text.size() > 80) text = text.substr(0, 80);
+  if (text.empty()) return 0.0;
+  char buffer[82];
+  std::size_t head = text.size() - 1;
+  std::memcpy(buffer, text.data(), head);
+  buffer[head] = '.';
+  buffer[head + 1] = text[head];
+  return ReadLeadingDecimal(std::string_view(buffer, head + 2));
+}
+
+}  // namespace
+
+std::string_view TrimTrailing(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\n')) --end;
+  return text.substr(0, end);
+}
+
+void CopyField(char* dest, std::string_view source, std::size_t n) {
+  for (std::size_t i = 0; i < n && i < source.size(); ++i) {
+    char c = source[i];
+    if (c == '\0' || c == '\n') break;
+    dest[i] = c;
+  }
+}
+
+void StoreCut(char* area, std::size_t areaSize, std::string_view value) {
+  if (areaSize == 0) return;
+  std::size_t n = value.size() < areaSize - 1 ? value.size() : areaSize - 1;
+  std::memcpy(area, value.data(), n);
+  std::memset(area + n, 0, areaSize - n);
+}
+
+long long ReadLeadingInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    int digit = text[i] - '0';
+    if (value > (LLONG_MAX - digit) / 10) return negative ? LLONG_MIN : LLONG_MAX;
+    value = value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+double ReadLeadingDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::size_t start = i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  // An exponent counts only when at least one digit follows it.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && IsDigit(text[j])) {
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  double value = 0.0;
+  auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + i, value,
+                                   std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large gives infinity, too small zero, as the C library does.
+    std::size_t e = start;
+    while (e < i && text[e] != 'e' && text[e] != 'E') ++e;
+    bool tiny = e < i && e + 1 < i && text[e + 1] == '-';
+    value = tiny ? 0.0 : HUGE_VAL;
+  }
+  (void)ptr;
+  return negative ? -value : value;
+}
+
+void ParseHeaderRecord(std::string_view record, char* firstDate, char* secondDate, char* title) {
+  StoreCut(firstDate, 8, Cut(record, 7, 7));
+  StoreCut(secondDate, 8, Cut(record, 15, 7));
+  CopyField(title, Cut(record, 23, 44), 44);
+}
+
+int CountDictionaryItems(std::string_view record) {
+  std::size_t length = record.size();
+  if (length >= 60) return 3;
+  if (length >= 34) return 2;
+  if (length >= 8) return 1;
+  return 0;
+}
+
+void ActivityFields::Reset() {
+  std::memset(identifier, ' ', 12);
+  identifier[12] = '\0';
+  std::memset(description, ' ', 45);
+  std::memset(description + 45, 0, sizeof description - 45);
+  std::memset(duration, 0, sizeof duration);
+  std::memset(contractor, ' ', 20);
+  contractor[20] = '\0';
+  std::memset(area, ' ', 20);
+  area[20] = '\0';
+  std::memset(userTag, ' ', 12);
+  userTag[12] = '\0';
+}
+
+void ParseActivityRecord(std::string_view record, ActivityFields* fields) {
+  CopyField(fields->description, Cut(record, 19, 54), 54);
+  fields->description[45] = '\0';
+  ShapeDescription(fields->description);
+  StoreCut(fields->identifier, sizeof fields->identifier, Cut(record, 6, 12));
+  CopyField(fields->duration, Cut(record, 72, 4), 4);
+  StoreCut(fields->contractor, sizeof fields->contractor, Cut(record, 120, 20));
+  StoreCut(fields->area, sizeof fields->area, Cut(record, 140, 20));
+  StoreCut(fields->userTag, sizeof fields->userTag, Cut(record, 52, 12));
+}
+
+void ShapeDescription(char* description) {
+  std::string_view text(description);
+  std::string_view head = TrimTrailing(text.substr(0, text.size() < 33 ? text.size() : 33));
+  std::string_view tail = text.size() > 33 ? text.substr(33) : std::string_view();
+  char shaped[64];
+  std::size_t n = 0;
+  // A description holds 45 characters, so the result holds at most 48.
+  if (tail.size() > sizeof shaped - 37) tail = tail.substr(0, sizeof shaped - 37);
+  std::memcpy(shaped, head.data(), head.size());
+  n = head.size();
+  std::memcpy(shaped + n, " - ", 3);
+  n += 3;
+  std::memcpy(shaped + n, tail.data(), tail.size());
+  n += tail.size();
+  for (std::size_t i = n; i > 0; --i) {
+    if (shaped[i - 1] == '*') {
+      if (i < n && (shaped[i] == 'B' || shaped[i] == 'E' || shaped[i] == 'I')) {
+        shaped[i - 1] = ' ';
+        shaped[i] = ' ';
+      }
+      break;
+    }
+  }
+  std::memcpy(description, shaped, n);
+  description[n] = '\0';
+}
+
+LinkSlots CountLinkSlots(std::string_view record) {
+  std::size_t length = record.size();
+  if (length <= 30) return {1, 0, 0};
+  if (length <= 40) return {1, 1, 1};
+  if (length <= 50) return {2, 1, 1};
+  if (length <= 60) return {2, 2, 2};
+  if (length <= 70) return {3, 2, 2};
+  return {3, 3, 3};
+}
+
+int CountAssignmentItems(std::string_view record) {
+  std::size_t length = record.size();
+  if (length <= 30) return 1;
+  if (length <= 40) return 2;
+  if (length <= 50) return 3;
+  if (length <= 70) return 4;
+  return 0;
+}
+
+int DaysToWholeDayHours(std::string_view text) {
+  double days = ReadImpliedDecimalDays(text);
+  days += days > 1 ? 0.6 : 0.7;
+  int whole = TruncateToInt(days);
+  if (whole > INT_MAX / 8) return INT_MAX / 8 * 8;
+  if (whole < INT_MIN / 8) return INT_MIN / 8 * 8;
+  return whole * 8;
+}
+
+int DaysToRoundedHours(std::string_view text) {
+  double hours = ReadImpliedDecimalDays(text) * 8;
+  hours += hours > 1 ? 0.6 : 0.7;
+  return TruncateToInt(hours);
+}
+
+void LinkTypeCode(char letter, char* code) {
+  const char* mapped = nullptr;
+  switch (letter) {
+    case ' ':
+    case 'A':
+    case 'B':
+      mapped = "FS";
+      break;
+    case 'F':
+      mapped = "FF";
+      break;
+    case 'S':
+      mapped = "SS";
+      break;
+    default:
+      return;
+  }
+  std::memcpy(code, mapped, 3);
+}
+
+}  // namespace zeb

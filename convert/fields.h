@@ -1,0 +1,92 @@
+// Small pure operations that take the schedule interface file's records
+// apart: trimming, fixed-width copying, the record parsers and length rules,
+// the day-to-hour conversions and the relationship type mapping. None does
+// input or output, keeps state or allocates.
+//
+// Records are std::string_view values that end where the C text would end
+// (the caller cuts a piece at its first NUL byte). Columns count from 0.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zeb {
+
+// The text without its trailing blanks and line feeds (tabs and carriage
+// returns stay).
+std::string_view TrimTrailing(std::string_view text);
+
+// Lays `source` over `dest` from its first character: stops at the end of
+// the source, at a NUL or line feed, or after `n` characters. Writes no
+// terminator; the destination's later characters stay as they were.
+void CopyField(char* dest, std::string_view source, std::size_t n);
+
+// Up to `n` characters of `record` from `column` (fewer where the record
+// ends; empty when the column lies beyond it).
+inline std::string_view Cut(std::string_view record, std::size_t column, std::size_t n) {
+  if (column >= record.size()) return {};
+  return record.substr(column, n);
+}
+
+// Copies a cut value into a terminated area of `areaSize` characters
+// (terminator included); longer values are cut to fit.
+void StoreCut(char* area, std::size_t areaSize, std::string_view value);
+
+// Reads a leading decimal integer: leading white space and one sign
+// allowed, reading stops at the first other character; 0 when there is no
+// digit. Saturates instead of overflowing.
+long long ReadLeadingInteger(std::string_view text);
+
+// Reads a leading decimal number as the C library's atof does for decimal
+// text (white space, sign, digits, point, exponent); 0 when there is none.
+// Hexadecimal, "inf" and "nan" are not numbers here.
+double ReadLeadingDecimal(std::string_view text);
+
+// Header record (B): the two dates (7 characters each, cut; areas of at
+// least 8) and the title laid over `title` (44 characters, no terminator).
+void ParseHeaderRecord(std::string_view record, char* firstDate, char* secondDate, char* title);
+
+// Number of items (0 to 3) of a trimmed resource dictionary record (D).
+int CountDictionaryItems(std::string_view record);
+
+// The values of an activity record (G). Reset() prepares them as the
+// converter does for every record; ParseActivityRecord fills them.
+struct ActivityFields {
+  char identifier[13];
+  char description[54];  // 45 characters, 48 after ShapeDescription
+  char duration[8];
+  char contractor[21];
+  char area[21];
+  char userTag[13];
+  void Reset();
+};
+void ParseActivityRecord(std::string_view record, ActivityFields* fields);
+
+// Reshapes a description of 45 characters in an area of at least 49:
+// head (33 characters, trailing blanks removed), " - ", tail; then the last
+// asterisk and a "B", "E" or "I" after it become two blanks.
+void ShapeDescription(char* description);
+
+// How many linked identifiers, types and lags a trimmed relationship record
+// (H) gives. Records of 71 characters or more give all three of each.
+struct LinkSlots {
+  int identifiers = 0;
+  int types = 0;
+  int lags = 0;
+};
+LinkSlots CountLinkSlots(std::string_view record);
+
+// Number of assignments (0 to 4) of a trimmed resource assignment record (K).
+int CountAssignmentItems(std::string_view record);
+
+// Days with one implied decimal place ("00015" is 1.5 days) to hours.
+// Whole working days of eight hours (RUK lags and durations).
+int DaysToWholeDayHours(std::string_view text);
+// Hours rounded from days times eight (Quorl lags).
+int DaysToRoundedHours(std::string_view text);
+
+// Relationship type letter to "FS", "FF" or "SS" written into `code` (area
+// of 3); any other letter leaves the area unchanged.
+void LinkTypeCode(char letter, char* code);
+
+}  // namespace zeb

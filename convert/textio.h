@@ -1,0 +1,82 @@
+// Text files as a Windows program's C library sees them, on every build.
+//
+// LineReader returns pieces exactly as fgets on a text stream does: a
+// carriage return directly before a line feed is dropped, and a piece ends
+// after a line feed or at `maxChars` characters. TextWriter writes every line
+// feed as a carriage return and a line feed and changes nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zeb {
+
+// Reads a file piece by piece. Move-only; closes the file in its destructor.
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader();
+  LineReader(LineReader&& other) noexcept;
+  LineReader& operator=(LineReader&& other) noexcept;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens `path` for reading. False when it cannot be opened.
+  bool Open(const std::string& path);
+  bool is_open() const { return file_ != nullptr; }
+  void Close();
+
+  // Reads the next piece of at most `maxChars` characters (the line feed
+  // included) into `piece`. False when nothing could be read. The piece may
+  // hold NUL bytes; it stays valid until the next call.
+  bool ReadPiece(std::size_t maxChars, std::string_view* piece);
+  // True once a read has met the end of the file (as feof).
+  bool at_end() const { return eof_ && pos_ == len_; }
+
+ private:
+  bool Fill();
+  std::FILE* file_ = nullptr;
+  bool eof_ = false;
+  char* buffer_ = nullptr;  // 64 KiB, allocated on Open
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  std::string piece_;
+};
+
+// Writes a text file through a buffer. Move-only; closes in its destructor.
+// Writing to a closed writer does nothing.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  ~TextWriter();
+  TextWriter(TextWriter&& other) noexcept;
+  TextWriter& operator=(TextWriter&& other) noexcept;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates (or truncates) `path`. False when it cannot be created.
+  bool Create(const std::string& path);
+  bool is_open() const { return file_ != nullptr; }
+  // Flushes and closes; false when any write or the close failed.
+  bool Close();
+
+  void Write(std::string_view text);
+  void Write(char c) { Write(std::string_view(&c, 1)); }
+  // Writes `text` and a line end.
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write('\n');
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  void Flush();
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+  char* buffer_ = nullptr;  // 64 KiB, allocated on Create
+  std::size_t used_ = 0;
+};
+
+}  // namespace zeb

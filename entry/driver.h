@@ -1,0 +1,13 @@
+// The run driver behind both exports: one call is one complete run.
+#pragma once
+
+class CzoProject;
+
+namespace zeb {
+
+// Builds the settings, shows the status window, converts the schedule
+// interface file and, when that succeeded, loads the network files; closes
+// the status window and returns the result (0: failure).
+int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag);
+
+}  // namespace zeb

@@ -1,0 +1,241 @@
+// Every operating-system call that the export module makes, in the module's
+// own terms. The Win32 build implements this file in platform/win32, native
+// builds in platform/posix (an in-memory registry, posix_spawn processes).
+//
+// Functions that can fail set the calling thread's last system error
+// (LastErrorCode); its codes are Windows error codes on every build.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb::platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// Joins a directory and a name with the platform's separator.
+std::string JoinPath(std::string_view directory, std::string_view name);
+
+// ---------------------------------------------------------------------------
+// System errors
+inline constexpr std::uint32_t kErrorSuccess = 0;
+inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorPathNotFound = 3;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
+inline constexpr std::uint32_t kErrorMoreData = 234;
+inline constexpr std::uint32_t kErrorNoMoreItems = 259;
+
+// The calling thread's last system error code.
+std::uint32_t LastErrorCode();
+// Sets the calling thread's last system error code.
+void SetLastErrorCode(std::uint32_t code);
+// The system's message text for `code` (system message table, user's default
+// language, inserts ignored), without the trailing line break. Never empty:
+// a code without text gives "Unknown error N".
+std::string SystemErrorText(std::uint32_t code);
+
+// ---------------------------------------------------------------------------
+// Message boxes
+enum class MessageIcon { kNone, kError };
+enum class MessageOwner { kNone, kFocusWindow };
+
+struct ShownMessage {
+  std::string text;
+  std::optional<std::string> caption;  // nullopt: the system's default caption
+  MessageIcon icon = MessageIcon::kNone;
+  MessageOwner owner = MessageOwner::kNone;
+};
+
+// Shows a modal message box with an OK button. `caption` null means the
+// system's default caption. Where no box can be shown (native builds, a
+// Windows session without a desktop) the message is written to standard
+// error as one line "message [CAPTION]: TEXT" with line breaks as "\n".
+void ShowMessage(std::string_view text, const char* caption, MessageIcon icon,
+                 MessageOwner owner);
+
+// While an object of this class lives, every ShowMessage is also recorded in
+// it (for tests). Recorders do not nest.
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  const std::vector<ShownMessage>& messages() const { return messages_; }
+  void Clear() { messages_.clear(); }
+
+ private:
+  friend void ShowMessage(std::string_view, const char*, MessageIcon, MessageOwner);
+  std::vector<ShownMessage> messages_;
+};
+
+// ---------------------------------------------------------------------------
+// Files and paths
+
+// The short (8.3) form of an existing path; the path itself where the file
+// system has no short names. nullopt (last error set) when the path does not
+// exist or the short form does not fit `maxLength` characters.
+std::optional<std::string> ShortPathForm(const std::string& path, std::size_t maxLength);
+
+// Deletes a file. False (last error set) when it could not be deleted.
+bool RemoveFile(const std::string& path);
+
+// A directory search over one pattern ("dir\*.jar", or an exact path). Owns
+// the search handle; move-only; closes the search in its destructor. Entries
+// come in the order the file system delivers them, "." and ".." included.
+class FileSearch {
+ public:
+  FileSearch() = default;
+  ~FileSearch();
+  FileSearch(FileSearch&& other) noexcept;
+  FileSearch& operator=(FileSearch&& other) noexcept;
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+
+  // Starts a search; on true name() is the first entry. False when nothing
+  // matches or the search failed (last error set, kErrorFileNotFound when
+  // nothing matches).
+  bool Start(const std::string& pattern);
+  // Advances to the next entry. False at the end (last error
+  // kErrorNoMoreFiles) or on any other error.
+  bool Next();
+  // The current entry's name (no directory part).
+  const std::string& name() const { return name_; }
+  void Close();
+
+ private:
+  void* handle_ = nullptr;
+  std::string name_;
+#ifndef _WIN32
+  std::string pattern_;  // file-name part of the pattern
+#endif
+};
+
+// ---------------------------------------------------------------------------
+// Registry (read only)
+enum class RegistryRoot { kClassesRoot, kCurrentUser, kLocalMachine };
+
+inline constexpr std::uint32_t kRegNone = 0;
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
+// One open registry key, opened for reading. Move-only; closes the key in its
+// destructor. Status results are Windows error codes (kErrorSuccess, ...).
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  ~RegistryKey();
+  RegistryKey(RegistryKey&& other) noexcept;
+  RegistryKey& operator=(RegistryKey&& other) noexcept;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+
+  // Opens `subkey` below `root` with read access and no registry-view flag
+  // (an empty subkey opens the root itself). Closes any key held before.
+  std::uint32_t Open(RegistryRoot root, const std::string& subkey);
+  void Close();
+  bool is_open() const { return handle_ != nullptr; }
+
+  // Name of the subkey at `index` into `name` (capacity `*length`
+  // characters, terminator included); `*length` becomes the name's length.
+  // kErrorMoreData when the name does not fit, kErrorNoMoreItems past the end.
+  std::uint32_t EnumSubkey(std::uint32_t index, char* name, std::uint32_t* length) const;
+  // Name and type of the value at `index`, as EnumSubkey.
+  std::uint32_t EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
+                          std::uint32_t* type) const;
+  // Type and data of value `name` ("" is the default value). With `data`
+  // null only the type and the size are reported. `*size` is the data
+  // buffer's size in, the data's size out; kErrorMoreData when it does not fit.
+  std::uint32_t QueryValue(const char* name, std::uint32_t* type, void* data,
+                           std::uint32_t* size) const;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// Replaces every %NAME% of `text` by the environment variable's value, as
+// the system's expansion does (unknown names stay as they are).
+std::string ExpandEnvironmentReferences(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Environment and settings files
+
+// The value of an environment variable; nullopt when it is not set.
+std::optional<std::string> GetEnvironmentVariable(const char* name);
+// Sets (or, with nullopt, removes) an environment variable of this process.
+void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value);
+
+// Reads KEY of [SECTION] from an INI file as the private-profile reader
+// does: `defaultValue` when the file, section or key is missing; the result
+// is cut to `bufferSize` - 1 characters.
+std::string ReadIniString(const std::string& file, const char* section, const char* key,
+                          const char* defaultValue, std::size_t bufferSize);
+
+// ---------------------------------------------------------------------------
+// Processes and windows
+using WindowHandle = void*;
+
+// The window in the foreground, or null.
+WindowHandle GetForegroundWindow();
+// Brings `window` to the foreground.
+void SetForegroundWindow(WindowHandle window);
+
+// A started process: owns its process and thread handles, closes both in its
+// destructor. Move-only.
+class Process {
+ public:
+  Process() = default;
+  ~Process();
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // Starts `program` with the full command line `commandLine` (split into
+  // arguments by the Windows rules) in a new console and process group, at
+  // high priority, with the caller's environment, current directory and
+  // startup information (its show-window value or-ed with SW_SHOW). False
+  // (last error set) when the process could not be created.
+  bool Start(const std::string& program, const std::string& commandLine);
+  // Waits without a time limit until the process has ended; its exit code.
+  std::uint32_t Wait();
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+#ifdef _WIN32
+  void* process_ = nullptr;
+  void* thread_ = nullptr;
+#else
+  int pid_ = -1;
+#endif
+};
+
+// Splits a command line into arguments by the Windows rules (quotes group,
+// backslashes before a quote escape it).
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// ---------------------------------------------------------------------------
+// Clock
+struct LocalDate {
+  int day = 1;    // 1-31
+  int month = 1;  // 1-12
+  int year = 2000;
+};
+// Today's date in local time, or the fixed date while one is set.
+LocalDate CurrentLocalDate();
+// Fixes the date that CurrentLocalDate returns (nullopt: the real clock).
+void SetFixedDateForTesting(std::optional<LocalDate> date);
+
+}  // namespace zeb::platform

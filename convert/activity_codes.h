@@ -1,0 +1,63 @@
+// Activity code dictionaries: the code types written to Code.Tmp and the
+// tables from which the activity lines take their code fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/textio.h"
+
+class CStrList;
+
+namespace zeb {
+
+// One code value.
+struct stCode {
+  std::string code;         // at most 4 characters, blanks kept
+  std::string description;  // at most 32 characters
+};
+
+// The four code types read from the host's code dictionary file.
+class CActivityCodeType {
+ public:
+  static constexpr int kTypeCount = 4;
+
+  CActivityCodeType() = default;
+  virtual ~CActivityCodeType();
+
+  // Empties the four types, reads the dictionary file at `path` and writes
+  // types 1 to 4 to `codeFile`. 1 on success; 0 (with a message box when
+  // the file cannot be read) when `codeFile` is closed or `path` unreadable.
+  int LoadCodeDictionary(const std::string& path, TextWriter& codeFile);
+  // Writes the title line and the value lines of type `type` (1 to 4);
+  // nothing when the type has no title or no values.
+  void WriteCodeType(int type, TextWriter& codeFile) const;
+  // 0-based position of the first value of type `type` whose code equals
+  // `code` exactly; -1 when none does.
+  int FindCode(int type, std::string_view code) const;
+  // Empties every type.
+  void Clear();
+
+ private:
+  struct CodeType;
+  // Implementation defined in activity_codes.cpp.
+  std::vector<CodeType>* types_ = nullptr;
+};
+
+// The module's activity code dictionary (RUK runs).
+CActivityCodeType& ActivityCodeDictionary();
+// The module's Project Contractor, Scheduling Area and User tag lists
+// (Quorl runs).
+CStrList& ProjectContractorList();
+CStrList& SchedulingAreaList();
+CStrList& UserTagList();
+
+// Quorl runs: fills the three lists from the activity records of the
+// schedule interface file and writes the five derived code types.
+void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile);
+// Writes one Quorl value line.
+void WriteCodeValueLine(std::string_view number, std::string_view description,
+                        TextWriter& codeFile);
+
+}  // namespace zeb

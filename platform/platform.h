@@ -219,6 +219,7 @@ class Process {
   void* thread_ = nullptr;
 #else
   int pid_ = -1;
+  std::uint32_t exitCode_ = 0;  // kept once the child has been waited for
 #endif
 };
 

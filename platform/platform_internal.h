@@ -1,0 +1,24 @@
+// Pieces shared by platform_common.cpp and the system-specific files of the
+// platform layer. Not for use outside platform/.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zeb::platform::internal {
+
+// Shows a modal OK message box. False when no box could be shown (native
+// builds, a session without a desktop); the caller then writes the line.
+bool ShowSystemMessageBox(const std::string& text, const char* caption, MessageIcon icon,
+                          MessageOwner owner);
+
+// The standard-error form of a message: "message [CAPTION]: TEXT", every
+// line break of TEXT written as the two characters "\n"; CAPTION is empty
+// for the system's default caption.
+std::string MessageLine(std::string_view text, const char* caption);
+
+// Today's date from the system's local time.
+LocalDate SystemLocalDate();
+
+}  // namespace zeb::platform::internal

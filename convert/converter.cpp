@@ -1,0 +1,362 @@
+#include "convert/converter.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "convert/activities.h"
+#include "convert/activity_codes.h"
+#include "convert/costs.h"
+#include "convert/durations.h"
+#include "convert/fields.h"
+#include "convert/network_files.h"
+#include "convert/relationships.h"
+#include "convert/resource_dictionary.h"
+#include "convert/schedule_detail.h"
+#include "convert/textio.h"
+#include "entry/p3project.h"
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace zeb {
+namespace {
+
+// The interface file is read in pieces of at most this many characters; a
+// longer line continues as a record of its own.
+constexpr std::size_t kRecordPieceLimit = 179;
+
+// The network files in the order they are created.
+enum NetworkFile { kActivity, kRelationship, kResource, kRetl, kCode, kMisc, kCost, kCurve };
+constexpr int kNetworkFileCount = 8;
+constexpr const char* kNetworkFileNames[kNetworkFileCount] = {
+    "Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
+    "Code.Tmp",     "Misc.Tmp",         "Cost.Tmp",     "Curve.Tmp"};
+
+TextWriter& Stream(NetworkFiles& files, int file) {
+  switch (file) {
+    case kActivity:
+      return files.activity;
+    case kRelationship:
+      return files.relationship;
+    case kResource:
+      return files.resource;
+    case kRetl:
+      return files.retl;
+    case kCode:
+      return files.code;
+    case kMisc:
+      return files.misc;
+    case kCost:
+      return files.cost;
+    default:
+      return files.curve;
+  }
+}
+
+void ShowWriteError(const std::string& path) {
+  platform::ShowMessage("\nError in writing to the file \"" + path + "\"\n", "Error",
+                        platform::MessageIcon::kError, platform::MessageOwner::kFocusWindow);
+}
+
+// Closes every network file stream, in the order Activity, Resource, Retl,
+// Code, Misc, Relationship, Cost, Curve. The index of the first stream
+// whose writes or close failed, or -1.
+int CloseNetworkFiles(NetworkFiles& files) {
+  constexpr int kCloseOrder[kNetworkFileCount] = {kActivity, kResource, kRetl, kCode,
+                                                  kMisc,     kRelationship, kCost, kCurve};
+  int failed = -1;
+  for (int file : kCloseOrder) {
+    TextWriter& stream = Stream(files, file);
+    if (stream.is_open() && !stream.Close() && failed < 0) failed = file;
+  }
+  return failed;
+}
+
+// Closes the network file streams when the conversion ends, whichever way.
+class NetworkFilesGuard {
+ public:
+  explicit NetworkFilesGuard(NetworkFiles& files) : files_(files) {}
+  ~NetworkFilesGuard() { CloseNetworkFiles(files_); }
+  NetworkFilesGuard(const NetworkFilesGuard&) = delete;
+  NetworkFilesGuard& operator=(const NetworkFilesGuard&) = delete;
+  // Closes now; the first stream that failed, or -1.
+  int Close() { return CloseNetworkFiles(files_); }
+
+ private:
+  NetworkFiles& files_;
+};
+
+// The text of a fixed area up to its first NUL, at most `size` characters.
+std::string_view AreaText(const char* area, std::size_t size) {
+  const void* end = std::memchr(area, '\0', size);
+  return std::string_view(area, end ? static_cast<const char*>(end) - area : size);
+}
+
+void StoreText(char* area, std::size_t size, std::string_view text) {
+  StoreCut(area, size, text);
+}
+
+std::string DateText(const std::string& day, const std::string& month, const std::string& year) {
+  return day + "-" + month + "-" + year;
+}
+
+bool IsRecordHeader(std::string_view record) {
+  return record.size() >= 6 && record.substr(1, 5) == "    *";
+}
+
+// One conversion: the run's values and the record handlers.
+class Conversion {
+ public:
+  Conversion(P3Project& settings, NetworkFiles& files, std::string dataDirectory)
+      : settings_(settings), files_(files), accounts_(std::move(dataDirectory)) {
+    std::memset(firstDate_, ' ', 7);
+    firstDate_[7] = '\0';
+    std::memset(secondDate_, ' ', 7);
+    secondDate_[7] = '\0';
+    std::memset(title_, '\0', sizeof title_);
+  }
+
+  ScheduleDetail& detail() { return detail_; }
+
+  // Converts the constraint date of the schedule detail file.
+  void TakeScheduleDetailDates() {
+    DatePartsToNumeric(&detail_.constraintDay, &detail_.constraintMonth,
+                       &detail_.constraintYear);
+    constraintDateText_ =
+        DateText(detail_.constraintDay, detail_.constraintMonth, detail_.constraintYear);
+  }
+
+  // Hands one record (a piece of the interface file) to its handler.
+  void Dispatch(std::string_view record) {
+    if (record.empty()) return;
+    switch (record[0]) {
+      case 'B':
+        HandleHeader(record);
+        break;
+      case 'D':
+        HandleResourceDictionary(record);
+        break;
+      case 'G':
+        HandleActivity(record);
+        break;
+      case 'H':
+        HandleRelationship(record);
+        break;
+      case 'K':
+        HandleAssignment(record);
+        break;
+      case 'N':
+        if (settings_.costsEnabled) HandleCost(record);
+        break;
+      default:
+        break;
+    }
+  }
+
+ private:
+  void HandleHeader(std::string_view record) {
+    record = TrimTrailing(record);
+    if (IsRecordHeader(record)) return;
+    ParseHeaderRecord(record, firstDate_, secondDate_, title_);
+    std::string day;
+    std::string month;
+    std::string year;
+    if (settings_.IsQuorl()) {
+      std::string_view first(firstDate_);
+      std::string_view second(secondDate_);
+      day = Cut(first, 0, 2);
+      month = Cut(first, 2, 3);
+      year = Cut(first, 5, 2);
+      detail_.constraintDay = Cut(second, 0, 2);
+      detail_.constraintMonth = Cut(second, 2, 3);
+      detail_.constraintYear = Cut(second, 5, 2);
+      TakeScheduleDetailDates();
+    } else {
+      StoreText(settings_.scheduleTitle, sizeof settings_.scheduleTitle,
+                AreaText(title_, sizeof title_));
+      // The schedule detail file's project date is converted afresh for
+      // every header record, so a second one gets the same numeric date.
+      day = detail_.projectDay;
+      month = detail_.projectMonth;
+      year = detail_.projectYear;
+    }
+    DatePartsToNumeric(&day, &month, &year);
+    StoreText(settings_.projectDateDay, sizeof settings_.projectDateDay, day);
+    StoreText(settings_.projectDateMonth, sizeof settings_.projectDateMonth, month);
+    StoreText(settings_.projectDateYear, sizeof settings_.projectDateYear, year);
+    projectDateText_ = DateText(settings_.projectDateDay, settings_.projectDateMonth,
+                                settings_.projectDateYear);
+    WriteProjectLine();
+  }
+
+  void WriteProjectLine() {
+    std::string_view name = settings_.primaveraProjectName;
+    std::string first(name.substr(0, 19));
+    if (!first.empty()) first += '1';
+    const std::string_view fields[14] = {first,
+                                         settings_.scheduleTitle,
+                                         std::string_view(settings_.epsId).substr(0, 40),
+                                         settings_.epsName,
+                                         settings_.obsName,
+                                         settings_.userName,
+                                         settings_.password,
+                                         "1",
+                                         settings_.projectDateYear,
+                                         settings_.projectDateMonth,
+                                         settings_.projectDateDay,
+                                         detail_.weekStartDay,
+                                         detail_.daysPerWeek,
+                                         settings_.runMode};
+    std::string line;
+    for (std::string_view field : fields) {
+      line += field;
+      line += "| ";
+    }
+    files_.misc.WriteLine(line);
+  }
+
+  void HandleResourceDictionary(std::string_view record) {
+    record = TrimTrailing(record);
+    if (IsRecordHeader(record)) return;
+    const int items = CountDictionaryItems(record);
+    for (int i = 0; i < items; ++i) {
+      WriteResourceItem(Cut(record, 2 + 26 * i, 4), "MD", Cut(record, 7 + 26 * i, 21),
+                        files_.retl);
+    }
+  }
+
+  void HandleActivity(std::string_view record) {
+    record = TrimTrailing(record);
+    if (IsRecordHeader(record)) return;
+    ActivityFields fields;
+    fields.Reset();
+    ParseActivityRecord(record, &fields);
+    ConvertActivityDuration(accounts_, settings_.runMode, fields.identifier, fields.duration);
+    std::string startDate;
+    const bool constrained = SelectStartDate(fields.identifier, &startDate, constraintDateText_);
+    // Quorl marks activities that start on the project date with a "B".
+    if (settings_.IsQuorl() && !constrained && record.size() > 70 && record[70] == 'B') {
+      startDate = projectDateText_;
+    }
+    WriteActivityRecord(fields.identifier, fields.duration, fields.description, startDate,
+                        fields.contractor, fields.area, fields.userTag, settings_.runMode,
+                        files_.activity);
+  }
+
+  void HandleRelationship(std::string_view record) {
+    record = TrimTrailing(record);
+    if (IsRecordHeader(record)) return;
+    RelationshipValues values;
+    ReadRelationshipRecord(record, settings_.IsRuk(), &values);
+    WriteRelationships(values.identifier, values.Link(0), values.Link(1), values.Link(2),
+                       files_.relationship);
+  }
+
+  void HandleAssignment(std::string_view record) {
+    record = TrimTrailing(record);
+    if (IsRecordHeader(record)) return;
+    const std::string_view identifier = Cut(record, 6, 12);
+    const int items = CountAssignmentItems(record);
+    for (int i = 0; i < items; ++i) {
+      const std::string_view quantity = Cut(record, 25 + 10 * i, 4);
+      // One implied decimal place: the point goes before the fourth digit.
+      char text[6];
+      std::size_t n = 0;
+      for (std::size_t c = 0; c < quantity.size(); ++c) {
+        if (c == 3) text[n++] = '.';
+        text[n++] = quantity[c];
+      }
+      if (quantity.size() == 3) text[n++] = '.';
+      WriteResourceAssignment(identifier, Cut(record, 20 + 10 * i, 4), std::string_view(text, n),
+                              files_.resource);
+    }
+  }
+
+  void HandleCost(std::string_view record) {
+    record = TrimTrailing(record);
+    if (IsRecordHeader(record)) return;
+    CActivityCost cost;
+    cost.WriteCostLines(accounts_, record, files_.cost);
+  }
+
+  P3Project& settings_;
+  NetworkFiles& files_;
+  EngineeringAccounts accounts_;
+  ScheduleDetail detail_;
+  std::string constraintDateText_;
+  std::string projectDateText_;
+  char firstDate_[8];
+  char secondDate_[8];
+  char title_[44];
+};
+
+}  // namespace
+
+int ConvertInterfaceFile(P3Project& settings) {
+  if (!settings.settingsError.empty()) {
+    platform::ShowMessage(settings.settingsError, "Error", platform::MessageIcon::kError,
+                          platform::MessageOwner::kFocusWindow);
+    return 0;
+  }
+  NetworkFiles& files = NetworkStreams();
+  NetworkFilesGuard guard(files);
+
+  std::string paths[kNetworkFileCount];
+  for (int file = 0; file < kNetworkFileCount; ++file) {
+    paths[file] = platform::JoinPath(settings.networkDir, kNetworkFileNames[file]);
+    if (ffile_exists(paths[file].c_str())) platform::RemoveFile(paths[file]);
+  }
+  const int created = settings.costsEnabled ? kNetworkFileCount : kCost;
+  for (int file = 0; file < created; ++file) {
+    if (!Stream(files, file).Create(paths[file])) {
+      ShowWriteError(paths[file]);
+      return 0;
+    }
+  }
+
+  char dataDirectory[kHostBufferSize] = {};
+  if (!CzoAppFiles::GetGAVDir(dataDirectory)) return 0;
+  dataDirectory[kHostBufferSize - 1] = '\0';
+  Conversion conversion(settings, files, dataDirectory);
+
+  if (settings.IsQuorl()) {
+    WriteDerivedCodeDictionaries(settings.interfaceFile, files.code);
+  } else if (settings.IsRuk()) {
+    if (!ActivityCodeDictionary().LoadCodeDictionary(
+            platform::JoinPath(dataDirectory, "ZOCODES.STD"), files.code)) {
+      return 0;
+    }
+    CCurveType curves;
+    if (!curves.CopyCurveDefinitions(platform::JoinPath(dataDirectory, "ZOCODES2.STD"),
+                                     settings.costsEnabled ? &files.curve : nullptr)) {
+      status_write(100, 3, "Error in opening ZOCODES2.STD");
+      return 0;
+    }
+    WriteProcurementResources(files.retl);
+    if (!ReadScheduleDetail(platform::JoinPath(settings.networkDir, "sch0000.tmp"),
+                            &conversion.detail(), settings.costsEnabled)) {
+      return 0;
+    }
+    conversion.TakeScheduleDetailDates();
+  }
+
+  LineReader reader;
+  if (!reader.Open(settings.interfaceFile)) return 0;
+  std::string_view piece;
+  while (reader.ReadPiece(kRecordPieceLimit, &piece)) {
+    // A record ends at its first NUL, as a C text does.
+    conversion.Dispatch(piece.substr(0, piece.find('\0')));
+    if (reader.at_end()) break;
+  }
+  reader.Close();
+
+  // A write that failed (a full disk) shows up when the stream is closed.
+  const int failed = guard.Close();
+  if (failed >= 0) {
+    ShowWriteError(paths[failed]);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace zeb

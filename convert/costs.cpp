@@ -1,0 +1,149 @@
+#include "convert/costs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "convert/durations.h"
+#include "convert/fields.h"
+#include "platform/platform.h"
+
+namespace zeb {
+namespace {
+
+constexpr char kCostTemplate[] = "            |        | |        | ";
+constexpr std::size_t kCostLineLength = sizeof kCostTemplate - 1;
+
+// Labour amounts above this are reported (the line is still written).
+constexpr long long kLabourWarningLimit = 21000000;
+
+// Pieces of the curve file are read as at most this many characters.
+constexpr std::size_t kCurvePieceLimit = 111;
+
+// The curve code of activities that do not take theirs from the engineering
+// account file, and of those whose account cannot be found there.
+constexpr char kDefaultCurveCode = 'C';
+
+struct ProcurementRow {
+  const char* code;
+  const char* resource;
+};
+
+// The procurement resource of an account digit, first row first.
+constexpr ProcurementRow kProcurementTable[] = {
+    {"200", "PRCEQUIP"}, {"300", "PRCPIPE"}, {"400", "PRCCIVIL"},
+    {"100", "PRCCIVIL"}, {"500", "PRCSTEEL"}, {"600", "PRCINST"},
+    {"700", "PRCELEC"},  {"800", "PRCINSL"},  {"900", "PRCPAINT"},
+};
+
+void SetResource(char* resource, const char* value) {
+  std::snprintf(resource, 9, "%s", value);
+}
+
+// The spending curve code of an activity: its account's in the engineering
+// account file for identifiers beginning "0002", else the default.
+char CurveCode(EngineeringAccounts& accounts, std::string_view identifier) {
+  if (identifier.substr(0, 4) != "0002") return kDefaultCurveCode;
+  char code[2] = {kDefaultCurveCode, '\0'};
+  if (accounts.LookupEngineeringAccount(identifier, "CURV", code) != 0) return kDefaultCurveCode;
+  // An account line that ends before the curve column gives no character.
+  if (code[0] == '\0' || code[0] == '\n') return kDefaultCurveCode;
+  return code[0];
+}
+
+}  // namespace
+
+CActivityCost::~CActivityCost() = default;
+
+int CActivityCost::MapProcurementResource(std::string_view identifier, char* resource) {
+  std::string_view tail = identifier.size() > 7 ? identifier.substr(7) : std::string_view();
+  if (ReadLeadingInteger(tail) > 100) {
+    for (const ProcurementRow& row : kProcurementTable) {
+      if (row.code[0] == tail[0]) {
+        SetResource(resource, row.resource);
+        return 0;
+      }
+    }
+    return 1;
+  }
+  if (identifier.size() <= 6) return 1;
+  char digit = identifier[6];
+  if (digit == '0' || digit == '1' || digit == '2') {
+    SetResource(resource, "PRCEQUIP");
+    return 0;
+  }
+  const char code[4] = {digit, '0', '0', '\0'};
+  for (const ProcurementRow& row : kProcurementTable) {
+    if (std::strcmp(row.code, code) == 0) {
+      SetResource(resource, row.resource);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_view record,
+                                  TextWriter& costFile) {
+  if (!costFile.is_open()) return -1;
+  char resource[9] = "JUNK";
+  char line[kCostLineLength];
+  std::memcpy(line, kCostTemplate, kCostLineLength);
+
+  const std::string_view identifier = Cut(record, 6, 12);
+  const std::string_view firstType = Cut(record, 20, 1);
+  const std::string_view firstAmount = Cut(record, 24, 8);
+  if (ReadLeadingInteger(firstAmount) > 0) {
+    CopyField(line + 0, identifier, 12);
+    CopyField(line + 22, firstType, 1);
+    CopyField(line + 24, firstAmount, 8);
+    MapProcurementResource(identifier, resource);
+    CopyField(line + 13, resource, 8);
+    line[33] = CurveCode(accounts, identifier);
+    costFile.WriteLine(std::string_view(line, kCostLineLength));
+  }
+
+  const std::string_view labourType = Cut(record, 34, 1);
+  const std::string_view labourAmount = Cut(record, 38, 8);
+  const long long labour = ReadLeadingInteger(labourAmount);
+  if (labour > kLabourWarningLimit) {
+    char message[80];
+    std::snprintf(message, sizeof message, "Amount (labor) %lld > 21000000 in RESR Card", labour);
+    platform::ShowMessage(message, "Error", platform::MessageIcon::kError,
+                          platform::MessageOwner::kNone);
+  }
+  if (labour > 0) {
+    // The labour line reuses the first line's image: its curve code stays.
+    std::memset(line + 0, ' ', 12);
+    std::memset(line + 13, ' ', 8);
+    line[22] = ' ';
+    std::memset(line + 24, ' ', 8);
+    CopyField(line + 0, identifier, 12);
+    CopyField(line + 22, labourType, 1);
+    CopyField(line + 24, labourAmount, 8);
+    MapProcurementResource(identifier, resource);
+    CopyField(line + 13, resource, 8);
+    costFile.WriteLine(std::string_view(line, kCostLineLength));
+  }
+  return 0;
+}
+
+CCurveType::~CCurveType() = default;
+
+int CCurveType::CopyCurveDefinitions(const std::string& path, TextWriter* curveFile) {
+  LineReader reader;
+  if (!reader.Open(path)) {
+    platform::ShowMessage("Could not open file " + path + " for reading", nullptr,
+                          platform::MessageIcon::kError, platform::MessageOwner::kNone);
+    return 0;
+  }
+  std::string_view piece;
+  while (reader.ReadPiece(kCurvePieceLimit, &piece)) {
+    // A piece ends at its first NUL, as a C text does.
+    piece = piece.substr(0, piece.find('\0'));
+    if (piece.substr(0, 4) != "CURV") continue;
+    if (curveFile != nullptr && curveFile->is_open()) curveFile->WriteLine(piece);
+  }
+  return 1;
+}
+
+}  // namespace zeb

@@ -1,0 +1,10 @@
+#include "convert/network_files.h"
+
+namespace zeb {
+
+NetworkFiles& NetworkStreams() {
+  static NetworkFiles files;
+  return files;
+}
+
+}  // namespace zeb

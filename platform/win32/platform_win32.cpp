@@ -1,0 +1,341 @@
+// Platform layer for Windows: every operating-system call of the module.
+//
+// The functions here are thin wrappers of the Win32 calls; the module's own
+// names for GetEnvironmentVariable and SetEnvironmentVariable collide with
+// the <windows.h> macros, so those macros are removed below.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef GetEnvironmentVariable
+#undef SetEnvironmentVariable
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+
+namespace zeb::platform {
+namespace {
+
+// Process creation flags: a new console and process group, high priority and
+// a separate virtual DOS machine for 16-bit programs.
+constexpr DWORD kProcessCreationFlags =
+    CREATE_NEW_CONSOLE | HIGH_PRIORITY_CLASS | CREATE_NEW_PROCESS_GROUP | CREATE_SEPARATE_WOW_VDM;
+static_assert(kProcessCreationFlags == 0x0A90);
+
+HKEY RootKey(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::kClassesRoot:
+      return HKEY_CLASSES_ROOT;
+    case RegistryRoot::kCurrentUser:
+      return HKEY_CURRENT_USER;
+    case RegistryRoot::kLocalMachine:
+      break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+DWORD ClampToDword(std::size_t size) {
+  return size > std::numeric_limits<DWORD>::max() ? std::numeric_limits<DWORD>::max()
+                                                  : static_cast<DWORD>(size);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// System errors
+
+std::uint32_t LastErrorCode() { return ::GetLastError(); }
+
+void SetLastErrorCode(std::uint32_t code) { ::SetLastError(code); }
+
+std::string SystemErrorText(std::uint32_t code) {
+  char* buffer = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&buffer), 0,
+      nullptr);
+  std::string text;
+  if (length > 0 && buffer != nullptr) text.assign(buffer, length);
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  if (text.empty()) text = "Unknown error " + std::to_string(code);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+bool internal::ShowSystemMessageBox(const std::string& text, const char* caption, MessageIcon icon,
+                                    MessageOwner owner) {
+  const HWND ownerWindow = owner == MessageOwner::kFocusWindow ? ::GetFocus() : nullptr;
+  const UINT type = MB_OK | (icon == MessageIcon::kError ? MB_ICONERROR : 0u);
+  // Without a desktop (Wine with no display) the call returns 0 or less.
+  return ::MessageBoxA(ownerWindow, text.c_str(), caption, type) > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Files and paths
+
+std::optional<std::string> ShortPathForm(const std::string& path, std::size_t maxLength) {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD length =
+        ::GetShortPathNameA(path.c_str(), buffer.data(), ClampToDword(buffer.size()));
+    if (length == 0) return std::nullopt;  // last error set by the call
+    if (length < buffer.size()) {
+      if (length > maxLength) {
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return std::nullopt;
+      }
+      return std::string(buffer.data(), length);
+    }
+    buffer.resize(static_cast<std::size_t>(length) + 1);  // length is the size needed
+  }
+}
+
+bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+
+FileSearch::~FileSearch() { Close(); }
+
+FileSearch::FileSearch(FileSearch&& other) noexcept
+    : handle_(other.handle_), name_(std::move(other.name_)) {
+  other.handle_ = nullptr;
+}
+
+FileSearch& FileSearch::operator=(FileSearch&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+void FileSearch::Close() {
+  if (handle_ == nullptr) return;
+  ::FindClose(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+}
+
+bool FileSearch::Start(const std::string& pattern) {
+  Close();
+  name_.clear();
+  WIN32_FIND_DATAA data{};
+  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;  // last error set by the call
+  handle_ = search;
+  name_ = data.cFileName;
+  return true;
+}
+
+bool FileSearch::Next() {
+  if (handle_ == nullptr) {
+    ::SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  WIN32_FIND_DATAA data{};
+  if (!::FindNextFileA(static_cast<HANDLE>(handle_), &data)) return false;
+  name_ = data.cFileName;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+RegistryKey::~RegistryKey() { Close(); }
+
+RegistryKey::RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_) {
+  other.handle_ = nullptr;
+}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+std::uint32_t RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
+  Close();
+  HKEY key = nullptr;
+  const LONG status = ::RegOpenKeyExA(RootKey(root), subkey.c_str(), 0, KEY_READ, &key);
+  if (status == ERROR_SUCCESS) handle_ = key;
+  return static_cast<std::uint32_t>(status);
+}
+
+void RegistryKey::Close() {
+  if (handle_ == nullptr) return;
+  ::RegCloseKey(static_cast<HKEY>(handle_));
+  handle_ = nullptr;
+}
+
+std::uint32_t RegistryKey::EnumSubkey(std::uint32_t index, char* name,
+                                      std::uint32_t* length) const {
+  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  DWORD capacity = length != nullptr ? *length : 0;
+  const LONG status =
+      ::RegEnumKeyExA(static_cast<HKEY>(handle_), index, name,
+                      length != nullptr ? &capacity : nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (length != nullptr) *length = capacity;
+  return static_cast<std::uint32_t>(status);
+}
+
+std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
+                                     std::uint32_t* type) const {
+  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  DWORD capacity = length != nullptr ? *length : 0;
+  DWORD valueType = REG_NONE;
+  const LONG status = ::RegEnumValueA(static_cast<HKEY>(handle_), index, name,
+                                      length != nullptr ? &capacity : nullptr, nullptr,
+                                      type != nullptr ? &valueType : nullptr, nullptr, nullptr);
+  if (length != nullptr) *length = capacity;
+  if (type != nullptr) *type = valueType;
+  return static_cast<std::uint32_t>(status);
+}
+
+std::uint32_t RegistryKey::QueryValue(const char* name, std::uint32_t* type, void* data,
+                                      std::uint32_t* size) const {
+  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  DWORD valueType = REG_NONE;
+  DWORD dataSize = size != nullptr ? *size : 0;
+  const LONG status = ::RegQueryValueExA(
+      static_cast<HKEY>(handle_), name, nullptr, type != nullptr ? &valueType : nullptr,
+      static_cast<LPBYTE>(data), size != nullptr ? &dataSize : nullptr);
+  if (type != nullptr) *type = valueType;
+  if (size != nullptr) *size = dataSize;
+  return static_cast<std::uint32_t>(status);
+}
+
+std::string ExpandEnvironmentReferences(const std::string& text) {
+  // Asked for the length first, then expanded into a buffer of that length;
+  // again with the new length if the environment grew in between.
+  DWORD needed = ::ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+  for (int attempt = 0; needed > 0 && attempt < 4; ++attempt) {
+    std::vector<char> buffer(needed);
+    const DWORD length = ::ExpandEnvironmentStringsA(text.c_str(), buffer.data(), needed);
+    if (length == 0) break;
+    if (length <= needed) return std::string(buffer.data());
+    needed = length;
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Environment and settings files
+
+std::optional<std::string> GetEnvironmentVariable(const char* name) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD length =
+        ::GetEnvironmentVariableA(name, buffer.data(), ClampToDword(buffer.size()));
+    if (length == 0) {
+      if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();  // set but empty
+    }
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(length);  // length is the size needed, terminator included
+  }
+}
+
+void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value) {
+  ::SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+std::string ReadIniString(const std::string& file, const char* section, const char* key,
+                          const char* defaultValue, std::size_t bufferSize) {
+  if (bufferSize == 0) return {};
+  std::vector<char> buffer(bufferSize);
+  const DWORD length = ::GetPrivateProfileStringA(section, key, defaultValue, buffer.data(),
+                                                  ClampToDword(bufferSize), file.c_str());
+  return std::string(buffer.data(), length < bufferSize ? length : bufferSize - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Processes and windows
+
+WindowHandle GetForegroundWindow() { return ::GetForegroundWindow(); }
+
+void SetForegroundWindow(WindowHandle window) { ::SetForegroundWindow(static_cast<HWND>(window)); }
+
+Process::~Process() {
+  if (thread_ != nullptr) ::CloseHandle(static_cast<HANDLE>(thread_));
+  if (process_ != nullptr) ::CloseHandle(static_cast<HANDLE>(process_));
+}
+
+Process::Process(Process&& other) noexcept
+    : started_(other.started_), process_(other.process_), thread_(other.thread_) {
+  other.started_ = false;
+  other.process_ = nullptr;
+  other.thread_ = nullptr;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    if (thread_ != nullptr) ::CloseHandle(static_cast<HANDLE>(thread_));
+    if (process_ != nullptr) ::CloseHandle(static_cast<HANDLE>(process_));
+    started_ = other.started_;
+    process_ = other.process_;
+    thread_ = other.thread_;
+    other.started_ = false;
+    other.process_ = nullptr;
+    other.thread_ = nullptr;
+  }
+  return *this;
+}
+
+bool Process::Start(const std::string& program, const std::string& commandLine) {
+  *this = Process();
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  ::GetStartupInfoA(&startup);
+  startup.wShowWindow |= SW_SHOW;
+  // CreateProcessA may write to the command line, so it gets a copy.
+  std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
+  mutableCommandLine.push_back('\0');
+  PROCESS_INFORMATION information{};
+  if (!::CreateProcessA(program.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE,
+                        kProcessCreationFlags, nullptr, nullptr, &startup, &information)) {
+    return false;  // last error set by the call
+  }
+  process_ = information.hProcess;
+  thread_ = information.hThread;
+  started_ = true;
+  return true;
+}
+
+std::uint32_t Process::Wait() {
+  if (process_ == nullptr) {
+    ::SetLastError(ERROR_INVALID_HANDLE);
+    return 0xFFFFFFFFu;
+  }
+  ::WaitForSingleObject(static_cast<HANDLE>(process_), INFINITE);
+  DWORD exitCode = 0;
+  if (!::GetExitCodeProcess(static_cast<HANDLE>(process_), &exitCode)) return 0xFFFFFFFFu;
+  return exitCode;
+}
+
+// ---------------------------------------------------------------------------
+// Clock
+
+LocalDate internal::SystemLocalDate() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  LocalDate date;
+  date.day = now.wDay;
+  date.month = now.wMonth;
+  date.year = now.wYear;
+  return date;
+}
+
+}  // namespace zeb::platform

@@ -1,0 +1,290 @@
+#include "load/import_run.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "entry/p3project.h"
+#include "host/host.h"
+#include "load/discovery.h"
+#include "load/main_window.h"
+#include "load/registry.h"
+#include "platform/platform.h"
+
+namespace zeb {
+
+namespace {
+
+// Message boxes of the run: captions, and texts of the failures.
+constexpr char kCaptionNoBlank[] = "Error(Scheduling)";
+constexpr char kCaptionBlank[] = "Error (Scheduling)";
+constexpr char kCaptionJava[] = "Error in Scheduling";
+
+constexpr char kLibMissingText[] =
+    "Integration root directory not found.\nPlease check whether Integration API is installed";
+constexpr char kClassPathText[] = "Error in locating Primavera Integration API";
+constexpr char kApplicationMissingText[] = "Project Management Application is not found";
+constexpr char kRunningBeforeText[] =
+    "Please close the Primavera Project Management application before invoking this feature.";
+constexpr char kJavawMissingText[] =
+    "javaw.exe not found.\nPlease install Java Runtime Environment 8 before using this feature.";
+constexpr char kRunningAfterText[] =
+    "Scheduling data is loaded to the Primavera Project Management application successfully. "
+    "\nUnable to launch Primavera Project Management application as it is already running.";
+
+// Status window lines, all written with progress 100.
+constexpr int kStatusProgress = 100;
+constexpr char kLoadedStatus[] = "P6 Database is Loaded";
+constexpr char kLoadFailedStatus[] = "Error in loading into P6 database";
+
+constexpr std::uint32_t kErrorInvalidParameter = 87;
+
+void ShowRunMessage(const std::string& text, const char* caption) {
+  platform::ShowMessage(text, caption, platform::MessageIcon::kNone, platform::MessageOwner::kNone);
+}
+
+// A run that is refused before the importer starts, for a reason the
+// importer's command line or its error log gives.
+void ShowRefusal(const std::string& text) {
+  platform::ShowMessage(text, kCaptionJava, platform::MessageIcon::kError,
+                        platform::MessageOwner::kNone);
+}
+
+std::string Joined(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  path += platform::kPathSeparator;
+  path += name;
+  return path;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool HasQuote(std::string_view text) { return text.find('"') != std::string_view::npos; }
+
+bool IsSingleWord(std::string_view text) {
+  for (char c : text) {
+    if (c == '"' || IsBlank(c)) return false;
+  }
+  return true;
+}
+
+// What keeps the importer's command from carrying exactly the values found:
+// a value that would add or split arguments, or a text too long for its
+// buffer. Empty when the command can run.
+std::string CommandProblem(const std::string& javaw, const std::string& classPath,
+                           const std::string& integrationRoot, const std::string& networkDirectory,
+                           const std::optional<HeapSizes>& heap, const std::string& arguments,
+                           const std::string& commandLine) {
+  const std::string notStarted = "The importer was not started: ";
+  const struct {
+    const char* what;
+    const std::string& value;
+  } paths[] = {{"Java runtime path", javaw},
+               {"class path", classPath},
+               {"Integration API root", integrationRoot},
+               {"network directory", networkDirectory}};
+  for (const auto& path : paths) {
+    if (HasQuote(path.value)) {
+      return notStarted + "the " + path.what +
+             " contains a double quote, which its command line cannot carry:\n" + path.value;
+    }
+  }
+  if (heap) {
+    const struct {
+      const char* key;
+      const std::string& value;
+    } sizes[] = {{"Xms", heap->initial}, {"Xmx", heap->maximum}};
+    for (const auto& size : sizes) {
+      if (!IsSingleWord(size.value)) {
+        return notStarted + "the value of " + size.key + " in " + kHeapSettingsFile +
+               " contains a blank or a double quote:\n" + size.value;
+      }
+    }
+  }
+  if (arguments.size() >= kArgumentsBufferSize) {
+    return notStarted + "its arguments are longer than " +
+           std::to_string(kArgumentsBufferSize - 1) + " characters.";
+  }
+  if (commandLine.size() >= kCommandLineBufferSize) {
+    return notStarted + "its command line is longer than " +
+           std::to_string(kCommandLineBufferSize - 1) + " characters.";
+  }
+  return {};
+}
+
+}  // namespace
+
+int LoadIntoP6(const P3Project& settings) {
+  return LoadNetworkDirectoryIntoP6(
+      std::string(settings.networkDir, strnlen(settings.networkDir, sizeof settings.networkDir)));
+}
+
+int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
+  const IntegrationApiLocation api = LocateIntegrationApi();
+  if (!api.libExists) {
+    ShowRunMessage(kLibMissingText, kCaptionNoBlank);
+    return 0;
+  }
+  std::string classPath;
+  if (!BuildImporterClassPath(api.libDirectory, classPath)) {
+    ShowRunMessage(kClassPathText, kCaptionNoBlank);
+    return 0;
+  }
+
+  std::string applicationPath;
+  if (FindApplicationPath(applicationPath)) {
+    if (!ffile_exists(applicationPath.c_str())) {
+      ShowRunMessage(kApplicationMissingText, kCaptionBlank);
+      status_write(kStatusProgress, 3, kApplicationMissingText);
+      return 0;
+    }
+    if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
+      ShowRunMessage(kRunningBeforeText, kCaptionBlank);
+      return 0;
+    }
+  }
+
+  std::string javaHome;
+  const std::string javaw = LocateJavaRuntime(javaHome);
+  if (!ffile_exists(javaw.c_str())) {
+    ShowRunMessage(kJavawMissingText, kCaptionJava);
+    return 0;
+  }
+
+  const std::string heapSettings = Joined(api.installDirectory, kHeapSettingsFile);
+  std::optional<HeapSizes> heap;
+  if (ffile_exists(heapSettings.c_str())) {
+    heap = HeapSizes{platform::ReadIniString(heapSettings, kHeapSettingsSection, "Xms", "64m",
+                                             kHeapSizeBufferSize),
+                     platform::ReadIniString(heapSettings, kHeapSettingsSection, "Xmx", "256m",
+                                             kHeapSizeBufferSize)};
+  }
+  const std::string arguments = FormImporterArguments(heap, classPath, api.root, networkDirectory);
+  const std::string problem = CommandProblem(javaw, classPath, api.root, networkDirectory, heap,
+                                             arguments, FormCommandLine(javaw, arguments));
+  if (!problem.empty()) {
+    ShowRefusal(problem);
+    return 0;
+  }
+
+  // Only a log that this run's importer writes may decide the result.
+  const std::string logPath = Joined(networkDirectory, kImporterLogFile);
+  if (ffile_exists(logPath.c_str()) && !platform::RemoveFile(logPath)) {
+    ShowRefusal(
+        "The importer was not started: the error log of an earlier run could not be "
+        "removed:\n" +
+        logPath + "\n" + platform::SystemErrorText(platform::LastErrorCode()));
+    return 0;
+  }
+
+  if (!RunAndWait(javaw.c_str(), arguments.c_str())) {
+    ShowRefusal("Unable to start the importer \"" + javaw + "\":\n" +
+                platform::SystemErrorText(platform::LastErrorCode()));
+    return 0;
+  }
+  status_write(kStatusProgress, 3, kLoadedStatus);
+  status_write(kStatusProgress, 4, "");
+
+  if (ffile_exists(logPath.c_str())) {
+    status_write(kStatusProgress, 3, kLoadFailedStatus);
+    void* owner = CurrentMainWindow();
+    gav_dlgs_close_errors(owner);
+    gav_dlgs_show_errors(owner, logPath.c_str());
+    return 0;
+  }
+  if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
+    ShowRunMessage(kRunningAfterText, kCaptionBlank);
+    return 0;
+  }
+  CzoAppUtils::LaunchProcessWait(applicationPath.c_str(),
+                                 ApplicationDirectory(applicationPath).c_str());
+  return 1;
+}
+
+bool FindApplicationPath(std::string& applicationPath) {
+  std::string command;
+  if (!ReadOpenCommand("xerFile", command) && !ReadOpenCommand(".xer", command)) return false;
+  applicationPath = ApplicationPathFromCommand(command);
+  return true;
+}
+
+std::string ApplicationPathFromCommand(std::string_view command) {
+  const std::size_t slash = command.rfind('/');
+  std::string_view part =
+      slash == std::string_view::npos ? std::string_view() : command.substr(0, slash);
+  while (!part.empty() && IsBlank(part.front())) part.remove_prefix(1);
+  while (!part.empty() && IsBlank(part.back())) part.remove_suffix(1);
+  std::string path;
+  for (char c : part) {
+    if (c != '"') path += c;
+  }
+  return path;
+}
+
+bool ReadOpenCommand(const char* className, std::string& command) {
+  if (className == nullptr) return false;
+  CRegistry association(platform::RegistryRoot::kClassesRoot,
+                        std::string(className) + "\\Shell\\open\\command");
+  return association.QueryString("", command);
+}
+
+std::string ApplicationDirectory(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  const std::size_t last = path.find_last_of("\\/");
+  if (last == std::string_view::npos) return {};
+  return std::string(path.substr(0, last + 1));
+}
+
+std::string QuotedValue(std::string_view value) {
+  std::size_t trailing = 0;
+  while (trailing < value.size() && value[value.size() - 1 - trailing] == '\\') ++trailing;
+  std::string quoted(value);
+  quoted.append(trailing, '\\');
+  return quoted;
+}
+
+std::string FormImporterArguments(const std::optional<HeapSizes>& heap, std::string_view classPath,
+                                  std::string_view integrationRoot,
+                                  std::string_view networkDirectory) {
+  std::string arguments;
+  if (heap) arguments += "-Xms" + heap->initial + " -Xmx" + heap->maximum + " ";
+  arguments += "-classpath \"" + QuotedValue(classPath) + "\" ";
+  arguments += "-Dprimavera.bootstrap.home=\"" + QuotedValue(integrationRoot) + "\" ";
+  arguments += std::string(kImporterClass) + " \"" + QuotedValue(networkDirectory) + "\" ";
+  return arguments;
+}
+
+std::string FormCommandLine(std::string_view programPath, std::string_view arguments) {
+  std::string commandLine = "\"";
+  commandLine += programPath;
+  commandLine += "\" ";
+  commandLine += arguments;
+  return commandLine;
+}
+
+bool RunAndWait(const char* programPath, const char* arguments) {
+  if (programPath == nullptr || *programPath == '\0' || arguments == nullptr ||
+      std::strchr(programPath, '"') != nullptr) {
+    platform::SetLastErrorCode(kErrorInvalidParameter);
+    return false;
+  }
+  const platform::WindowHandle foreground = platform::GetForegroundWindow();
+  bool started = false;
+  std::uint32_t startError = platform::kErrorSuccess;
+  {
+    platform::Process process;
+    started = process.Start(programPath, FormCommandLine(programPath, arguments));
+    if (started) {
+      process.Wait();
+    } else {
+      startError = platform::LastErrorCode();
+    }
+  }
+  if (foreground != nullptr) platform::SetForegroundWindow(foreground);
+  // The caller reports a failed start with the error of the start itself.
+  if (!started) platform::SetLastErrorCode(startError);
+  return started;
+}
+
+}  // namespace zeb

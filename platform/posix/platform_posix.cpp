@@ -345,7 +345,9 @@ void SetEnvironmentVariable(const char* name, const std::optional<std::string>& 
 
 std::string ReadIniString(const std::string& file, const char* section, const char* key,
                           const char* defaultValue, std::size_t bufferSize) {
-  std::string result = Trim(defaultValue != nullptr ? defaultValue : "");
+  // The default loses its trailing blanks, as the private-profile reader's does.
+  std::string result = defaultValue != nullptr ? defaultValue : "";
+  while (!result.empty() && result.back() == ' ') result.pop_back();
   if (section != nullptr && key != nullptr) {
     std::ifstream in(file, std::ios::binary);
     std::string line;

@@ -1,0 +1,33 @@
+// The run driver: one call is one complete run of an export.
+#include "entry/driver.h"
+
+#include "convert/converter.h"
+#include "entry/p3project.h"
+#include "host/host.h"
+#include "load/import_run.h"
+
+namespace zeb {
+
+int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
+  P3Project settings(project, runMode, costFlag);
+  status_init("Loading Data Into P6 Database", 0, 0);
+  status_write(1, 3, "");
+  status_write(1, 4, "Please Wait...");
+
+  int result = 0;
+  try {
+    result = ConvertInterfaceFile(settings);
+    if (result != 0) result = LoadIntoP6(settings);
+  } catch (...) {
+    // A failure that escaped the conversion or the loading fails the run;
+    // the status window is still cleared and closed.
+    result = 0;
+  }
+
+  status_write(100, 3, "");
+  status_write(100, 4, "");
+  status_close();
+  return result;
+}
+
+}  // namespace zeb

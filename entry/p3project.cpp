@@ -1,0 +1,238 @@
+// The run's settings record: filled from the host project, the project's
+// configurations and the user's settings, with a fallback for every lookup.
+#include "entry/p3project.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace zeb {
+namespace {
+
+constexpr char kUntitledDirectory[] = "UNTITLED.ZEB";
+constexpr char kUserSettingsKey[] = "Settings\\Schedule";
+constexpr char kDefaultUserName[] = "admin";
+
+constexpr int kRukConfig = 2227;
+constexpr int kTitleConfig = 10001;
+constexpr int kLoginConfig = 10015;
+
+// Longest short directory the system's short-path conversion hands back
+// (an output buffer of 256 characters).
+constexpr std::size_t kMaxShortDirectory = 255;
+// The host's name buffers of GetCurrentProjectScenario.
+constexpr int kProjectNameBuffer = 2048;
+// The EPS identifier keeps at most this many characters.
+constexpr std::size_t kMaxEpsId = 33;
+
+std::string_view Text(const char* text) { return text == nullptr ? std::string_view() : text; }
+
+// Copies `text` into the fixed field, cut to what the field holds.
+template <std::size_t N>
+void SetField(char (&field)[N], std::string_view text) {
+  const std::size_t length = text.size() < N ? text.size() : N - 1;
+  text.copy(field, length);
+  field[length] = '\0';
+}
+
+template <std::size_t N>
+bool Fits(const char (&)[N], std::string_view text) {
+  return text.size() < N;
+}
+
+// One item of a configuration: its text when present, read through `slot`,
+// which is cleared afterwards so that the next read starts empty.
+std::optional<std::string> ReadItem(const CzoProjectConfig& config, const char* item,
+                                    CzoSlot& slot) {
+  std::optional<std::string> value;
+  if (config.GetValue(item, slot) != 0 && slot.IsValid() != 0) value = std::string(Text(slot.Text()));
+  slot.Clear();
+  return value;
+}
+
+// The user's "UserName" setting, when the host has one.
+std::optional<std::string> RegistryUserName() {
+  char buffer[kHostBufferSize] = {};
+  if (ZoRegGetUserInfo(kUserSettingsKey, "UserName", buffer, sizeof buffer) == 0) {
+    return std::nullopt;
+  }
+  buffer[sizeof buffer - 1] = '\0';
+  return std::string(buffer);
+}
+
+// The module's default password: the value of its environment variable,
+// empty when that is not set.
+std::string DefaultPassword() {
+  return platform::GetEnvironmentVariable(kDefaultPasswordVariable).value_or(std::string());
+}
+
+// The project directory of a project and scenario; nullopt when the host
+// cannot resolve it.
+std::optional<std::string> ProjectDirectory(const char* projectName, const char* scenarioName) {
+  char buffer[kHostBufferSize] = {};
+  if (zoGetProjectDir(projectName, scenarioName, buffer, sizeof buffer) == 0) return std::nullopt;
+  buffer[sizeof buffer - 1] = '\0';
+  return std::string(buffer);
+}
+
+// Makes the short form of `directory` the network directory. False, with
+// ``settingsError` set and the network directory left as it was, when the
+// directory does not fit without being cut.
+bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
+  std::optional<std::string> shortForm = platform::ShortPathForm(directory, kMaxShortDirectory);
+  if (!shortForm) {
+    // A directory that cannot be shortened although it is short enough (it
+    // does not exist, say) is kept as it is: the network files cannot be
+    // created there, and the converter says so.
+    if (directory.size() > kMaxShortDirectory) {
+      settings.settingsError = "The project directory \"" + directory +
+                      "\" is too long for the network files (at most " +
+                      std::to_string(kMaxShortDirectory) + " characters).";
+      return false;
+    }
+    shortForm = directory;
+  }
+  if (!Fits(settings.networkDir, *shortForm)) {
+    settings.settingsError = "The project directory \"" + directory + "\" is too long for the network files.";
+    return false;
+  }
+  SetField(settings.networkDir, *shortForm);
+  return true;
+}
+
+// Names the schedule interface file `fileName` in the network directory.
+// A path too long for its field is refused as a whole: the network directory
+// goes back to its initial text and the interface file stays empty.
+bool SetInterfaceFile(P3Project& settings, const std::string& fileName) {
+  const std::string path = platform::JoinPath(settings.networkDir, fileName);
+  if (!Fits(settings.interfaceFile, path)) {
+    settings.settingsError = "The path of the schedule interface file \"" + path + "\" is too long.";
+    SetField(settings.networkDir, kUntitledDirectory);
+    settings.interfaceFile[0] = '\0';
+    return false;
+  }
+  SetField(settings.interfaceFile, path);
+  return true;
+}
+
+}  // namespace
+
+P3Project::P3Project(CzoProject* project, const char* runMode, int costFlag) {
+  ResetSettings();
+  this->runMode = Text(runMode);
+  costsEnabled = costFlag;
+  if (project == nullptr) return;
+  if (IsQuorl()) {
+    LoadQuorlSettings(project);
+  } else if (IsRuk()) {
+    LoadRukSettings(project);
+  }
+}
+
+P3Project::~P3Project() = default;
+
+void P3Project::ResetSettings() {
+  scheduleTitle[0] = '\0';
+  SetField(networkDir, kUntitledDirectory);
+  hostProjectName[0] = '\0';
+  scenarioName[0] = '\0';
+  primaveraProjectName[0] = '\0';
+  epsId[0] = '\0';
+  epsName[0] = '\0';
+  obsName[0] = '\0';
+  interfaceFile[0] = '\0';
+  userName[0] = '\0';
+  password[0] = '\0';
+  projectDateDay[0] = '\0';
+  projectDateMonth[0] = '\0';
+  projectDateYear[0] = '\0';
+  settingsError.clear();
+}
+
+void P3Project::LoadRukSettings(CzoProject* project) {
+  const std::optional<std::string> directory =
+      ProjectDirectory(project->GetProjectName(), project->GetScenarioName());
+  if (!directory) return;
+  if (!TakeNetworkDirectory(*this, *directory)) return;
+  if (!SetInterfaceFile(*this, "DFLT.NET")) return;
+
+  CzoProjectConfig config(project, kRukConfig, nullptr, 0);
+  if (config.IsValid() != 0) {
+    CzoSlot slot(nullptr, 0);
+    std::string name = ReadItem(config, "Primavera Project Name", slot).value_or("DFLT");
+    // The importer needs a project name of at least four characters.
+    if (name.size() < 4) name.append(4 - name.size(), '_');
+    SetField(primaveraProjectName, name);
+    if (!SetInterfaceFile(*this, name + ".NET")) return;
+  }
+
+  const std::optional<std::string> registryUser = RegistryUserName();
+  SetField(userName, registryUser.value_or(kDefaultUserName));
+  SetField(password, registryUser ? *registryUser : DefaultPassword());
+  SetField(epsId, primaveraProjectName);
+  SetField(epsName, primaveraProjectName);
+  SetField(obsName, primaveraProjectName);
+}
+
+void P3Project::LoadQuorlSettings(CzoProject* project) {
+  char projectName[kProjectNameBuffer] = {};
+  char scenario[kProjectNameBuffer] = {};
+  const char* hostName = project->GetProjectName();
+  std::snprintf(projectName, sizeof projectName, "%s", hostName == nullptr ? "" : hostName);
+  CzoGAVLib::GetCurrentProjectScenario(projectName, scenario);
+  projectName[sizeof projectName - 1] = '\0';
+  scenario[sizeof scenario - 1] = '\0';
+
+  std::string title;
+  {
+    CzoProjectConfig config(project, kTitleConfig, nullptr, 0);
+    if (config.IsValid() != 0) {
+      CzoSlot slot(nullptr, 0);
+      title = ReadItem(config, "Project Title", slot).value_or(scenario);
+    }
+  }
+
+  const std::optional<std::string> registryUser = RegistryUserName();
+  std::string user = registryUser.value_or(kDefaultUserName);
+  std::string secret = registryUser ? *registryUser : DefaultPassword();
+  std::string eps;
+  std::string epsTitle;
+  std::string obs;
+  {
+    CzoProjectConfig config(project, kLoginConfig, nullptr, 0);
+    if (config.IsValid() != 0) {
+      CzoSlot slot(nullptr, 0);
+      if (auto value = ReadItem(config, "SpPrimaveraUserName", slot)) user = std::move(*value);
+      if (auto value = ReadItem(config, "SpPrimaveraUserPassword", slot)) secret = std::move(*value);
+      if (auto value = ReadItem(config, "SpPrimaveraEPSId", slot)) {
+        eps = value->substr(0, kMaxEpsId);
+      }
+      if (auto value = ReadItem(config, "SpPrimaveraEPSName", slot)) epsTitle = std::move(*value);
+      if (auto value = ReadItem(config, "SpPrimaveraOBSName", slot)) obs = std::move(*value);
+    }
+  }
+
+  SetField(primaveraProjectName, title);
+  SetField(hostProjectName, projectName);
+  SetField(scenarioName, scenario);
+
+  // The host is asked with the names as it gave them, whole.
+  const std::optional<std::string> directory = ProjectDirectory(projectName, scenario);
+  if (!directory) return;
+  if (!TakeNetworkDirectory(*this, *directory)) return;
+  if (!SetInterfaceFile(*this, "SPANNET")) return;
+
+  SetField(scheduleTitle, primaveraProjectName);
+  SetField(epsId, eps.empty() ? std::string_view(primaveraProjectName) : eps);
+  SetField(epsName, epsTitle.empty() ? std::string_view(primaveraProjectName) : epsTitle);
+  SetField(obsName, obs.empty() ? std::string_view(primaveraProjectName) : obs);
+  SetField(userName, user);
+  SetField(password, secret);
+}
+
+}  // namespace zeb

@@ -1,0 +1,377 @@
+#include "tests/load/test_support.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef GetEnvironmentVariable
+#undef SetEnvironmentVariable
+#else
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/memory_registry.h"
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "host/host.h"
+
+namespace zeb::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kChildFolderVariable[] = "ZEBLOAD_CHILD_DIR";
+
+int ProcessNumber() {
+#ifdef _WIN32
+  return static_cast<int>(::GetCurrentProcessId());
+#else
+  return static_cast<int>(::getpid());
+#endif
+}
+
+// The child's arguments after its program name.
+std::vector<std::string> OwnArguments() {
+  std::vector<std::string> arguments;
+#ifdef _WIN32
+  for (int i = 1; i < __argc; ++i) arguments.emplace_back(__argv[i]);
+#else
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string argument;
+  bool first = true;
+  while (std::getline(in, argument, '\0')) {
+    if (!first) arguments.push_back(argument);
+    first = false;
+  }
+#endif
+  return arguments;
+}
+
+std::string PlanPath(const std::string& folder, const std::string& programPath) {
+  return (fs::path(folder) / (fs::path(programPath).filename().string() + ".plan")).string();
+}
+
+std::string ReportPath(const std::string& folder, const std::string& programPath) {
+  return (fs::path(folder) / (fs::path(programPath).filename().string() + ".report")).string();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+}
+
+// The value of "key=value" lines.
+std::optional<std::string> PlanValue(const std::string& plan, const std::string& key) {
+  std::istringstream lines(plan);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return std::nullopt;
+}
+
+// Child mode: runs before any test when a plan exists for this program's
+// file name in the children's folder, and ends the process.
+struct ChildMode {
+  ChildMode() {
+    const char* folder = std::getenv(kChildFolderVariable);
+    if (folder == nullptr || *folder == '\0') return;
+    const std::string self = OwnProgramPath();
+    const std::string planPath = PlanPath(folder, self);
+    if (!FileExists(planPath)) return;
+    const std::string plan = ReadWholeFile(planPath);
+
+    std::string text;
+    if (auto probe = PlanValue(plan, "probe")) {
+      text += std::string("probe=") + (FileExists(*probe) ? "present" : "absent") + "\n";
+    }
+    std::error_code ignored;
+    text += "cwd=" + fs::current_path(ignored).string() + "\n";
+#ifdef _WIN32
+    text += std::string("command=") + ::GetCommandLineA() + "\n";
+#endif
+    for (const std::string& argument : OwnArguments()) text += "arg=" + argument + "\n";
+    if (auto pause = PlanValue(plan, "pause")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(pause->c_str())));
+    }
+    if (auto create = PlanValue(plan, "create")) WriteText(*create, "created by the child\n");
+    if (auto spawn = PlanValue(plan, "spawn")) {
+      platform::Process process;
+      process.Start(*spawn, "\"" + *spawn + "\"");
+    }
+    // Written whole under another name first, so a reader never sees half.
+    const std::string report = ReportPath(folder, self);
+    WriteText(report + ".part", text);
+    fs::rename(fs::path(report + ".part"), fs::path(report), ignored);
+    std::_Exit(0);
+  }
+};
+const ChildMode childMode;
+
+void EndProcess(int pid) {
+#ifdef _WIN32
+  HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return;
+  ::TerminateProcess(process, 1);
+  ::WaitForSingleObject(process, 5000);
+  ::CloseHandle(process);
+#else
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);  // reaps it when it is this program's child
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+#endif
+}
+
+#ifdef _WIN32
+HKEY RootKey(platform::RegistryRoot root) {
+  switch (root) {
+    case platform::RegistryRoot::kClassesRoot:
+      return HKEY_CLASSES_ROOT;
+    case platform::RegistryRoot::kCurrentUser:
+      return HKEY_CURRENT_USER;
+    case platform::RegistryRoot::kLocalMachine:
+      break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+HKEY CreateWritableKey(platform::RegistryRoot root, const std::string& path) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot create registry key " + path);
+  }
+  return key;
+}
+#endif
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value)
+    : name_(name), saved_(platform::GetEnvironmentVariable(name)) {
+  platform::SetEnvironmentVariable(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() { platform::SetEnvironmentVariable(name_.c_str(), saved_); }
+
+TempDirectory::TempDirectory() {
+  static std::atomic<int> counter{0};
+  const fs::path base = fs::temp_directory_path();
+  const fs::path folder =
+      base / ("zebload-" + std::to_string(ProcessNumber()) + "-" + std::to_string(counter++));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  path_ = folder.string();
+  while (path_.size() > 1 && (path_.back() == '/' || path_.back() == '\\')) path_.pop_back();
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  fs::remove_all(fs::path(path_), ignored);
+}
+
+std::string TempDirectory::Path(const std::string& relative) const {
+  std::string path = path_;
+  std::string level;
+  std::istringstream levels(relative);
+  while (std::getline(levels, level, '/')) {
+    if (!level.empty()) path = path + platform::kPathSeparator + level;
+  }
+  return path;
+}
+
+std::string TempDirectory::MakeDirectory(const std::string& relative) const {
+  const std::string path = Path(relative);
+  fs::create_directories(fs::path(path));
+  return path;
+}
+
+std::string TempDirectory::WriteFile(const std::string& relative,
+                                     const std::string& content) const {
+  const std::string path = Path(relative);
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  return path;
+}
+
+TestRegistry::TestRegistry(platform::RegistryRoot root, std::string base)
+    : root_(root), base_(std::move(base)) {
+  RemoveBase();
+}
+
+TestRegistry::~TestRegistry() { RemoveBase(); }
+
+std::string TestRegistry::Path(const std::string& relative) const {
+  if (relative.empty()) return base_;
+  if (base_.empty()) return relative;
+  return base_ + "\\" + relative;
+}
+
+void TestRegistry::RemoveBase() const {
+#ifdef _WIN32
+  ::RegDeleteTreeA(RootKey(root_), base_.c_str());
+  ::RegDeleteKeyA(RootKey(root_), base_.c_str());
+#else
+  platform::memory_registry::Clear();
+#endif
+}
+
+void TestRegistry::CreateKey(const std::string& relative) const {
+#ifdef _WIN32
+  ::RegCloseKey(CreateWritableKey(root_, Path(relative)));
+#else
+  platform::memory_registry::CreateKey(root_, Path(relative));
+#endif
+}
+
+void TestRegistry::SetValue(const std::string& relative, const std::string& name,
+                            std::uint32_t type, const std::string& data) const {
+#ifdef _WIN32
+  HKEY key = CreateWritableKey(root_, Path(relative));
+  const LONG status =
+      ::RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size()));
+  ::RegCloseKey(key);
+  if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set registry value " + name);
+#else
+  platform::memory_registry::SetValue(root_, Path(relative), name, type, data);
+#endif
+}
+
+void TestRegistry::SetString(const std::string& relative, const std::string& name,
+                             const std::string& text, std::uint32_t type) const {
+  SetValue(relative, name, type, text + std::string(1, '\0'));
+}
+
+std::string UniqueKeyName() { return "ZebLoadTest-" + std::to_string(ProcessNumber()); }
+
+ChildFolder::ChildFolder(std::string folder)
+    : folder_(std::move(folder)), variable_(kChildFolderVariable, folder_) {
+  fs::create_directories(fs::path(folder_));
+}
+
+void ChildFolder::Install(const std::string& programPath, const ChildPlan& plan) const {
+  fs::create_directories(fs::path(programPath).parent_path());
+  fs::remove(fs::path(programPath));
+  // A copy, not a link: the host finds a running program by its resolved path.
+  const fs::path own(OwnProgramPath());
+  fs::copy_file(own, fs::path(programPath));
+  // The shared libraries beside the program go along (the host services).
+  const fs::path target = fs::path(programPath).parent_path();
+  for (const auto& entry : fs::directory_iterator(own.parent_path())) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".dll" && extension != ".so") continue;
+    std::error_code ignored;
+    fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::skip_existing,
+                  ignored);
+  }
+  std::string text = "pause=" + std::to_string(plan.pauseMilliseconds) + "\n";
+  if (plan.probe) text += "probe=" + *plan.probe + "\n";
+  if (plan.createFile) text += "create=" + *plan.createFile + "\n";
+  if (plan.spawn) text += "spawn=" + *plan.spawn + "\n";
+  WriteText(PlanPath(folder_, programPath), text);
+  fs::remove(fs::path(ReportPath(folder_, programPath)));
+}
+
+std::optional<ChildReport> ChildFolder::Report(const std::string& programPath) const {
+  const std::string file = ReportPath(folder_, programPath);
+  if (!FileExists(file)) return std::nullopt;
+  ChildReport report;
+  std::istringstream lines(ReadWholeFile(file));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("arg=", 0) == 0) {
+      report.arguments.push_back(line.substr(4));
+    } else if (line.rfind("command=", 0) == 0) {
+      report.commandLine = line.substr(8);
+    } else if (line.rfind("cwd=", 0) == 0) {
+      report.currentDirectory = line.substr(4);
+    } else if (line.rfind("probe=", 0) == 0) {
+      report.probeExisted = line.substr(6) == "present";
+    }
+  }
+  return report;
+}
+
+std::optional<ChildReport> ChildFolder::AwaitReport(const std::string& programPath) const {
+  for (int i = 0; i < 400; ++i) {
+    if (auto report = Report(programPath)) return report;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+RunningProgram::RunningProgram(const ChildFolder& folder, const std::string& programPath)
+    : path_(programPath) {
+  ChildPlan plan;
+  plan.pauseMilliseconds = 60000;
+  folder.Install(programPath, plan);
+  platform::Process process;
+  if (!process.Start(programPath, "\"" + programPath + "\"")) {
+    throw std::runtime_error("cannot start " + programPath);
+  }
+  AwaitProcess(programPath);
+}
+
+RunningProgram::~RunningProgram() { EndProcesses(path_); }
+
+bool RunningProgram::running() const { return CzoAppUtils::FindProcessId(path_.c_str()) != 0; }
+
+int AwaitProcess(const std::string& programPath) {
+  for (int i = 0; i < 400; ++i) {
+    if (const int pid = CzoAppUtils::FindProcessId(programPath.c_str())) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+void EndProcesses(const std::string& programPath) {
+  for (int i = 0; i < 20; ++i) {
+    const int pid = CzoAppUtils::FindProcessId(programPath.c_str());
+    if (pid == 0) return;
+    EndProcess(pid);
+  }
+}
+
+std::string OwnProgramPath() {
+#ifdef _WIN32
+  char buffer[MAX_PATH * 4] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  return std::string(buffer, length);
+#else
+  return fs::read_symlink("/proc/self/exe").string();
+#endif
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::path(path), error);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+}  // namespace zeb::testing

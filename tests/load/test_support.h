@@ -1,0 +1,149 @@
+// Helpers of the loader's tests: environment variables and folders that are
+// restored or removed afterwards, registry keys the tests write (the
+// in-memory registry natively, the real one on Windows), and the test
+// program itself started as a child process.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zeb::testing {
+
+// Sets (or, with nullopt, removes) an environment variable; restores it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// A new empty folder below the system's temporary folder; removed with
+// everything in it.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  // The folder's path in the system's own form, without a trailing separator.
+  const std::string& path() const { return path_; }
+  // `relative` below the folder ('/' between levels), in the system's form.
+  std::string Path(const std::string& relative) const;
+  // Creates a folder (and its parents); its path.
+  std::string MakeDirectory(const std::string& relative) const;
+  // Writes a file (creating its folders); its path.
+  std::string WriteFile(const std::string& relative, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// Registry keys written by a test below one root. Natively the in-memory
+// registry is cleared before and after; on Windows the keys below `base`
+// are removed before and after. Paths use "\" between levels.
+class TestRegistry {
+ public:
+  TestRegistry(platform::RegistryRoot root, std::string base);
+  ~TestRegistry();
+  TestRegistry(const TestRegistry&) = delete;
+  TestRegistry& operator=(const TestRegistry&) = delete;
+
+  platform::RegistryRoot root() const { return root_; }
+  // `relative` below the base ("" is the base itself).
+  std::string Path(const std::string& relative) const;
+  void CreateKey(const std::string& relative) const;
+  // Stores `data` as given (a text with or without its terminator).
+  void SetValue(const std::string& relative, const std::string& name, std::uint32_t type,
+                const std::string& data) const;
+  // A REG_SZ or REG_EXPAND_SZ value stored with its terminator.
+  void SetString(const std::string& relative, const std::string& name, const std::string& text,
+                 std::uint32_t type = platform::kRegSz) const;
+
+ private:
+  void RemoveBase() const;
+  platform::RegistryRoot root_;
+  std::string base_;
+};
+
+// A unique name for this test program's registry keys.
+std::string UniqueKeyName();
+
+// The test program as a stand-in for another program (the Java runtime, the
+// scheduling application): copied to that program's path, it runs in child
+// mode when ZEBLOAD_CHILD_DIR names a folder. It then follows the plan that
+// the folder holds for its file name, writes a report there and ends before
+// any test runs.
+struct ChildPlan {
+  int pauseMilliseconds = 0;              // before creating, spawning, reporting
+  std::optional<std::string> probe;       // a path whose existence at start is reported
+  std::optional<std::string> createFile;  // created after the pause
+  std::optional<std::string> spawn;       // a program started (not waited for)
+};
+
+// What a child reported: its arguments after the program name, its command
+// line (Windows only), its current directory and whether the probe path
+// existed when it started.
+struct ChildReport {
+  std::vector<std::string> arguments;
+  std::string commandLine;
+  std::string currentDirectory;
+  std::optional<bool> probeExisted;
+};
+
+// The folder of the children's plans and reports; sets ZEBLOAD_CHILD_DIR
+// while it lives.
+class ChildFolder {
+ public:
+  explicit ChildFolder(std::string folder);
+  const std::string& path() const { return folder_; }
+  // Copies this test program to `programPath` with `plan`.
+  void Install(const std::string& programPath, const ChildPlan& plan = {}) const;
+  // The report of the program installed at `programPath`; nullopt when it
+  // has not reported.
+  std::optional<ChildReport> Report(const std::string& programPath) const;
+  // Waits (up to 20 s) for that report.
+  std::optional<ChildReport> AwaitReport(const std::string& programPath) const;
+
+ private:
+  std::string folder_;
+  ScopedEnvironment variable_;
+};
+
+// A program installed as a child and kept running (its plan pauses for a
+// minute); ended when this object goes.
+class RunningProgram {
+ public:
+  RunningProgram(const ChildFolder& folder, const std::string& programPath);
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  // Whether the host sees the program running.
+  bool running() const;
+
+ private:
+  std::string path_;
+};
+
+// Waits (up to 20 s) until the host sees a process of `programPath`; its id.
+int AwaitProcess(const std::string& programPath);
+// Ends every process of `programPath` that the host sees.
+void EndProcesses(const std::string& programPath);
+
+// The path of this test program.
+std::string OwnProgramPath();
+
+bool FileExists(const std::string& path);
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace zeb::testing

@@ -56,7 +56,8 @@ void CopyField(char* dest, std::string_view source, std::size_t n) {
 void StoreCut(char* area, std::size_t areaSize, std::string_view value) {
   if (areaSize == 0) return;
   std::size_t n = value.size() < areaSize - 1 ? value.size() : areaSize - 1;
-  std::memcpy(area, value.data(), n);
+  // An empty value may have no data at all.
+  if (n > 0) std::memcpy(area, value.data(), n);
   std::memset(area + n, 0, areaSize - n);
 }
 
@@ -157,11 +158,11 @@ void ShapeDescription(char* description) {
   std::size_t n = 0;
   // A description holds 45 characters, so the result holds at most 48.
   if (tail.size() > sizeof shaped - 37) tail = tail.substr(0, sizeof shaped - 37);
-  std::memcpy(shaped, head.data(), head.size());
+  if (!head.empty()) std::memcpy(shaped, head.data(), head.size());
   n = head.size();
   std::memcpy(shaped + n, " - ", 3);
   n += 3;
-  std::memcpy(shaped + n, tail.data(), tail.size());
+  if (!tail.empty()) std::memcpy(shaped + n, tail.data(), tail.size());
   n += tail.size();
   for (std::size_t i = n; i > 0; --i) {
     if (shaped[i - 1] == '*') {

@@ -23,8 +23,10 @@ void CopyField(char* dest, std::string_view source, std::size_t n);
 
 // Up to `n` characters of `record` from `column` (fewer where the record
 // ends; empty when the column lies beyond it).
+// An empty cut points at the record's end, so it can be copied like any
+// other value.
 inline std::string_view Cut(std::string_view record, std::size_t column, std::size_t n) {
-  if (column >= record.size()) return {};
+  if (column >= record.size()) return record.substr(record.size());
   return record.substr(column, n);
 }
 

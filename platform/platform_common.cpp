@@ -73,7 +73,8 @@ void ShowMessage(std::string_view text, const char* caption, MessageIcon icon, M
   const std::string textCopy(text);
   if (internal::ShowSystemMessageBox(textCopy, caption, icon, owner)) return;
   const std::string line = internal::MessageLine(text, caption);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
 }
 

@@ -84,14 +84,12 @@ bool IsStringType(std::uint32_t type) {
   return type == kRegSz || type == kRegExpandSz || type == 7;
 }
 
-// Copies `name` into `buffer` of `*length` characters (terminator included).
-std::uint32_t CopyName(const std::string& name, char* buffer, std::uint32_t* length,
-                       bool reportNeeded) {
+// Copies `name` into `buffer` of `*length` characters (terminator included)
+// and sets `*length` to its length; a name that does not fit is
+// kErrorMoreData with `*length` unchanged.
+std::uint32_t CopyName(const std::string& name, char* buffer, std::uint32_t* length) {
   if (buffer == nullptr || length == nullptr) return 87;  // ERROR_INVALID_PARAMETER
-  if (name.size() + 1 > *length) {
-    if (reportNeeded) *length = static_cast<std::uint32_t>(name.size());
-    return kErrorMoreData;
-  }
+  if (name.size() + 1 > *length) return kErrorMoreData;
   std::memcpy(buffer, name.data(), name.size());
   buffer[name.size()] = '\0';
   *length = static_cast<std::uint32_t>(name.size());
@@ -171,7 +169,7 @@ std::uint32_t RegistryKey::EnumSubkey(std::uint32_t index, char* name,
   const RegistryNode& node = *static_cast<OpenKey*>(handle_)->node;
   if (index >= node.subkeys.size()) return kErrorNoMoreItems;
   // As RegEnumKeyEx, a name that does not fit leaves *length as it was.
-  return CopyName(node.subkeys[index]->name, name, length, false);
+  return CopyName(node.subkeys[index]->name, name, length);
 }
 
 std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
@@ -181,7 +179,8 @@ std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint3
   const RegistryNode& node = *static_cast<OpenKey*>(handle_)->node;
   if (index >= node.values.size()) return kErrorNoMoreItems;
   const RegistryValue& value = node.values[index];
-  const std::uint32_t status = CopyName(value.name, name, length, true);
+  // Neither does RegEnumValue report the length of a name that does not fit.
+  const std::uint32_t status = CopyName(value.name, name, length);
   if (type != nullptr && (status == kErrorSuccess || status == kErrorMoreData)) *type = value.type;
   return status;
 }

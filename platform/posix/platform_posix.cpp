@@ -137,6 +137,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A child that nobody waits for any more goes on running; it is reaped here
+// if it has already ended, so that it does not stay behind as a zombie.
+void ReapIfEnded(pid_t pid) {
+  if (pid <= 0) return;
+  int status = 0;
+  ::waitpid(pid, &status, WNOHANG);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -394,23 +402,20 @@ WindowHandle GetForegroundWindow() { return nullptr; }
 
 void SetForegroundWindow(WindowHandle) {}
 
-Process::~Process() {
-  if (pid_ > 0) {
-    // The child goes on running; reap it if it has already ended.
-    int status = 0;
-    ::waitpid(pid_, &status, WNOHANG);
-  }
-}
+Process::~Process() { ReapIfEnded(pid_); }
 
-Process::Process(Process&& other) noexcept : started_(other.started_), pid_(other.pid_) {
+Process::Process(Process&& other) noexcept
+    : started_(other.started_), pid_(other.pid_), exitCode_(other.exitCode_) {
   other.started_ = false;
   other.pid_ = -1;
 }
 
 Process& Process::operator=(Process&& other) noexcept {
   if (this != &other) {
+    ReapIfEnded(pid_);
     started_ = other.started_;
     pid_ = other.pid_;
+    exitCode_ = other.exitCode_;
     other.started_ = false;
     other.pid_ = -1;
   }
@@ -418,6 +423,9 @@ Process& Process::operator=(Process&& other) noexcept {
 }
 
 bool Process::Start(const std::string& program, const std::string& commandLine) {
+  ReapIfEnded(pid_);
+  pid_ = -1;
+  started_ = false;
   std::vector<std::string> arguments = SplitCommandLine(commandLine);
   if (arguments.empty()) arguments.push_back(program);
   std::vector<char*> argv;

@@ -1,6 +1,7 @@
 // Last error codes, system error texts, message boxes and the clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -9,16 +10,24 @@
 namespace zeb::platform {
 namespace {
 
+// Each thread sets its code, waits until the other has set its own, then
+// reads its code back; nothing between the set and the read touches it.
 TEST(LastErrorTest, IsKeptPerThread) {
-  SetLastErrorCode(kErrorAccessDenied);
-  std::uint32_t seenInOtherThread = 12345;
-  std::thread other([&] {
-    SetLastErrorCode(kErrorNoMoreFiles);
-    seenInOtherThread = LastErrorCode();
-  });
-  other.join();
-  EXPECT_EQ(seenInOtherThread, kErrorNoMoreFiles);
-  EXPECT_EQ(LastErrorCode(), kErrorAccessDenied);
+  std::atomic<int> codesSet{0};
+  std::uint32_t seen[2] = {0, 0};
+  auto run = [&](int slot, std::uint32_t code) {
+    SetLastErrorCode(code);
+    codesSet.fetch_add(1);
+    while (codesSet.load() < 2) {
+    }
+    seen[slot] = LastErrorCode();
+  };
+  std::thread first(run, 0, kErrorAccessDenied);
+  std::thread second(run, 1, kErrorNoMoreFiles);
+  first.join();
+  second.join();
+  EXPECT_EQ(seen[0], kErrorAccessDenied);
+  EXPECT_EQ(seen[1], kErrorNoMoreFiles);
 }
 
 TEST(SystemErrorTextTest, GivesTheSystemTextWithoutLineBreak) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #undef GetEnvironmentVariable
@@ -97,7 +99,7 @@ TEST_F(ProcessTest, ChildSeesTheArgumentsOfTheCommandLine) {
   EXPECT_EQ(child.Wait(), static_cast<std::uint32_t>(kWrongArguments));
 }
 
-TEST_F(ProcessTest, MovedProcessIsWaitedForOnce) {
+TEST_F(ProcessTest, MovedProcessKeepsItsChildAndExitCode) {
   SetEnvironmentVariable(kChildVariable, "7");
   Process child;
   ASSERT_TRUE(child.Start(testing::TestProgramPath(), ChildCommandLine(kChildArguments)));
@@ -106,6 +108,10 @@ TEST_F(ProcessTest, MovedProcessIsWaitedForOnce) {
   Process last;
   last = std::move(owner);
   EXPECT_EQ(last.Wait(), 7u);
+  // The exit code stays with the owner once the child has ended.
+  EXPECT_EQ(last.Wait(), 7u);
+  Process ended(std::move(last));
+  EXPECT_EQ(ended.Wait(), 7u);
 }
 
 TEST_F(ProcessTest, MissingProgramIsFileNotFound) {

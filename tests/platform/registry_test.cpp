@@ -9,7 +9,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #undef GetEnvironmentVariable
@@ -159,11 +161,12 @@ TEST_F(RegistryTest, EnumeratesValueNamesAndTypes) {
           {"JavaHome", kRegExpandSz}, {"Count", kRegDword}, {"Empty", kRegSz}, {"Bare", kRegSz}}));
 }
 
-TEST_F(RegistryTest, ValueNameThatDoesNotFitIsMoreData) {
-  char name[3];
+TEST_F(RegistryTest, ValueNameThatDoesNotFitIsMoreDataWithoutALength) {
+  char name[3];  // every value name is longer
   std::uint32_t length = sizeof(name);
   std::uint32_t type = 0;
   EXPECT_EQ(key_.EnumValue(0, name, &length, &type), kErrorMoreData);
+  EXPECT_EQ(length, sizeof(name));
 }
 
 TEST_F(RegistryTest, QueriesTypeAndSizeWithoutData) {

@@ -16,6 +16,8 @@ TEST(EnvironmentTest, SetsReadsAndRemovesVariables) {
   const std::string longValue(1000, 'v');
   SetEnvironmentVariable("ZEB_TEST_VARIABLE", longValue);
   EXPECT_EQ(GetEnvironmentVariable("ZEB_TEST_VARIABLE"), std::optional<std::string>(longValue));
+  SetEnvironmentVariable("ZEB_TEST_VARIABLE", std::string());
+  EXPECT_EQ(GetEnvironmentVariable("ZEB_TEST_VARIABLE"), std::optional<std::string>(""));
   SetEnvironmentVariable("ZEB_TEST_VARIABLE", std::nullopt);
   EXPECT_EQ(GetEnvironmentVariable("ZEB_TEST_VARIABLE"), std::nullopt);
 }

@@ -2,8 +2,11 @@
 // tables from which the activity lines take their code fields.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/textio.h"
@@ -40,9 +43,15 @@ class CActivityCodeType {
   void Clear();
 
  private:
-  struct CodeType;
-  // Implementation defined in activity_codes.cpp.
-  std::vector<CodeType>* types_ = nullptr;
+  // One code type: its title line, its values in file order and, for
+  // FindCode, the first position of every code.
+  struct CodeType {
+    std::string title;
+    std::vector<stCode> values;
+    std::unordered_map<std::uint64_t, int> firstPosition;
+  };
+  const CodeType* TypeAt(int type) const;
+  std::array<CodeType, kTypeCount> types_;
 };
 
 // The module's activity code dictionary (RUK runs).

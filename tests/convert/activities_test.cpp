@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, DictionaryDerivation,
     ::testing::Values(
         // Category code by character 7.
-        DerivationCase{"Char7ZeroWithLeadingZeros", Id("00", "02000", "00007"), "TAG", true,
-                       "APRC", "ORDR", "PROC", " 052"},
+        DerivationCase{"Char7ZeroWithLeadingZeros", Id("00", "02000", "00007"), "TAG", true, "APRC",
+                       "ORDR", "PROC", " 052"},
         DerivationCase{"Char7ZeroOtherwise", Id("01", "00000", "00007"), "TAG", true, "UPRJ",
                        "AR01", "TAG", " 052"},
         DerivationCase{"Char7One", Id("01", "00000", "10000"), "TAG", true, "CSDV", "AR01", "TAG",
@@ -101,29 +101,29 @@ INSTANTIATE_TEST_SUITE_P(
                        " 052"},
         DerivationCase{"Char7Nine", Id("01", "00000", "9"), "TAG", true, "SPNT", "AR01", "TAG",
                        " 052"},
-        DerivationCase{"Char7NotADigit", Id("01", "00000", "A0000"), "TAG", false},
-        DerivationCase{"IdentifierEndsBeforeChar7", "0100000", "TAG", false},
+        DerivationCase{"Char7NotADigit", Id("01", "00000", "A0000"), "TAG", false, "", "", "", ""},
+        DerivationCase{"IdentifierEndsBeforeChar7", "0100000", "TAG", false, "", "", "", ""},
         // Area and third codes by the area number.
-        DerivationCase{"AreaZeroChar3Nine", Id("00", "09000", "00001"), "TAG", true, "APRC",
-                       "SDEV", "SDV ", " 052"},
-        DerivationCase{"AreaZeroChar3Two", Id("00", "02000", "00001"), "TAG", true, "APRC",
-                       "ORDR", "PROC", " 052"},
+        DerivationCase{"AreaZeroChar3Nine", Id("00", "09000", "00001"), "TAG", true, "APRC", "SDEV",
+                       "SDV ", " 052"},
+        DerivationCase{"AreaZeroChar3Two", Id("00", "02000", "00001"), "TAG", true, "APRC", "ORDR",
+                       "PROC", " 052"},
         DerivationCase{"AreaZeroChar3Three", Id("00", "03000", "00001"), "TAG", true, "APRC",
                        "ORDR", "SDV ", " 052"},
         DerivationCase{"AreaZeroChar3Blank", Id("00", "0 000", "00001"), "TAG", true, "APRC",
                        "ORDR", "PROC", " 052"},
-        DerivationCase{"AreaNinety", Id("90", "00000", "00001"), "TAG", true, "UPRJ", "AR90",
-                       "TAG", " 052"},
+        DerivationCase{"AreaNinety", Id("90", "00000", "00001"), "TAG", true, "UPRJ", "AR90", "TAG",
+                       " 052"},
         DerivationCase{"AreaNinetyOne", Id("91", "00000", "00001"), "TAG", true, "UPRJ", "PROJ",
                        "PROJ", " 001"},
-        DerivationCase{"AreaNinetyTwo", Id("92", "00000", "00001"), "TAG", false},
-        DerivationCase{"AreaNinetyFive", Id("95", "00000", "00001"), "TAG", false},
-        DerivationCase{"AreaLeadingBlank", Id(" 5", "00000", "00001"), "TAG", true, "UPRJ",
-                       "AR05", "TAG", " 052"},
+        DerivationCase{"AreaNinetyTwo", Id("92", "00000", "00001"), "TAG", false, "", "", "", ""},
+        DerivationCase{"AreaNinetyFive", Id("95", "00000", "00001"), "TAG", false, "", "", "", ""},
+        DerivationCase{"AreaLeadingBlank", Id(" 5", "00000", "00001"), "TAG", true, "UPRJ", "AR05",
+                       "TAG", " 052"},
         DerivationCase{"AreaNotANumber", Id("AB", "09000", "00001"), "TAG", true, "UPRJ", "SDEV",
                        "SDV ", " 052"},
-        DerivationCase{"ThirdArea", Id("12", "99991", "00001"), "TAG", true, "UPRJ", "AR12",
-                       "AREA", " 052"},
+        DerivationCase{"ThirdArea", Id("12", "99991", "00001"), "TAG", true, "UPRJ", "AR12", "AREA",
+                       " 052"},
         DerivationCase{"ThirdFromUserTag", Id("12", "99990", "00001"), "PIPEWORK", true, "UPRJ",
                        "AR12", "PIP", " 052"},
         DerivationCase{"ThirdFromShortUserTag", Id("12", "00000", "00001"), "P", true, "UPRJ",
@@ -133,34 +133,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Account code by the account number.
         DerivationCase{"AccountBelow100Area91", Id("91", "0000X", "00007"), "TAG", true, "UPRJ",
                        "PROJ", "PROJ", " 007"},
-        DerivationCase{"AccountBelow100Char6Five", Id("03", "00005", "00007"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 055"},
+        DerivationCase{"AccountBelow100Char6Five", Id("03", "00005", "00007"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 055"},
         DerivationCase{"AccountBelow100Char6One", Id("03", "00001", "00099"), "TAG", true, "UPRJ",
                        "AR03", "TAG", " 052"},
         DerivationCase{"AccountBelow100Char6Two", Id("03", "00002", "00099"), "TAG", true, "UPRJ",
                        "AR03", "TAG", " 052"},
-        DerivationCase{"AccountBelow100Char6Three", Id("03", "00003", "00099"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 053"},
-        DerivationCase{"AccountBelow100Char6Four", Id("03", "00004", "00099"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 054"},
-        DerivationCase{"AccountBelow100Char6Six", Id("03", "00006", "00099"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 056"},
-        DerivationCase{"AccountBelow100Char6Seven", Id("03", "00007", "00099"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 057"},
-        DerivationCase{"AccountBelow100Char6Eight", Id("03", "00008", "00099"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 058"},
-        DerivationCase{"AccountBelow100Char6Nine", Id("03", "00009", "00099"), "TAG", true,
-                       "UPRJ", "AR03", "TAG", " 059"},
-        DerivationCase{"AccountBelow100Char6NotADigit", Id("03", "0000X", "00099"), "TAG", false},
-        DerivationCase{"Account100", Id("03", "0000X", "00100"), "TAG", true, "UPRJ", "AR03",
-                       "TAG", " 100"},
-        DerivationCase{"Account250", Id("03", "00000", "00250"), "TAG", true, "UPRJ", "AR03",
-                       "TAG", " 250"},
-        DerivationCase{"Account999", Id("03", "00000", "00999"), "TAG", true, "UPRJ", "AR03",
-                       "TAG", " 999"},
+        DerivationCase{"AccountBelow100Char6Three", Id("03", "00003", "00099"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 053"},
+        DerivationCase{"AccountBelow100Char6Four", Id("03", "00004", "00099"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 054"},
+        DerivationCase{"AccountBelow100Char6Six", Id("03", "00006", "00099"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 056"},
+        DerivationCase{"AccountBelow100Char6Seven", Id("03", "00007", "00099"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 057"},
+        DerivationCase{"AccountBelow100Char6Eight", Id("03", "00008", "00099"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 058"},
+        DerivationCase{"AccountBelow100Char6Nine", Id("03", "00009", "00099"), "TAG", true, "UPRJ",
+                       "AR03", "TAG", " 059"},
+        DerivationCase{"AccountBelow100Char6NotADigit", Id("03", "0000X", "00099"), "TAG", false,
+                       "", "", "", ""},
+        DerivationCase{"Account100", Id("03", "0000X", "00100"), "TAG", true, "UPRJ", "AR03", "TAG",
+                       " 100"},
+        DerivationCase{"Account250", Id("03", "00000", "00250"), "TAG", true, "UPRJ", "AR03", "TAG",
+                       " 250"},
+        DerivationCase{"Account999", Id("03", "00000", "00999"), "TAG", true, "UPRJ", "AR03", "TAG",
+                       " 999"},
         DerivationCase{"Account1000", Id("03", "00000", "01000"), "TAG", true, "UPRJ", "AR03",
                        "TAG", "01000"},
-        DerivationCase{"AccountDigitsThenBlank", Id("03", "00000", "1000 "), "TAG", true, "UPRJ",
+        DerivationCase{"AccountDigitsThenBlank", Id("03", "00000", "1000 "), "TAG", true, "CSDV",
                        "AR03", "TAG", "1000 "},
         DerivationCase{"AccountShortIdentifier", "03000000999", "TAG", true, "UPRJ", "AR03", "TAG",
                        " 999"}),
@@ -210,7 +211,7 @@ TEST_F(DictionaryCodeFields, PositionsOfTheDerivedCodes) {
   lines.push_back(Value('1', "UPRJ"));  // position 3
   lines.push_back(Value('2', "AR12"));  // position 0
   Fill(&lines, '3', 11);
-  lines.push_back(Value('3', "PIP"));   // position 11
+  lines.push_back(Value('3', "PIP"));  // position 11
   Fill(&lines, '4', 250);
   lines.push_back(Value('4', " 052"));  // position 250
   Load(lines);
@@ -250,7 +251,7 @@ TEST_F(DictionaryCodeFields, PositionsThatDoNotFitTheirFieldLeaveItBlank) {
   Fill(&lines, '2', 99);
   lines.push_back(Value('2', "AR12"));  // position 99
   Fill(&lines, '3', 100);
-  lines.push_back(Value('3', "PIP"));   // position 100
+  lines.push_back(Value('3', "PIP"));  // position 100
   Fill(&lines, '4', 1000);
   lines.push_back(Value('4', " 052"));  // position 1000: four digits
   Load(lines);
@@ -280,12 +281,12 @@ TEST_F(DictionaryCodeFields, WriterWritesNothingWhenTheIdentifierDoesNotAllowCod
   {
     TextWriter out;
     ASSERT_TRUE(out.Create(dir_.File("Activity.Tmp")));
-    EXPECT_EQ(WriteDictionaryCodeFields(ActivityCodeDictionary(), Id("01", "00000", "X0001"),
-                                        "TAG", out),
-              -1);
-    EXPECT_EQ(WriteDictionaryCodeFields(ActivityCodeDictionary(), Id("01", "00000", "00001"),
-                                        "TAG", out),
-              0);
+    EXPECT_EQ(
+        WriteDictionaryCodeFields(ActivityCodeDictionary(), Id("01", "00000", "X0001"), "TAG", out),
+        -1);
+    EXPECT_EQ(
+        WriteDictionaryCodeFields(ActivityCodeDictionary(), Id("01", "00000", "00001"), "TAG", out),
+        0);
   }
   EXPECT_EQ(ReadBytes(dir_.File("Activity.Tmp")), "0 |  |  |   \r\n");
 }
@@ -385,8 +386,8 @@ class ListCodeFields : public ::testing::Test {
     list.RemoveAll();
     for (const std::string& item : items) list.AddTextList(item.c_str(), 10);
   }
-  std::string Fields(const std::string& id, const std::string& contractor,
-                     const std::string& area, const std::string& tag) {
+  std::string Fields(const std::string& id, const std::string& contractor, const std::string& area,
+                     const std::string& tag) {
     char fields[kListCodeFieldsWidth];
     built_ = BuildListCodeFields(id, contractor, area, tag, fields);
     return std::string(fields, sizeof fields);
@@ -401,8 +402,7 @@ struct ListCase {
   std::string fields;
 };
 
-class ListCodeFieldRules : public ListCodeFields,
-                           public ::testing::WithParamInterface<ListCase> {};
+class ListCodeFieldRules : public ListCodeFields, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(ListCodeFieldRules, FollowTheActivitysRule) {
   const ListCase& c = GetParam();
@@ -416,8 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ListCodeFieldRules,
     ::testing::Values(
         // Low-numbered activities (activity number below 9000100).
-        ListCase{"LowFoundValues", "000200500001", kBeta, "EAST", "TAG12", true,
-                 "3|2 |5|2 |12  "},
+        ListCase{"LowFoundValues", "000200500001", kBeta, "EAST", "TAG12", true, "3|2 |5|2 |12  "},
         ListCase{"LowLastNumber", "000900009901", kBeta, "EAST", "TAG12", true, "1|2 |0|2 |12  "},
         ListCase{"LowChar3NotADigit", "000X00300001", kBeta, "EAST", "TAG1", true,
                  "1|2 |3|2 |1   "},
@@ -428,8 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, "3|1 |4|0 |0   "},
         ListCase{"LowShortIdentifier", "00020", kBeta, "EAST", "TAG12", true, "3|2 | |2 |12  "},
         // High-numbered activities (9000100 or more).
-        ListCase{"HighFirstNumber", "000900010001", kBeta, "EAST", "TAG12", true,
-                 "4|2 |1|2 |12  "},
+        ListCase{"HighFirstNumber", "000900010001", kBeta, "EAST", "TAG12", true, "4|2 |1|2 |12  "},
         ListCase{"HighChar7ZeroLeadingZeros", "000910000001", kBeta, "EAST", "TAG12", true,
                  "3|2 |0|2 |12  "},
         ListCase{"HighChar7ZeroOtherwise", "010910000001", kBeta, "EAST", "TAG12", true,
@@ -463,14 +461,14 @@ TEST_F(ListCodeFields, QuorlLinesHaveMainPartAndCodeFields) {
     ASSERT_TRUE(out.Create(dir.File("Activity.Tmp")));
     WriteActivityRecord("000200500001", "100.00", "PIPING", "", kBeta, "EAST", "TAG12", "Quorl",
                         out);
-    WriteActivityRecord("9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12",
-                        "Quorl", out);
+    WriteActivityRecord("9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12", "Quorl",
+                        out);
   }
   const std::string first = MainPart("000200500001", "100.00", "PIPING", "") + "3|2 |5|2 |12  ";
   ASSERT_EQ(first.size(), 122u);
-  EXPECT_EQ(ReadBytes(dir.File("Activity.Tmp")),
-            first + "\r\n" + MainPart("9000100 X001", "  8.00", "MARKER", "15") +
-                " |  | |  |    \r\n");
+  EXPECT_EQ(
+      ReadBytes(dir.File("Activity.Tmp")),
+      first + "\r\n" + MainPart("9000100 X001", "  8.00", "MARKER", "15") + " |  | |  |    \r\n");
 }
 
 TEST_F(ListCodeFields, WriterWritesNothingWhenTheIdentifierDoesNotAllowCodes) {

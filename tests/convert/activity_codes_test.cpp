@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -19,6 +21,16 @@ using zeb::testing::TempFolder;
 
 std::string DataFile(const std::string& name) {
   return std::string(ZEB_CONVERT_TEST_DATA) + "/conva/" + name;
+}
+
+// A line made of texts placed at their columns over blanks.
+std::string Columns(std::initializer_list<std::pair<std::size_t, std::string>> parts) {
+  std::string line;
+  for (const auto& [column, text] : parts) {
+    if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+    line.replace(column, text.size(), text);
+  }
+  return line;
 }
 
 std::string Field(std::string value, std::size_t width) {
@@ -74,9 +86,9 @@ TEST_F(CodeDictionary, WritesTheTitledTypesWithTheirValues) {
   // Titles are cut at 16 characters; a later title of a type replaces the
   // earlier; type 3 has values but no title and is left out; lines of other
   // kinds, lower-case lines and type digits outside 1 to 4 are ignored.
-  EXPECT_EQ(written, TitleLine('1', "ACTIVITY CATEGOR") +
-                         RukValueLine("APRC", "Procurement") + RukValueLine("UPRJ", "Project") +
-                         TitleLine('2', "AREA") + RukValueLine("AR01", "AREA ONE") +
+  EXPECT_EQ(written, TitleLine('1', "ACTIVITY CATEGOR") + RukValueLine("APRC", "Procurement") +
+                         RukValueLine("UPRJ", "Project") + TitleLine('2', "AREA") +
+                         RukValueLine("AR01", "AREA ONE") +
                          RukValueLine("AR01", "Duplicate of AR01") +
                          RukValueLine("SDEV", "Site development of the whole pl") +
                          TitleLine('4', "ACCOUNTS") + RukValueLine(" 052", "General") +
@@ -85,8 +97,8 @@ TEST_F(CodeDictionary, WritesTheTitledTypesWithTheirValues) {
 
 TEST_F(CodeDictionary, TitleLineOfASixteenCharacterTitle) {
   const std::string path = dir_.Write(
-      "ZOCODES.STD",
-      "CDEF CODE  1         SIXTEEN CHARS 16\nCOTL   1                   AR01 EIGHT CH\n");
+      "ZOCODES.STD", Columns({{0, "CDEF CODE"}, {11, "1"}, {21, "SIXTEEN CHARS 16"}}) + "\n" +
+                         Columns({{0, "COTL"}, {7, "1"}, {27, "AR01"}, {32, "EIGHT CH"}}) + "\n");
   EXPECT_EQ(Load(path), "T|1|SIXTEEN CHARS 16" + std::string(11, ' ') + "\r\n" +
                             "C|AR01 |EIGHT CH" + std::string(24, ' ') + "\r\n");
 }
@@ -98,9 +110,9 @@ TEST_F(CodeDictionary, FindCodeReturnsTheFirstExactMatch) {
     std::string code;
     int position;
   } cases[] = {
-      {1, "APRC", 0},  {1, "UPRJ", 1}, {2, "AR01", 0},  {2, "SDEV", 2},  {3, "SDV ", 0},
-      {3, "SDV", -1},  {3, "PROC", 1}, {4, " 052", 0},  {4, "052", -1},  {4, "052 ", -1},
-      {4, "ABC", 1},   {4, "ABC ", -1}, {4, "LONG", 2}, {4, "LOWR", -1}, {1, "apRC", -1},
+      {1, "APRC", 0},   {1, "UPRJ", 1},  {2, "AR01", 0},  {2, "SDEV", 2},  {3, "SDV ", 0},
+      {3, "SDV", -1},   {3, "PROC", 1},  {4, " 052", 0},  {4, "052", -1},  {4, "052 ", -1},
+      {4, "ABC", 1},    {4, "ABC ", -1}, {4, "LONG", 2},  {4, "LOWR", -1}, {1, "apRC", -1},
       {1, "APRCX", -1}, {2, "APRC", -1}, {0, "APRC", -1}, {5, "XXXX", -1}, {1, "", -1},
   };
   for (const Case& c : cases) {
@@ -243,15 +255,15 @@ TEST_F(DerivedCodes, ListsHoldTheDistinctValuesInOrderOfFirstAppearance) {
 
 TEST_F(DerivedCodes, WritesTheFiveCodeTypes) {
   const std::string written = Derive(DataFile("interface_quorl.txt"));
-  EXPECT_EQ(written,
-            QuorlCodeFile(QuorlValueLine("1", "ALPHA CONSTRUCTION") +
-                              QuorlValueLine("2", "BETA WORKS") +
-                              QuorlValueLine("3", "GAMMA BUILDERS"),
-                          QuorlValueLine("0", "NORTH") + QuorlValueLine("1", "SOUTH") +
-                              QuorlValueLine("2", "EAST"),
-                          QuorlValueLine("0", "PIPE-01") + QuorlValueLine("1", "BLANK USER TAG") +
-                              QuorlValueLine("2", "PIPE-02") + QuorlValueLine("3", "PIPE-03") +
-                              QuorlValueLine("4", "PIPE-04") + QuorlValueLine("5", "REMAINDER")));
+  EXPECT_EQ(
+      written,
+      QuorlCodeFile(
+          QuorlValueLine("1", "ALPHA CONSTRUCTION") + QuorlValueLine("2", "BETA WORKS") +
+              QuorlValueLine("3", "GAMMA BUILDERS"),
+          QuorlValueLine("0", "NORTH") + QuorlValueLine("1", "SOUTH") + QuorlValueLine("2", "EAST"),
+          QuorlValueLine("0", "PIPE-01") + QuorlValueLine("1", "BLANK USER TAG") +
+              QuorlValueLine("2", "PIPE-02") + QuorlValueLine("3", "PIPE-03") +
+              QuorlValueLine("4", "PIPE-04") + QuorlValueLine("5", "REMAINDER")));
 }
 
 TEST_F(DerivedCodes, FileWithoutActivityRecordsGivesTheFixedValuesOnly) {
@@ -269,9 +281,9 @@ TEST_F(DerivedCodes, UnreadableFileEmptiesTheListsAndWritesTheFixedValues) {
 
 TEST_F(DerivedCodes, EachRunRefillsTheLists) {
   Derive(DataFile("interface_quorl.txt"));
-  const std::string path = dir_.Write(
-      "interface.txt",
-      "G     000200500001 ONLY                             NEW-TAG\n");
+  const std::string path =
+      dir_.Write("interface.txt",
+                 Columns({{0, "G"}, {6, "000200500001"}, {19, "ONLY"}, {52, "NEW-TAG"}}) + "\n");
   EXPECT_EQ(Derive(path), QuorlCodeFile("", "", QuorlValueLine("0", "NEW-TAG")));
   EXPECT_EQ(Items(UserTagList()), (std::vector<std::string>{"NEW-TAG"}));
   EXPECT_EQ(ProjectContractorList().GetLength(), 0);

@@ -1,0 +1,271 @@
+#include "convert/activity_codes.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "convert/fields.h"
+#include "convert/terminated_text.h"
+#include "host/host.h"
+#include "platform/platform.h"
+
+namespace zeb {
+namespace {
+
+constexpr std::size_t kDictionaryPieceChars = 99;
+constexpr std::size_t kInterfacePieceChars = 190;
+constexpr std::size_t kTitleLineWidth = 31;
+constexpr std::size_t kDictionaryValueWidth = 40;
+constexpr std::size_t kListValueWidth = 28;
+constexpr std::size_t kMaxCodeChars = 4;
+
+// A code of at most four characters as one number: its length and its bytes.
+std::uint64_t CodeKey(std::string_view code) {
+  std::uint64_t key = static_cast<std::uint64_t>(code.size()) << 32;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(code[i])) << (8 * i);
+  }
+  return key;
+}
+
+// The text a fixed-width copy of at most `n` characters from `source` lays
+// down: it stops at the source's end, at a NUL byte or at a line feed.
+std::string_view CopiedText(std::string_view source, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && i < source.size() && source[i] != '\0' && source[i] != '\n') ++i;
+  return source.substr(0, i);
+}
+
+// Index 0 to 3 for the type digits "1" to "4"; -1 for any other character.
+int TypeIndexOfDigit(char digit) { return digit >= '1' && digit <= '4' ? digit - '1' : -1; }
+
+char CharAt(std::string_view text, std::size_t column) {
+  return column < text.size() ? text[column] : '\0';
+}
+
+// A title line: "T", a bar, the type digit, a bar, the title from column 4.
+std::string TitleLine(char digit, std::string_view title, std::size_t titleWidth) {
+  std::string line(kTitleLineWidth, ' ');
+  line[0] = 'T';
+  line[1] = '|';
+  line[2] = digit;
+  line[3] = '|';
+  CopyField(line.data() + 4, title, titleWidth);
+  return line;
+}
+
+// True when every character of the text is a blank.
+bool AllBlanks(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Appends a collected value to its list unless it is empty or already there.
+// A value cut from a trimmed piece holds no line feed (a piece ends at its
+// first one), so the list's split at separator 10 keeps it as one item.
+void CollectValue(CStrList& list, std::string_view value) {
+  if (value.empty()) return;
+  TerminatedText text(value);
+  if (list.IsMember(text.c_str())) return;
+  list.AddTextList(text.c_str(), '\n');
+}
+
+// Writes a code type of fixed values.
+struct FixedValue {
+  const char* number;
+  const char* description;
+};
+
+void WriteFixedType(const char* title, const FixedValue* values, std::size_t count,
+                    TextWriter& codeFile) {
+  codeFile.WriteLine(TitleLine('2', title, kTitleLineWidth - 4));
+  for (std::size_t i = 0; i < count; ++i) {
+    WriteCodeValueLine(values[i].number, values[i].description, codeFile);
+  }
+}
+
+// Writes a code type whose values are the items of `list`, numbered from
+// `firstNumber`; `blankDescription` (when given) describes an item of blanks.
+void WriteListType(char digit, const char* title, const CStrList& list, int firstNumber,
+                   const char* blankDescription, TextWriter& codeFile) {
+  codeFile.WriteLine(TitleLine(digit, title, kTitleLineWidth - 4));
+  const int length = list.GetLength();
+  for (int i = 0; i < length; ++i) {
+    const char* item = list.GetTextAt(i, nullptr);
+    std::string_view description = item != nullptr ? item : "";
+    if (blankDescription != nullptr && AllBlanks(description)) description = blankDescription;
+    char number[16];
+    auto result = std::to_chars(number, number + sizeof number, firstNumber + i);
+    WriteCodeValueLine(std::string_view(number, result.ptr - number), description, codeFile);
+  }
+}
+
+constexpr FixedValue kActivityPhases[] = {
+    {"1", "Basic Engineering"}, {"2", "Detail Engineering"}, {"3", "Procurement"},
+    {"4", "Site Development"},  {"5", "Construction"},
+};
+
+constexpr FixedValue kProjectAccounts[] = {
+    {"0", "General/Project"},
+    {"1", "Site Development"},
+    {"2", "Process Equipment"},
+    {"3", "Piping"},
+    {"4", "Civil"},
+    {"5", "Steelwork"},
+    {"6", "Instrumentation"},
+    {"7", "Electrical"},
+    {"8", "Insulation"},
+    {"9", "Painting"},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CActivityCodeType
+
+CActivityCodeType::~CActivityCodeType() = default;
+
+const CActivityCodeType::CodeType* CActivityCodeType::TypeAt(int type) const {
+  if (type < 1 || type > kTypeCount) return nullptr;
+  return &types_[type - 1];
+}
+
+void CActivityCodeType::Clear() {
+  for (CodeType& codeType : types_) {
+    codeType.title.clear();
+    codeType.values.clear();
+    codeType.firstPosition.clear();
+  }
+}
+
+int CActivityCodeType::LoadCodeDictionary(const std::string& path, TextWriter& codeFile) {
+  if (!codeFile.is_open()) return 0;
+  Clear();
+  LineReader reader;
+  if (!reader.Open(path)) {
+    std::string text = "Could not open file " + path + " for reading";
+    platform::ShowMessage(text, nullptr, platform::MessageIcon::kError,
+                          platform::MessageOwner::kNone);
+    return 0;
+  }
+  std::string_view piece;
+  while (reader.ReadPiece(kDictionaryPieceChars, &piece)) {
+    std::string_view line = UpToNul(piece);
+    if (line.starts_with("CDEF CODE")) {
+      int index = TypeIndexOfDigit(CharAt(line, 11));
+      if (index < 0) continue;
+      // Title in columns 4 to 19 of the 31-character title line.
+      types_[index].title = TitleLine(line[11], Cut(line, 21, 16), 16);
+    } else if (line.starts_with("COTL")) {
+      int index = TypeIndexOfDigit(CharAt(line, 7));
+      if (index < 0) continue;
+      CodeType& codeType = types_[index];
+      stCode value;
+      value.code.assign(CopiedText(Cut(line, 27, kMaxCodeChars), kMaxCodeChars));
+      value.description.assign(CopiedText(Cut(line, 32, 32), 32));
+      const int position = static_cast<int>(codeType.values.size());
+      codeType.firstPosition.try_emplace(CodeKey(value.code), position);
+      codeType.values.push_back(std::move(value));
+    }
+  }
+  reader.Close();
+  for (int type = 1; type <= kTypeCount; ++type) WriteCodeType(type, codeFile);
+  return 1;
+}
+
+void CActivityCodeType::WriteCodeType(int type, TextWriter& codeFile) const {
+  const CodeType* codeType = TypeAt(type);
+  if (codeType == nullptr || codeType->values.empty() || codeType->title.empty()) return;
+  codeFile.WriteLine(codeType->title);
+  char line[kDictionaryValueWidth];
+  for (const stCode& value : codeType->values) {
+    std::memset(line, ' ', sizeof line);
+    line[0] = 'C';
+    line[1] = '|';
+    line[7] = '|';
+    CopyField(line + 2, value.code, kMaxCodeChars);
+    CopyField(line + 8, value.description, 32);
+    codeFile.WriteLine(std::string_view(line, sizeof line));
+  }
+}
+
+int CActivityCodeType::FindCode(int type, std::string_view code) const {
+  const CodeType* codeType = TypeAt(type);
+  if (codeType == nullptr) return -1;
+  code = UpToNul(code);
+  // No stored code is longer than four characters.
+  if (code.size() > kMaxCodeChars) return -1;
+  auto found = codeType->firstPosition.find(CodeKey(code));
+  return found == codeType->firstPosition.end() ? -1 : found->second;
+}
+
+// ---------------------------------------------------------------------------
+// Module-wide dictionaries
+
+CActivityCodeType& ActivityCodeDictionary() {
+  static CActivityCodeType dictionary;
+  return dictionary;
+}
+
+CStrList& ProjectContractorList() {
+  static CStrList list;
+  return list;
+}
+
+CStrList& SchedulingAreaList() {
+  static CStrList list;
+  return list;
+}
+
+CStrList& UserTagList() {
+  static CStrList list;
+  return list;
+}
+
+// ---------------------------------------------------------------------------
+// Quorl code types
+
+void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile) {
+  CStrList& contractors = ProjectContractorList();
+  CStrList& areas = SchedulingAreaList();
+  CStrList& userTags = UserTagList();
+  contractors.RemoveAll();
+  areas.RemoveAll();
+  userTags.RemoveAll();
+
+  LineReader reader;
+  if (reader.Open(interfaceFile)) {
+    std::string_view piece;
+    while (reader.ReadPiece(kInterfacePieceChars, &piece)) {
+      std::string_view line = UpToNul(piece);
+      if (!line.starts_with('G')) continue;
+      line = TrimTrailing(line);
+      if (line.starts_with("G    *")) continue;
+      CollectValue(contractors, Cut(line, 120, 20));
+      CollectValue(areas, Cut(line, 140, 20));
+      CollectValue(userTags, Cut(line, 52, 12));
+    }
+    reader.Close();
+  }
+
+  WriteFixedType("Activity phase", kActivityPhases, std::size(kActivityPhases), codeFile);
+  WriteListType('2', "Project Contractor", contractors, 1, nullptr, codeFile);
+  WriteFixedType("Project Account", kProjectAccounts, std::size(kProjectAccounts), codeFile);
+  WriteListType('2', "Scheduling Area", areas, 0, nullptr, codeFile);
+  WriteListType('4', "User tag", userTags, 0, "BLANK USER TAG", codeFile);
+}
+
+void WriteCodeValueLine(std::string_view number, std::string_view description,
+                        TextWriter& codeFile) {
+  // A number wider than its five columns cannot be written without turning
+  // it into another value's number; such a value is left out.
+  if (UpToNul(number).size() > 5) return;
+  char line[kListValueWidth];
+  std::memset(line, ' ', sizeof line);
+  line[0] = 'C';
+  line[1] = '|';
+  line[7] = '|';
+  CopyField(line + 2, number, 5);
+  CopyField(line + 8, description, kListValueWidth - 8);
+  codeFile.WriteLine(std::string_view(line, sizeof line));
+}
+
+}  // namespace zeb

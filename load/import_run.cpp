@@ -81,9 +81,9 @@ std::string CommandProblem(const std::string& javaw, const std::string& classPat
     const char* what;
     const std::string& value;
   } paths[] = {{"Java runtime path", javaw},
-               {"class path", classPath},
                {"Integration API root", integrationRoot},
-               {"network directory", networkDirectory}};
+               {"network directory", networkDirectory},
+               {"class path", classPath}};
   for (const auto& path : paths) {
     if (HasQuote(path.value)) {
       return notStarted + "the " + path.what +

@@ -87,15 +87,17 @@ std::optional<std::string> PlanValue(const std::string& plan, const std::string&
   return std::nullopt;
 }
 
-// Child mode: runs before any test when a plan exists for this program's
-// file name in the children's folder, and ends the process.
+// Child mode: when the program starts with ZEBLOAD_CHILD_DIR set it is a
+// child. It follows the plan of its file name in that folder, or does
+// nothing without one, and ends before any test runs.
 struct ChildMode {
   ChildMode() {
     const char* folder = std::getenv(kChildFolderVariable);
     if (folder == nullptr || *folder == '\0') return;
     const std::string self = OwnProgramPath();
     const std::string planPath = PlanPath(folder, self);
-    if (!FileExists(planPath)) return;
+    // A child without a plan (its test has ended) does nothing at all.
+    if (!FileExists(planPath)) std::_Exit(3);
     const std::string plan = ReadWholeFile(planPath);
 
     std::string text;
@@ -228,6 +230,7 @@ std::string TestRegistry::Path(const std::string& relative) const {
 
 void TestRegistry::RemoveBase() const {
 #ifdef _WIN32
+  if (base_.empty()) throw std::runtime_error("test keys need a base key of their own");
   ::RegDeleteTreeA(RootKey(root_), base_.c_str());
   ::RegDeleteKeyA(RootKey(root_), base_.c_str());
 #else
@@ -350,6 +353,36 @@ void EndProcesses(const std::string& programPath) {
     if (pid == 0) return;
     EndProcess(pid);
   }
+}
+
+RemovalBlocker::RemovalBlocker(const std::string& path) {
+#ifdef _WIN32
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    handle_ = file;
+    active_ = true;
+  }
+#else
+  if (::geteuid() == 0) return;
+  folder_ = fs::path(path).parent_path().string();
+  std::error_code error;
+  fs::permissions(fs::path(folder_),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove, error);
+  active_ = !error;
+#endif
+}
+
+RemovalBlocker::~RemovalBlocker() {
+#ifdef _WIN32
+  if (handle_ != nullptr) ::CloseHandle(static_cast<HANDLE>(handle_));
+#else
+  if (active_) {
+    std::error_code ignored;
+    fs::permissions(fs::path(folder_), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+#endif
 }
 
 std::string OwnProgramPath() {

@@ -140,6 +140,24 @@ int AwaitProcess(const std::string& programPath);
 // Ends every process of `programPath` that the host sees.
 void EndProcesses(const std::string& programPath);
 
+// Keeps an existing file from being removed while it lives: on Windows by
+// holding it open without delete sharing, natively by making its folder
+// read-only. `active()` is false where that does not stop this process
+// (natively when it runs with the superuser's rights).
+class RemovalBlocker {
+ public:
+  explicit RemovalBlocker(const std::string& path);
+  ~RemovalBlocker();
+  RemovalBlocker(const RemovalBlocker&) = delete;
+  RemovalBlocker& operator=(const RemovalBlocker&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::string folder_;
+  void* handle_ = nullptr;
+  bool active_ = false;
+};
+
 // The path of this test program.
 std::string OwnProgramPath();
 

@@ -1,1 +1,621 @@
+// Whole conversions: golden runs of small projects in both run modes, the
+// failures that stop a run, and interface files of every shape.
+#include "convert/converter.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "convert/network_files.h"
+#include "entry/p3project.h"
+#include "platform/platform.h"
+#include "standins/host/standin_host.h"
+#include "tests/convert/test_files.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace zeb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+constexpr const char* kAllNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp",
+                                            "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
+                                            "Cost.Tmp",     "Curve.Tmp"};
+
+std::string FixturePath(const std::string& relative) {
+  return (fs::path(ZEB_CONVERT_TEST_DATA) / relative).string();
+}
+
+bool AllStreamsClosed() {
+  NetworkFiles& files = NetworkStreams();
+  for (const TextWriter* stream :
+       {&files.activity, &files.relationship, &files.resource, &files.retl, &files.code,
+        &files.misc, &files.cost, &files.curve}) {
+    if (stream->is_open()) return false;
+  }
+  return true;
+}
+
+// One run's folders: the host data folder and the project (network)
+// folder, filled from a fixture, and the host's project pointing at them.
+class ConversionRun {
+ public:
+  // `fixture` names a folder of tests/convert/data with data/ and project/.
+  explicit ConversionRun(const std::string& fixture = "") {
+    data_ = folder_.path() / "data";
+    project_ = folder_.path() / "project";
+    fs::create_directories(data_);
+    fs::create_directories(project_);
+    if (!fixture.empty()) {
+      for (const char* part : {"data", "project"}) {
+        const fs::path source = FixturePath(fixture + "/" + part);
+        if (fs::exists(source)) fs::copy(source, folder_.path() / part);
+      }
+    }
+    LoadHost(true);
+  }
+  ~ConversionRun() { zebhost_Reset(); }
+
+  // Makes the host's project current; without a data folder when
+  // `withDataFolder` is false.
+  void LoadHost(bool withDataFolder) {
+    std::string text = "[Project]\nName=Golden\nDirectory=" + project_.string() + "\n[Host]\n";
+    if (withDataFolder) text += "DataDir=" + data_.string() + "\n";
+    char error[256] = {};
+    ASSERT_NE(zebhost_LoadProjectText(text.c_str(), folder_.path().string().c_str(), error,
+                                      sizeof error),
+              0)
+        << error;
+  }
+
+  // Settings of a run in `mode`, filled as the settings record does, with
+  // fixed login values.
+  std::unique_ptr<P3Project> Settings(const char* mode, int costs, const std::string& fileName) {
+    auto settings = std::make_unique<P3Project>(zebhost_Project(), mode, costs);
+    settings->runMode = mode;
+    settings->costsEnabled = costs;
+    Set(settings->networkDir, project_.string());
+    Set(settings->interfaceFile, File(fileName));
+    Set(settings->userName, "admin");
+    Set(settings->password, "pw");
+    return settings;
+  }
+
+  static void Set(char* field, const std::string& value) {
+    std::snprintf(field, 260, "%s", value.c_str());
+  }
+
+  std::string File(const std::string& name) const { return (project_ / name).string(); }
+  std::string DataFile(const std::string& name) const { return (data_ / name).string(); }
+  std::string Bytes(const std::string& name) const { return ReadBytes(File(name)); }
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    folder_.Write("project/" + name, bytes);
+  }
+
+ private:
+  TempFolder folder_;
+  fs::path data_;
+  fs::path project_;
+};
+
+std::vector<std::string> MessageTexts(const platform::MessageRecorder& recorder) {
+  std::vector<std::string> texts;
+  for (const platform::ShownMessage& m : recorder.messages()) texts.push_back(m.text);
+  return texts;
+}
+
+// A RUK run of the DEMO project.
+std::unique_ptr<P3Project> RukSettings(ConversionRun& run, int costs) {
+  auto settings = run.Settings(kModeRuk, costs, "DEMO.NET");
+  ConversionRun::Set(settings->primaveraProjectName, "DEMO");
+  for (char* field : {settings->epsId, settings->epsName, settings->obsName}) {
+    ConversionRun::Set(field, "DEMO");
+  }
+  return settings;
+}
+
+std::unique_ptr<P3Project> QuorlSettings(ConversionRun& run) {
+  auto settings = run.Settings(kModeQuorl, 0, "SPANNET");
+  ConversionRun::Set(settings->primaveraProjectName, "SPAN PROJECT");
+  ConversionRun::Set(settings->scheduleTitle, "SPAN PROJECT");
+  ConversionRun::Set(settings->epsId, "EPS-01");
+  ConversionRun::Set(settings->epsName, "MAIN EPS");
+  ConversionRun::Set(settings->obsName, "PLANNING");
+  ConversionRun::Set(settings->userName, "planner");
+  return settings;
+}
+
+class ConverterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetFixedDateForTesting(platform::LocalDate{10, 7, 2024});
+    zebhost_ClearEvents();
+  }
+  void TearDown() override {
+    platform::SetFixedDateForTesting(std::nullopt);
+    EXPECT_TRUE(AllStreamsClosed());
+  }
+  platform::MessageRecorder messages_;
+};
+
+// ---------------------------------------------------------------------------
+// Golden runs
+
+TEST_F(ConverterTest, RukWithCostsWritesEveryNetworkFile) {
+  ConversionRun run("ruk");
+  auto settings = RukSettings(run, 1);
+  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  for (const char* name : kAllNetworkFiles) {
+    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name)))
+        << name;
+  }
+  const std::string missing =
+      "Activity ID 000200600010 not found in file " + run.DataFile("ENGACCTS.STD") + ".";
+  // The activity's duration and its first cost line each look it up.
+  EXPECT_EQ(MessageTexts(messages_),
+            (std::vector<std::string>{missing, missing,
+                                      "Amount (labor) 21500000 > 21000000 in RESR Card"}));
+  EXPECT_STREQ(settings->scheduleTitle, "PUMP STATION ESTIMATE");
+  EXPECT_STREQ(settings->projectDateDay, "15");
+  EXPECT_STREQ(settings->projectDateMonth, "02");
+  EXPECT_STREQ(settings->projectDateYear, "124");
+}
+
+TEST_F(ConverterTest, RukWithoutCostsDeletesStaleCostFiles) {
+  ConversionRun run("ruk");
+  run.WriteFile("Cost.Tmp", "stale\r\n");
+  run.WriteFile("Curve.Tmp", "stale\r\n");
+  run.WriteFile("Activity.Tmp", "stale activity line that must go\r\n");
+  auto settings = RukSettings(run, 0);
+  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  EXPECT_FALSE(Exists(run.File("Cost.Tmp")));
+  EXPECT_FALSE(Exists(run.File("Curve.Tmp")));
+  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
+                           "Code.Tmp"}) {
+    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name)))
+        << name;
+  }
+  EXPECT_EQ(run.Bytes("Misc.Tmp"), ReadBytes(FixturePath("ruk/expected/Misc-nocosts.Tmp")));
+  // Cost records are not read: only the activity's duration looks up its
+  // missing account, and no labour warning.
+  EXPECT_EQ(MessageTexts(messages_),
+            (std::vector<std::string>{"Activity ID 000200600010 not found in file " +
+                                      run.DataFile("ENGACCTS.STD") + "."}));
+}
+
+TEST_F(ConverterTest, QuorlWritesItsNetworkFiles) {
+  ConversionRun run("quorl");
+  auto settings = QuorlSettings(run);
+  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
+                           "Code.Tmp", "Misc.Tmp"}) {
+    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("quorl/expected/") + name)))
+        << name;
+  }
+  EXPECT_FALSE(Exists(run.File("Cost.Tmp")));
+  EXPECT_FALSE(Exists(run.File("Curve.Tmp")));
+  EXPECT_TRUE(messages_.messages().empty());
+  EXPECT_STREQ(settings->projectDateDay, "15");
+  EXPECT_STREQ(settings->projectDateMonth, "00");
+  EXPECT_STREQ(settings->projectDateYear, "105");
+  // The title stays the settings' own.
+  EXPECT_STREQ(settings->scheduleTitle, "SPAN PROJECT");
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+void ExpectWriteError(const platform::MessageRecorder& recorder, const std::string& path) {
+  ASSERT_EQ(recorder.messages().size(), 1u);
+  const platform::ShownMessage& shown = recorder.messages()[0];
+  EXPECT_EQ(shown.text, "\nError in writing to the file \"" + path + "\"\n");
+  EXPECT_EQ(shown.caption, "Error");
+  EXPECT_EQ(shown.icon, platform::MessageIcon::kError);
+  EXPECT_EQ(shown.owner, platform::MessageOwner::kFocusWindow);
+}
+
+TEST_F(ConverterTest, NetworkFileThatCannotBeCreatedIsNamed) {
+  ConversionRun run("ruk");
+  // A folder in the file's place cannot be opened for writing.
+  fs::create_directories(run.File("Relationship.Tmp"));
+  auto settings = RukSettings(run, 1);
+  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  ExpectWriteError(messages_, run.File("Relationship.Tmp"));
+  EXPECT_EQ(run.Bytes("Activity.Tmp"), "");
+  EXPECT_FALSE(Exists(run.File("Resource.Tmp")));
+}
+
+TEST_F(ConverterTest, MissingNetworkFolderNamesActivityFile) {
+  ConversionRun run("ruk");
+  auto settings = RukSettings(run, 0);
+  const std::string folder = run.File("no such folder");
+  ConversionRun::Set(settings->networkDir, folder);
+  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  ExpectWriteError(messages_, platform::JoinPath(folder, "Activity.Tmp"));
+}
+
+TEST_F(ConverterTest, SettingsErrorIsShownBeforeAnyFileIsTouched) {
+  ConversionRun run("ruk");
+  run.WriteFile("Activity.Tmp", "kept\r\n");
+  auto settings = RukSettings(run, 1);
+  settings->settingsError = "The project folder name is too long.";
+  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  ASSERT_EQ(messages_.messages().size(), 1u);
+  EXPECT_EQ(messages_.messages()[0].text, "The project folder name is too long.");
+  EXPECT_EQ(messages_.messages()[0].caption, "Error");
+  EXPECT_EQ(messages_.messages()[0].icon, platform::MessageIcon::kError);
+  EXPECT_EQ(messages_.messages()[0].owner, platform::MessageOwner::kFocusWindow);
+  EXPECT_EQ(run.Bytes("Activity.Tmp"), "kept\r\n");
+  EXPECT_FALSE(Exists(run.File("Misc.Tmp")));
+}
+
+TEST_F(ConverterTest, MissingDataFolderStopsSilently) {
+  ConversionRun run("ruk");
+  run.LoadHost(false);
+  auto settings = RukSettings(run, 1);
+  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  EXPECT_TRUE(messages_.messages().empty());
+  for (const char* name : kAllNetworkFiles) EXPECT_EQ(run.Bytes(name), "") << name;
+}
+
+TEST_F(ConverterTest, MissingHostDataFilesStopTheRun) {
+  struct Case {
+    const char* missing;
+    bool inDataFolder;
+    int costs;
+    bool statusLine;
+  } cases[] = {
+      {"ZOCODES.STD", true, 1, false},
+      {"ZOCODES2.STD", true, 1, true},
+      {"ZOCODES2.STD", true, 0, true},
+      {"sch0000.tmp", false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    ConversionRun run("ruk");
+    const std::string path = c.inDataFolder ? run.DataFile(c.missing) : run.File(c.missing);
+    fs::remove(path);
+    messages_.Clear();
+    zebhost_ClearEvents();
+    auto settings = RukSettings(run, c.costs);
+    EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    EXPECT_EQ(messages_.messages()[0].text, "Could not open file " + path + " for reading");
+    EXPECT_EQ(messages_.messages()[0].icon, platform::MessageIcon::kError);
+    EXPECT_EQ(messages_.messages()[0].owner, platform::MessageOwner::kNone);
+    std::vector<std::string> events;
+    for (int i = 0; i < zebhost_EventCount(); ++i) events.push_back(zebhost_EventAt(i));
+    if (c.statusLine) {
+      EXPECT_EQ(events,
+                (std::vector<std::string>{"status_write 100 3 Error in opening ZOCODES2.STD"}));
+    } else {
+      EXPECT_TRUE(events.empty());
+    }
+    EXPECT_TRUE(AllStreamsClosed());
+    EXPECT_EQ(run.Bytes("Activity.Tmp"), "");
+  }
+}
+
+TEST_F(ConverterTest, MissingInterfaceFileStopsSilently) {
+  {
+    ConversionRun run("ruk");
+    fs::remove(run.File("DEMO.NET"));
+    auto settings = RukSettings(run, 1);
+    EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+    // The preliminary steps have written their files.
+    EXPECT_EQ(run.Bytes("Code.Tmp"), ReadBytes(FixturePath("ruk/expected/Code.Tmp")));
+    EXPECT_EQ(run.Bytes("Curve.Tmp"), ReadBytes(FixturePath("ruk/expected/Curve.Tmp")));
+  }
+  {
+    ConversionRun run("quorl");
+    fs::remove(run.File("SPANNET"));
+    auto settings = QuorlSettings(run);
+    EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  }
+  EXPECT_TRUE(messages_.messages().empty());
+}
+
+#ifndef _WIN32
+// Sets a limit on the size of the files this process writes while it lives;
+// writes beyond it fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(ConverterTest, WriteFailureIsNotReportedAsSuccess) {
+  ConversionRun run("ruk");
+  std::string records;
+  for (int i = 0; i < 2000; ++i) {
+    char record[96];
+    std::snprintf(record, sizeof record, "G     %012d ACTIVITY %d\n", 10000 + i, i);
+    records += record;
+  }
+  run.WriteFile("DEMO.NET", records);
+  auto settings = RukSettings(run, 0);
+  int result;
+  {
+    FileSizeLimit limit(64 * 1024);
+    result = ConvertInterfaceFile(*settings);
+  }
+  EXPECT_EQ(result, 0);
+  ExpectWriteError(messages_, run.File("Activity.Tmp"));
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Interface files of every shape
+
+// A RUK run without costs of `records` in place of the fixture's file.
+class RecordsRun {
+ public:
+  explicit RecordsRun(const std::string& records, const char* mode = kModeRuk, int costs = 0)
+      : run_(mode == std::string(kModeRuk) ? "ruk" : "quorl") {
+    const std::string file = mode == std::string(kModeRuk) ? "DEMO.NET" : "SPANNET";
+    run_.WriteFile(file, records);
+    settings_ = mode == std::string(kModeRuk) ? RukSettings(run_, costs) : QuorlSettings(run_);
+    result_ = ConvertInterfaceFile(*settings_);
+  }
+  int result() const { return result_; }
+  std::string Bytes(const std::string& name) const { return run_.Bytes(name); }
+  P3Project& settings() { return *settings_; }
+
+ private:
+  ConversionRun run_;
+  std::unique_ptr<P3Project> settings_;
+  int result_ = 0;
+};
+
+TEST_F(ConverterTest, EmptyInterfaceFile) {
+  {
+    RecordsRun run("", kModeRuk, 1);
+    EXPECT_EQ(run.result(), 1);
+    for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Misc.Tmp",
+                             "Cost.Tmp"}) {
+      EXPECT_EQ(run.Bytes(name), "") << name;
+    }
+    EXPECT_EQ(run.Bytes("Retl.Tmp").size(), 8u * 75u);
+    EXPECT_NE(run.Bytes("Curve.Tmp"), "");
+    EXPECT_STREQ(run.settings().projectDateDay, "");
+  }
+  {
+    RecordsRun run("", kModeQuorl);
+    EXPECT_EQ(run.result(), 1);
+    for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Misc.Tmp",
+                             "Retl.Tmp"}) {
+      EXPECT_EQ(run.Bytes(name), "") << name;
+    }
+    EXPECT_NE(run.Bytes("Code.Tmp"), "");
+  }
+}
+
+TEST_F(ConverterTest, RecordLettersAndHeaderLines) {
+  RecordsRun run(
+      "K    *\n"
+      "K    * K     000100100010  XX01 0010\n"
+      "K     000100100010  AA01 0010\n"
+      "k     000100100010  BB01 0010\n"
+      " K    000100100010  CC01 0010\n"
+      "K     *00100100010  DD01 0010\n"
+      "K      \n"
+      "\n"
+      "\tK\n");
+  EXPECT_EQ(run.result(), 1);
+  EXPECT_EQ(run.Bytes("Resource.Tmp"),
+            "000100100010|AA01   | 001.0  |\r\n"
+            "*00100100010|DD01   | 001.0  |\r\n"
+            "            |       |        |\r\n");
+}
+
+TEST_F(ConverterTest, LongLineContinuesAsARecordOfItsOwn) {
+  // 179 characters of a K record, then a K record of its own.
+  std::string first = "K     000100100010  AA01 0010";
+  first.resize(179, ' ');
+  first[178] = 'x';
+  RecordsRun run(first + "K     000100100020  BB01 0020\n");
+  // The first piece is longer than 70 characters: no assignment.
+  EXPECT_EQ(run.Bytes("Resource.Tmp"), "000100100020|BB01   | 002.0  |\r\n");
+}
+
+TEST_F(ConverterTest, CarriageReturnsLineFeedsAndTheLastLine) {
+  RecordsRun run(
+      "K     000100100010  AA01 0010\r\n"
+      "K     000100100010  BB01 0010\r"
+      "K     000100100010  CC01 0010\r\r\n"
+      "K     000100100010  DD01 0010");
+  EXPECT_EQ(run.result(), 1);
+  // A carriage return not directly before a line feed stays in the record:
+  // the second line runs on to the third as one record of 60 characters,
+  // so it has four assignments, taken from wherever their columns fall.
+  EXPECT_EQ(run.Bytes("Resource.Tmp"),
+            "000100100010|AA01   | 001.0  |\r\n"
+            "000100100010|BB01   | 001.0  |\r\n"
+            "000100100010|K      |  00.0  |\r\n"
+            "000100100010|0010   | 010.   |\r\n"
+            "000100100010|CC01   | 001.0  |\r\n"
+            "000100100010|DD01   | 001.0  |\r\n");
+}
+
+TEST_F(ConverterTest, RecordEndsAtItsFirstNul) {
+  RecordsRun run(std::string("K     000100100010  AA01 00\0" "10  BB01 0020\n"
+                             "\0K     000100100010  CC01 0010\n"
+                             "H     000100100010 000100100020 S00010\0 junk 000100100030\n",
+                             130));
+  EXPECT_EQ(run.Bytes("Resource.Tmp"), "000100100010|AA01   | 00     |\r\n");
+  EXPECT_EQ(run.Bytes("Relationship.Tmp"), "000100100010|000100100020|SS|   8\r\n");
+}
+
+TEST_F(ConverterTest, ProjectLineFields) {
+  struct Case {
+    std::string name;
+    std::string lineStart;
+  } cases[] = {
+      {"DFLT", "DFLT1| ESTIMATE| "},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRS1| ESTIMATE| "},
+      {"", "| ESTIMATE| "},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run("ruk");
+    run.WriteFile("DEMO.NET", "B      01MAR24 15JUN24 ESTIMATE\n");
+    auto settings = RukSettings(run, 0);
+    ConversionRun::Set(settings->primaveraProjectName, c.name);
+    ConversionRun::Set(settings->epsId, std::string(45, 'E'));
+    ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+    const std::string line = run.Bytes("Misc.Tmp");
+    EXPECT_EQ(line.substr(0, c.lineStart.size()), c.lineStart) << c.name;
+    EXPECT_NE(line.find("| " + std::string(40, 'E') + "| DEMO| "), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 9), "| RUK| \r\n");
+  }
+}
+
+TEST_F(ConverterTest, EveryHeaderRecordWritesTheSameProjectDate) {
+  RecordsRun run(
+      "B      01MAR24 15JUN24 FIRST TITLE OF THE ESTIMATE\n"
+      "B      01MAR24 15JUN24 SECOND\n");
+  const std::string tail = "| 1| 124| 05| 15| SUNDAY| 6| RUK| \r\n";
+  EXPECT_EQ(run.Bytes("Misc.Tmp"),
+            "DEMO1| FIRST TITLE OF THE ESTIMATE| DEMO| DEMO| DEMO| admin| pw" + tail +
+                "DEMO1| SECONDTITLE OF THE ESTIMATE| DEMO| DEMO| DEMO| admin| pw" + tail);
+}
+
+TEST_F(ConverterTest, QuorlWithoutHeaderGivesNoStartDates) {
+  std::string g = "G     000900010700 MOBILISATION";
+  g.resize(70, ' ');
+  g += "B 0010";
+  std::string marked = "G     000100100010 PILING";
+  marked.resize(70, ' ');
+  marked += "B 0010";
+  RecordsRun run(g + "\n" + marked + "\n", kModeQuorl);
+  const std::string activities = run.Bytes("Activity.Tmp");
+  ASSERT_EQ(activities.size(), 2u * 124u);
+  EXPECT_EQ(activities.substr(88, 19), std::string(19, ' '));
+  EXPECT_EQ(activities.substr(124 + 88, 19), std::string(19, ' '));
+  EXPECT_EQ(run.Bytes("Misc.Tmp"), "");
+}
+
+TEST_F(ConverterTest, QuorlHeaderDatesOfEveryShape) {
+  struct Case {
+    const char* header;
+    const char* day;
+    const char* month;
+    const char* year;
+    const char* constraintStart;  // start date of the start-constrained activity
+  } cases[] = {
+      {"B      15JAN05 01MAR05", "15", "00", "105", "01-02-105"},
+      {"B      15jan05 01mar85", "15", "0-1", "105", "01-0-1-85"},
+      {"B      15JAN", "15", "JAN", "", "--"},
+      {"B      15JA", "15", "JA", "", "--"},
+      {"B", "", "", "", "--"},
+  };
+  for (const Case& c : cases) {
+    std::string g = "G     000900010700 MOBILISATION";
+    g.resize(72, ' ');
+    g += "0010";
+    RecordsRun run(std::string(c.header) + "\n" + g + "\n", kModeQuorl);
+    EXPECT_STREQ(run.settings().projectDateDay, c.day) << c.header;
+    EXPECT_STREQ(run.settings().projectDateMonth, c.month) << c.header;
+    EXPECT_STREQ(run.settings().projectDateYear, c.year) << c.header;
+    const std::string activities = run.Bytes("Activity.Tmp");
+    ASSERT_GE(activities.size(), 107u);
+    EXPECT_EQ(activities.substr(88, 19).substr(0, std::string(c.constraintStart).size()),
+              c.constraintStart)
+        << c.header;
+  }
+}
+
+TEST_F(ConverterTest, RecordsOfEveryLengthAndContent) {
+  // Lines of 1 to 10000 characters of every letter, with NUL bytes, 8-bit
+  // characters, tabs and lone carriage returns, and no final line feed.
+  std::mt19937 random(20240710);
+  const std::string letters = "BDGHKNbgx \t";
+  std::string records;
+  for (int i = 0; i < 600; ++i) {
+    std::size_t length = 1 + random() % (i % 50 == 0 ? 10000 : 200);
+    std::string line(length, ' ');
+    line[0] = letters[random() % letters.size()];
+    for (std::size_t c = 1; c < length; ++c) {
+      unsigned r = random() % 100;
+      if (r < 60) {
+        line[c] = static_cast<char>('0' + random() % 10);
+      } else if (r < 80) {
+        line[c] = ' ';
+      } else if (r < 85) {
+        line[c] = static_cast<char>(0x80 + random() % 128);
+      } else if (r < 88) {
+        line[c] = '\0';
+      } else if (r < 90) {
+        line[c] = '\t';
+      } else if (r < 92) {
+        line[c] = '\r';
+      } else if (r < 94) {
+        line[c] = '*';
+      } else {
+        line[c] = static_cast<char>("-+.ABEFISX"[random() % 10]);
+      }
+    }
+    records += line;
+    if (i + 1 < 600) records += '\n';
+  }
+  for (const char* mode : {kModeRuk, kModeQuorl}) {
+    for (int costs : {0, 1}) {
+      if (mode == std::string(kModeQuorl) && costs) continue;
+      SCOPED_TRACE(std::string(mode) + " costs " + std::to_string(costs));
+      messages_.Clear();
+      RecordsRun run(records, mode, costs);
+      EXPECT_EQ(run.result(), 1);
+      struct Widths {
+        const char* file;
+        std::size_t width;
+      } widths[] = {{"Relationship.Tmp", 33}, {"Resource.Tmp", 30}, {"Retl.Tmp", 73},
+                    {"Cost.Tmp", 34}};
+      for (const Widths& w : widths) {
+        if (w.file == std::string("Cost.Tmp") && !costs) continue;
+        EXPECT_EQ(run.Bytes(w.file).find('\0'), std::string::npos) << w.file;
+        std::istringstream lines(run.Bytes(w.file));
+        std::string line;
+        while (std::getline(lines, line)) {
+          EXPECT_EQ(line.size(), w.width + 1) << w.file;  // the carriage return
+          EXPECT_EQ(line.back(), '\r') << w.file;
+        }
+      }
+      const std::size_t activityWidth = mode == std::string(kModeRuk) ? 120 : 122;
+      EXPECT_EQ(run.Bytes("Activity.Tmp").find('\0'), std::string::npos);
+      std::istringstream lines(run.Bytes("Activity.Tmp"));
+      std::string line;
+      while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), activityWidth + 1);
+        EXPECT_GE(line.size(), 109u);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeb

@@ -1,0 +1,489 @@
+package xmlimport;
+
+import java.math.BigDecimal;
+import java.nio.file.Path;
+import java.time.DateTimeException;
+import java.time.LocalDate;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * Reads and checks the network files of one directory. Every line is checked against its layout
+ * and every reference (activity, resource, code value) against the file that defines it; each
+ * problem is recorded, and a directory with any problem yields no network.
+ */
+final class NetworkReader {
+  static final String MISC = "Misc.Tmp";
+  static final String ACTIVITY = "Activity.Tmp";
+  static final String RELATIONSHIP = "Relationship.Tmp";
+  static final String RESOURCE = "Resource.Tmp";
+  static final String RETL = "Retl.Tmp";
+  static final String CODE = "Code.Tmp";
+  static final String COST = "Cost.Tmp";
+  static final String CURVE = "Curve.Tmp";
+
+  static final String RUK = "RUK";
+  static final String QUORL = "Quorl";
+
+  /** The five code types of a Quorl run, in the order of their title lines. */
+  private static final String[] QUORL_TITLES = {
+    "Activity phase", "Project Contractor", "Project Account", "Scheduling Area", "User tag"
+  };
+
+  private static final char[] QUORL_DIGITS = {'2', '2', '2', '2', '4'};
+
+  /**
+   * The Quorl code fields (column, width) in the order of the code types, and the value that an
+   * activity gets when its name is missing from the type's list; that value stands for "no code"
+   * when the type has no value of that number.
+   */
+  private static final int[][] QUORL_FIELDS = {{108, 1}, {110, 2}, {113, 1}, {115, 2}, {118, 4}};
+
+  private static final int[] QUORL_NOT_LISTED = {-1, 1, -1, 0, 0};
+
+  /** The RUK code fields (column, width) of code types 1 to 4. */
+  private static final int[][] RUK_FIELDS = {{108, 2}, {111, 2}, {114, 2}, {117, 3}};
+
+  private static final int MAIN_PART = 108;
+  private static final int MAX_CURVE_LINE = 111;
+
+  private static final Pattern START_DATE = Pattern.compile("([0-9]{1,2})-([0-9]{1,2})-([0-9]{1,3})");
+
+  private final Path dir;
+  private final Problems problems;
+  private final Network network = new Network();
+  private final Map<String, Integer> activityLines = new HashMap<>();
+  private final Map<String, Integer> resourceLines = new HashMap<>();
+  private boolean ruk;
+
+  private NetworkReader(Path dir, Problems problems) {
+    this.dir = dir;
+    this.problems = problems;
+  }
+
+  /**
+   * Reads the network files of {@code dir}. Returns the network, or null when {@code problems}
+   * received at least one problem.
+   */
+  static Network read(Path dir, Problems problems) {
+    NetworkReader reader = new NetworkReader(dir, problems);
+    // Without a project line the run mode, and so the layouts of Activity.Tmp and Code.Tmp, are
+    // unknown: the other files are not examined.
+    if (!reader.readMisc()) return null;
+    reader.readRetl();
+    reader.readCode();
+    reader.readActivities();
+    reader.readRelationships();
+    reader.readAssignments();
+    reader.readCosts();
+    reader.readCurves();
+    return problems.isEmpty() ? reader.network : null;
+  }
+
+  // Misc.Tmp: one project line of 14 fields, each followed by "| ".
+  private boolean readMisc() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, MISC, false, problems);
+    if (lines == null || problems.hasProblemsIn(MISC)) return false;
+    if (lines.isEmpty()) {
+      problems.addFile(MISC, "no project line (the file is empty)");
+      return false;
+    }
+    if (lines.size() > 1) {
+      problems.add(MISC, lines.get(1).number(), "more than one project line");
+      return false;
+    }
+    NetworkFile.Line line = lines.get(0);
+    String text = line.text();
+    if (!text.endsWith("| ")) {
+      problems.add(MISC, line.number(), "the project line must end with the separator \"| \"");
+      return false;
+    }
+    String[] f = text.substring(0, text.length() - 2).split("\\| ", -1);
+    if (f.length != 14) {
+      problems.add(MISC, line.number(),
+          "the project line must have 14 fields, each followed by \"| \", not " + f.length);
+      return false;
+    }
+    String what = null;
+    LocalDate date = null;
+    int daysPerWeek = 0;
+    if (f[0].isEmpty()) {
+      what = "field 1 (the project name) is empty";
+    } else if (!f[7].equals("1")) {
+      what = "field 8 must be \"1\", not \"" + f[7] + "\"";
+    } else if (!f[13].equals(RUK) && !f[13].equals(QUORL)) {
+      what = "field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"" + f[13] + "\"";
+    } else if ((daysPerWeek = daysPerWeek(f[12])) == 0) {
+      what = "field 13 (days per week) must be a number from 1 to 7, not \"" + f[12] + "\"";
+    } else if (!(f[8].isEmpty() && f[9].isEmpty() && f[10].isEmpty())) {
+      date = projectDate(f[8], f[9], f[10]);
+      if (date == null) {
+        what = "fields 9 to 11 (years since 1900, month from 0, day) \"" + f[8] + "\", \"" + f[9]
+            + "\", \"" + f[10] + "\" are not a date";
+      }
+    }
+    if (what != null) {
+      problems.add(MISC, line.number(), what);
+      return false;
+    }
+    ruk = f[13].equals(RUK);
+    network.project = new Network.Project(line.number(), f[0], f[1], f[2], f[3], f[4], f[5], f[6],
+        date, f[11], daysPerWeek, f[13]);
+    return true;
+  }
+
+  private static int daysPerWeek(String text) {
+    return text.matches("[1-7]") ? Integer.parseInt(text) : 0;
+  }
+
+  private static LocalDate projectDate(String year, String month, String day) {
+    if (!year.matches("[0-9]{1,3}") || !month.matches("[0-9]{1,2}") || !day.matches("[0-9]{1,2}")) {
+      return null;
+    }
+    return date(Integer.parseInt(year), Integer.parseInt(month), Integer.parseInt(day));
+  }
+
+  private static LocalDate date(int yearsSince1900, int month, int day) {
+    try {
+      return LocalDate.of(1900 + yearsSince1900, month + 1, day);
+    } catch (DateTimeException e) {
+      return null;
+    }
+  }
+
+  // Retl.Tmp: the resource dictionary, 73 characters a line.
+  private void readRetl() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, RETL, false, problems);
+    if (lines == null) return;
+    for (NetworkFile.Line line : lines) {
+      Columns c = new Columns(RETL, line, problems);
+      c.length("a Retl.Tmp line", 73);
+      c.bar(0);
+      c.bar(9);
+      c.bar(14);
+      c.blank(55, 18);
+      String code = c.required(1, 8, "resource code");
+      if (!c.ok()) continue;
+      Integer first = resourceLines.putIfAbsent(code, line.number());
+      if (first != null) {
+        c.fail("resource code \"" + code + "\" is already on line " + first);
+        continue;
+      }
+      network.resources.add(new Network.Resource(code, c.value(10, 4).strip(), c.value(15, 40)));
+    }
+  }
+
+  // Code.Tmp: title lines opening code types, each followed by its value lines.
+  private void readCode() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, CODE, false, problems);
+    if (lines == null) return;
+    Map<Character, Integer> titleLines = new HashMap<>();
+    Network.CodeType current = null;
+    for (NetworkFile.Line line : lines) {
+      Columns c = new Columns(CODE, line, problems);
+      String text = line.text();
+      if (text.startsWith("T")) {
+        current = titleLine(c, titleLines);
+      } else if (text.startsWith("C")) {
+        if (current == null) {
+          c.fail("a value line before the first title line");
+        } else {
+          valueLine(c, current);
+        }
+      } else {
+        c.fail("a line must begin with \"T\" (title line) or \"C\" (value line)");
+      }
+    }
+    if (!ruk && !problems.hasProblemsIn(CODE) && network.codeTypes.size() != 5) {
+      problems.addFile(CODE, "a Quorl run has five code types (" + String.join(", ", QUORL_TITLES)
+          + "), not " + network.codeTypes.size());
+    }
+  }
+
+  /** Checks a title line and opens its code type; null when the line is faulty. */
+  private Network.CodeType titleLine(Columns c, Map<Character, Integer> titleLines) {
+    c.length("a title line", 31);
+    c.bar(1);
+    c.bar(3);
+    if (!c.ok()) return null;
+    char digit = c.text().charAt(2);
+    String title = c.value(4, 27);
+    int order = network.codeTypes.size();
+    if (ruk) {
+      if (digit < '1' || digit > '4') {
+        c.fail("column 2: the type digit must be 1 to 4, not \"" + digit + "\"");
+        return null;
+      }
+      Integer first = titleLines.putIfAbsent(digit, c.number());
+      if (first != null) {
+        c.fail("code type " + digit + " already has its title line on line " + first);
+        return null;
+      }
+    } else {
+      if (order >= QUORL_TITLES.length) {
+        c.fail("a Quorl run has five code types; this is a sixth title line");
+        return null;
+      }
+      if (digit != QUORL_DIGITS[order] || !title.equals(QUORL_TITLES[order])) {
+        c.fail("title line " + (order + 1) + " must be type " + QUORL_DIGITS[order] + " \""
+            + QUORL_TITLES[order] + "\", not type " + digit + " \"" + title + "\"");
+        return null;
+      }
+    }
+    Network.CodeType type = new Network.CodeType(order, digit, title, new ArrayList<>());
+    network.codeTypes.add(type);
+    return type;
+  }
+
+  private void valueLine(Columns c, Network.CodeType type) {
+    if (ruk) {
+      c.length("a value line", 40);
+      c.bar(1);
+      c.blank(6, 1);
+      c.bar(7);
+      if (!c.ok()) return;
+      int position = type.values().size();
+      type.values().add(new Network.CodeValue(position, c.value(2, 4), c.value(8, 32)));
+    } else {
+      c.length("a value line", 28);
+      c.bar(1);
+      c.bar(7);
+      Integer number = c.leftNumber(2, 5, "value number");
+      if (!c.ok()) return;
+      if (number == null) {
+        c.fail("columns 2-6: the value number is blank");
+      } else if (type.value(number) != null) {
+        c.fail("value number " + number + " is already a value of \"" + type.title() + "\"");
+      } else {
+        type.values().add(new Network.CodeValue(number, number.toString(), c.value(8, 20)));
+      }
+    }
+  }
+
+  // Activity.Tmp: the 108-character main part, then the code fields of the run mode.
+  private void readActivities() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, ACTIVITY, false, problems);
+    if (lines == null) return;
+    boolean codesKnown = !problems.hasProblemsIn(CODE);
+    for (NetworkFile.Line line : lines) {
+      Columns c = new Columns(ACTIVITY, line, problems);
+      c.length("an Activity.Tmp line of a " + (ruk ? RUK : QUORL) + " run", MAIN_PART,
+          ruk ? 120 : 122);
+      for (int bar : new int[] {12, 15, 24, 33, 37, 87, 107}) c.bar(bar);
+      c.literal(13, "3 ", "constant");
+      c.literal(34, "999", "constant");
+      String identifier = c.required(0, 12, "activity identifier");
+      BigDecimal original = duration(c, 16);
+      BigDecimal remaining = duration(c, 25);
+      List<Network.CodeAssignment> codes = new ArrayList<>();
+      if (line.text().length() > MAIN_PART) {
+        if (ruk) {
+          rukCodes(c, codesKnown, codes);
+        } else {
+          quorlCodes(c, codesKnown, codes);
+        }
+      }
+      if (!c.ok()) continue;
+      Integer first = activityLines.putIfAbsent(identifier, line.number());
+      if (first != null) {
+        c.fail("activity identifier \"" + identifier + "\" is already on line " + first);
+        continue;
+      }
+      String start = c.value(88, 19);
+      network.activities.add(new Network.Activity(line.number(), identifier, original, remaining,
+          c.value(38, 49), start, startDate(start), codes));
+    }
+  }
+
+  private static BigDecimal duration(Columns c, int column) {
+    BigDecimal hours = c.decimal(column, 8, "duration");
+    if (!c.ok()) return null;
+    if (hours == null) {
+      c.fail(Columns.where(column, 8) + ": the duration is blank");
+    } else if (hours.signum() < 0) {
+      c.fail(Columns.where(column, 8) + ": the duration " + hours.toPlainString() + " is negative");
+    }
+    return hours;
+  }
+
+  /** RUK code fields: 0-based positions of values within code types 1 to 4. */
+  private void rukCodes(Columns c, boolean codesKnown, List<Network.CodeAssignment> codes) {
+    c.bar(110);
+    c.bar(113);
+    c.bar(116);
+    for (int i = 0; i < RUK_FIELDS.length; i++) {
+      int column = RUK_FIELDS[i][0];
+      int width = RUK_FIELDS[i][1];
+      char digit = (char) ('1' + i);
+      Integer position = c.leftNumber(column, width, "position in code type " + digit);
+      if (position == null || !codesKnown) continue;
+      Network.CodeType type = typeWithDigit(digit);
+      if (type == null) {
+        c.fail(Columns.where(column, width) + ": code type " + digit + " is not in Code.Tmp");
+      } else if (position >= type.values().size()) {
+        c.fail(Columns.where(column, width) + ": position " + position + " is not a value of code"
+            + " type " + digit + " (\"" + type.title() + "\"), which has " + type.values().size()
+            + " values in Code.Tmp");
+      } else {
+        codes.add(new Network.CodeAssignment(type.order(), position));
+      }
+    }
+  }
+
+  /** Quorl code fields: value numbers of the five code types, in the order of their titles. */
+  private void quorlCodes(Columns c, boolean codesKnown, List<Network.CodeAssignment> codes) {
+    for (int bar : new int[] {109, 112, 114, 117}) c.bar(bar);
+    for (int i = 0; i < QUORL_FIELDS.length; i++) {
+      int column = QUORL_FIELDS[i][0];
+      int width = QUORL_FIELDS[i][1];
+      Integer number = c.leftNumber(column, width, QUORL_TITLES[i] + " value");
+      if (number == null || !codesKnown) continue;
+      Network.CodeType type = network.codeTypes.get(i);
+      if (type.value(number) != null) {
+        codes.add(new Network.CodeAssignment(i, number));
+      } else if (number != QUORL_NOT_LISTED[i]) {
+        c.fail(Columns.where(column, width) + ": " + number + " is not a value of code type \""
+            + QUORL_TITLES[i] + "\" in Code.Tmp");
+      }
+    }
+  }
+
+  private Network.CodeType typeWithDigit(char digit) {
+    for (Network.CodeType t : network.codeTypes) {
+      if (t.typeDigit() == digit) return t;
+    }
+    return null;
+  }
+
+  /** A start date text "day-month-year" (month from 0, years since 1900) as a date, or null. */
+  private static LocalDate startDate(String text) {
+    Matcher m = START_DATE.matcher(text);
+    if (!m.matches()) return null;
+    return date(Integer.parseInt(m.group(3)), Integer.parseInt(m.group(2)),
+        Integer.parseInt(m.group(1)));
+  }
+
+  // Relationship.Tmp: one link a line.
+  private void readRelationships() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, RELATIONSHIP, false, problems);
+    if (lines == null) return;
+    for (NetworkFile.Line line : lines) {
+      Columns c = new Columns(RELATIONSHIP, line, problems);
+      c.length("a Relationship.Tmp line", 33);
+      c.bar(12);
+      c.bar(25);
+      c.bar(28);
+      String activity = c.required(0, 12, "activity identifier");
+      String linked = c.required(13, 12, "linked activity identifier");
+      String type = c.ok() ? c.raw(26, 2) : null;
+      if (c.ok() && type.equals("  ")) {
+        type = "FS";  // a blank type letter (or none) in the interface file means FS
+      } else if (c.ok() && !type.equals("FS") && !type.equals("FF") && !type.equals("SS")) {
+        c.fail("columns 26-27: the relationship type must be FS, FF, SS or blank, not \"" + type
+            + "\"");
+      }
+      Integer lag = c.rightInteger(29, 4, "lag");
+      activityKnown(c, 0, activity);
+      activityKnown(c, 13, linked);
+      if (c.ok()) {
+        network.relationships.add(
+            new Network.Relationship(activity, linked, type, lag == null ? 0 : lag));
+      }
+    }
+  }
+
+  // Resource.Tmp: one resource assignment a line.
+  private void readAssignments() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, RESOURCE, false, problems);
+    if (lines == null) return;
+    for (NetworkFile.Line line : lines) {
+      Columns c = new Columns(RESOURCE, line, problems);
+      c.length("a Resource.Tmp line", 30);
+      c.bar(12);
+      c.bar(20);
+      c.bar(29);
+      c.blank(21, 1);
+      String activity = c.required(0, 12, "activity identifier");
+      String resource = c.ok() ? c.value(13, 7) : null;
+      BigDecimal quantity = c.decimal(22, 7, "quantity");
+      if (!c.ok()) continue;
+      if (resource.isEmpty()) {
+        // A resource assignment record without any assignment gives a line without resource and
+        // quantity: there is nothing to load.
+        if (quantity != null) c.fail("columns 13-19: the resource code is blank");
+        activityKnown(c, 0, activity);
+        continue;
+      }
+      activityKnown(c, 0, activity);
+      resourceKnown(c, 13, 7, resource);
+      if (c.ok()) network.assignments.add(new Network.Assignment(activity, resource, quantity));
+    }
+  }
+
+  // Cost.Tmp (only when costs are exported): one cost entry a line.
+  private void readCosts() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, COST, true, problems);
+    if (lines == null) return;
+    for (NetworkFile.Line line : lines) {
+      Columns c = new Columns(COST, line, problems);
+      c.length("a Cost.Tmp line", 34);
+      c.bar(12);
+      c.bar(21);
+      c.bar(23);
+      c.bar(32);
+      String activity = c.required(0, 12, "activity identifier");
+      String resourceText = c.required(13, 8, "resource");
+      BigDecimal amount = c.decimal(24, 8, "amount");
+      if (c.ok() && amount == null) c.fail("columns 24-31: the amount is blank");
+      activityKnown(c, 0, activity);
+      // JUNK: no procurement resource applies to the activity; the cost is loaded without one.
+      String resource = "JUNK".equals(resourceText) ? null : resourceText;
+      if (resource != null) resourceKnown(c, 13, 8, resource);
+      if (!c.ok()) continue;
+      network.costs.add(new Network.Cost(activity, resource, resourceText, nullIfBlank(c.raw(22, 1)),
+          amount, nullIfBlank(c.raw(33, 1))));
+    }
+  }
+
+  // Curve.Tmp (only when costs are exported): curve definitions, each followed by an empty line.
+  private void readCurves() {
+    List<NetworkFile.Line> lines = NetworkFile.read(dir, CURVE, true, problems);
+    if (lines == null) return;
+    for (NetworkFile.Line line : lines) {
+      String text = line.text();
+      if (text.isEmpty()) continue;
+      if (!text.startsWith("CURV")) {
+        problems.add(CURVE, line.number(), "a curve definition must begin with \"CURV\"");
+      } else if (text.length() > MAX_CURVE_LINE) {
+        problems.add(CURVE, line.number(), "a curve definition must be at most " + MAX_CURVE_LINE
+            + " characters long, not " + text.length());
+      } else {
+        network.curves.add(text);
+      }
+    }
+  }
+
+  /** Checks that {@code identifier} is an activity of Activity.Tmp (when that file was sound). */
+  private void activityKnown(Columns c, int column, String identifier) {
+    if (!c.ok() || problems.hasProblemsIn(ACTIVITY)) return;
+    if (!activityLines.containsKey(identifier)) {
+      c.fail(Columns.where(column, 12) + ": activity \"" + identifier + "\" is not in Activity.Tmp");
+    }
+  }
+
+  /** Checks that {@code code} is a resource of Retl.Tmp (when that file was sound). */
+  private void resourceKnown(Columns c, int column, int width, String code) {
+    if (!c.ok() || problems.hasProblemsIn(RETL)) return;
+    if (!resourceLines.containsKey(code)) {
+      c.fail(Columns.where(column, width) + ": resource \"" + code + "\" is not in Retl.Tmp");
+    }
+  }
+
+  private static String nullIfBlank(String text) {
+    return text.isBlank() ? null : text;
+  }
+}

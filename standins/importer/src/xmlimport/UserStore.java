@@ -1,0 +1,94 @@
+package xmlimport;
+
+import java.sql.Connection;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.util.ArrayList;
+import java.util.List;
+
+/** The users of the schedule database, who may load projects; passwords as salted hashes only. */
+final class UserStore {
+  private final Connection c;
+
+  UserStore(Connection c) {
+    this.c = c;
+  }
+
+  /** Adds user {@code name}; false when the name is taken. */
+  boolean add(String name, char[] password) throws SQLException {
+    if (find(name) != null) return false;
+    byte[] salt = PasswordHasher.newSalt();
+    byte[] hash = PasswordHasher.hash(password, salt, PasswordHasher.ITERATIONS);
+    try (PreparedStatement s =
+        c.prepareStatement("INSERT INTO users (name, salt, hash, iterations) VALUES (?, ?, ?, ?)")) {
+      s.setString(1, name);
+      s.setBytes(2, salt);
+      s.setBytes(3, hash);
+      s.setInt(4, PasswordHasher.ITERATIONS);
+      s.executeUpdate();
+    }
+    return true;
+  }
+
+  /** Gives user {@code name} a new password (and a new salt); false when there is no such user. */
+  boolean setPassword(String name, char[] password) throws SQLException {
+    byte[] salt = PasswordHasher.newSalt();
+    byte[] hash = PasswordHasher.hash(password, salt, PasswordHasher.ITERATIONS);
+    try (PreparedStatement s =
+        c.prepareStatement("UPDATE users SET salt = ?, hash = ?, iterations = ? WHERE name = ?")) {
+      s.setBytes(1, salt);
+      s.setBytes(2, hash);
+      s.setInt(3, PasswordHasher.ITERATIONS);
+      s.setString(4, name);
+      return s.executeUpdate() == 1;
+    }
+  }
+
+  /** Removes user {@code name}; false when there is no such user. Fails while projects name them. */
+  boolean remove(String name) throws SQLException {
+    try (PreparedStatement s = c.prepareStatement("DELETE FROM users WHERE name = ?")) {
+      s.setString(1, name);
+      return s.executeUpdate() == 1;
+    }
+  }
+
+  /** The user names in alphabetical order. */
+  List<String> names() throws SQLException {
+    List<String> names = new ArrayList<>();
+    try (PreparedStatement s = c.prepareStatement("SELECT name FROM users ORDER BY name");
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) names.add(r.getString(1));
+    }
+    return names;
+  }
+
+  /**
+   * The id of user {@code name} when {@code password} is theirs, else null. An unknown name costs
+   * as much time as a wrong password, so the answer does not tell which of the two it was.
+   */
+  Long login(String name, char[] password) throws SQLException {
+    Stored stored = find(name);
+    if (stored == null) {
+      PasswordHasher.matches(password, PasswordHasher.newSalt(), PasswordHasher.ITERATIONS,
+          new byte[32]);
+      return null;
+    }
+    return PasswordHasher.matches(password, stored.salt, stored.iterations, stored.hash)
+        ? stored.id
+        : null;
+  }
+
+  private record Stored(long id, byte[] salt, byte[] hash, int iterations) {}
+
+  private Stored find(String name) throws SQLException {
+    try (PreparedStatement s =
+        c.prepareStatement("SELECT user_id, salt, hash, iterations FROM users WHERE name = ?")) {
+      s.setString(1, name);
+      try (ResultSet r = s.executeQuery()) {
+        if (!r.next()) return null;
+        return new Stored(r.getLong(1), r.getBytes(2), r.getBytes(3), r.getInt(4));
+      }
+    }
+  }
+}

@@ -1,0 +1,425 @@
+package importertest;
+
+import static importertest.Fixtures.ACTIVITY;
+import static importertest.Fixtures.CODE;
+import static importertest.Fixtures.COST;
+import static importertest.Fixtures.CURVE;
+import static importertest.Fixtures.MISC;
+import static importertest.Fixtures.RELATIONSHIP;
+import static importertest.Fixtures.RESOURCE;
+import static importertest.Fixtures.RETL;
+import static importertest.Layouts.activity;
+import static importertest.Layouts.assignment;
+import static importertest.Layouts.cost;
+import static importertest.Layouts.link;
+import static importertest.Layouts.quorlCodes;
+import static importertest.Layouts.resource;
+import static importertest.Layouts.rukCodes;
+import static importertest.Layouts.rukValue;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.sql.Connection;
+import java.sql.Statement;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.function.Consumer;
+
+/**
+ * The importer, run with java exactly as the module runs it, on hand-written network
+ * directories. {@code ImporterTests NAME...} runs the named cases (all without a name).
+ */
+public final class ImporterTests {
+  interface Case {
+    void run(String name) throws Exception;
+  }
+
+  private static final Map<String, Case> CASES = new LinkedHashMap<>();
+
+  static {
+    CASES.put("ruk_directory_loads_exactly_its_rows", ImporterTests::rukDirectoryLoads);
+    CASES.put("quorl_codes_are_told_apart_by_title_order", ImporterTests::quorlDirectoryLoads);
+    CASES.put("second_load_replaces_the_project_only", ImporterTests::secondLoadReplaces);
+    CASES.put("faulty_line_is_logged_and_nothing_loaded", ImporterTests::faultyLines);
+    CASES.put("every_problem_gets_its_own_log_line", ImporterTests::everyProblemLogged);
+    CASES.put("failed_login_loads_nothing", ImporterTests::failedLogin);
+    CASES.put("database_error_keeps_the_old_project", ImporterTests::databaseErrorRollsBack);
+    CASES.put("file_values_are_data_not_sql", ImporterTests::valuesAreData);
+    CASES.put("settings_and_command_line", ImporterTests::settingsAndCommandLine);
+    CASES.put("users_tool_takes_no_password_argument", ImporterTests::usersTool);
+    CASES.put("application_reports_the_last_project", ImporterTests::applicationReport);
+  }
+
+  private ImporterTests() {}
+
+  public static void main(String[] args) {
+    List<String> names = args.length == 0 ? new ArrayList<>(CASES.keySet()) : List.of(args);
+    int failed = 0;
+    for (String name : names) {
+      Case c = CASES.get(name);
+      try {
+        if (c == null) throw new Check.Failure("no test case " + name);
+        c.run(name);
+        System.out.println("PASS " + name);
+      } catch (Throwable t) {
+        failed++;
+        System.out.println("FAIL " + name);
+        t.printStackTrace(System.out);
+      }
+    }
+    System.exit(failed == 0 ? 0 : 1);
+  }
+
+  private static void loaded(Site site, int status) throws Exception {
+    Check.lines(List.of(), site.logLines() == null ? List.of() : site.logLines(),
+        "no SPANNET.LOG after a successful load");
+    Check.equal(0, status, "exit status of a successful load; output: " + site.lastOutput());
+  }
+
+  // A good RUK directory loads, and every table holds exactly its rows: nothing more, nothing
+  // less (the empty resource assignment and the blank code fields leave no rows).
+  private static void rukDirectoryLoads(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "rows of DFLT1");
+    Map<String, Integer> counts = Map.ofEntries(Map.entry("users", 1), Map.entry("projects", 1),
+        Map.entry("activities", 3), Map.entry("relationships", 3), Map.entry("resources", 3),
+        Map.entry("resource_assignments", 2), Map.entry("code_types", 4),
+        Map.entry("code_values", 8), Map.entry("activity_codes", 7), Map.entry("costs", 2),
+        Map.entry("curves", 2));
+    for (String table : Site.TABLES) {
+      Check.equal(counts.get(table), site.count(table), "rows in " + table);
+    }
+  }
+
+  private static void quorlDirectoryLoads(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.quorl(site)));
+    Check.lines(Fixtures.QUORL_ROWS, Fixtures.contents(site, "SITE EXTENSION1"),
+        "rows of SITE EXTENSION1");
+    Check.equal(0, site.count("costs") + site.count("curves"), "costs and curves without files");
+  }
+
+  // Loading a project again replaces all of its rows; another project stays as it was.
+  private static void secondLoadReplaces(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    NetDir other = Fixtures.quorl(site);
+    loaded(site, site.load(other));
+    List<String> otherRows = Fixtures.contents(site, "SITE EXTENSION1");
+
+    NetDir again = Fixtures.ruk(site);
+    again.set(MISC, 1, Fixtures.rukProject("DFLT1", "REVISED", site.user, site.password));
+    again.lines(ACTIVITY).clear();
+    again.lines(ACTIVITY).addAll(List.of(
+        activity("A100", "  40", "FOUNDATIONS", "") + rukCodes("1", "", "", ""),
+        activity("A400", "  24", "ROOF", "")));
+    again.lines(RELATIONSHIP).clear();
+    again.lines(RELATIONSHIP).add(link("A100", "A400", "FS", "   8"));
+    again.lines(RESOURCE).clear();
+    again.remove(COST).remove(CURVE);
+    loaded(site, site.load(again));
+
+    List<String> expected = new ArrayList<>();
+    expected.add("project: DFLT1|REVISED|DFLT|DFLT|DFLT|2005-01-15|MONDAY|5|RUK|tester");
+    expected.add("activity: A100|40|40|FOUNDATIONS||null");
+    expected.add("activity: A400|24|24|ROOF||null");
+    for (String row : Fixtures.RUK_ROWS) {
+      if (row.startsWith("code ")) expected.add(row);
+    }
+    expected.add("activity code: A100|CATEGORY|UPRJ");
+    expected.add("relationship: A100|A400|FS|8");
+    for (String row : Fixtures.RUK_ROWS) {
+      if (row.startsWith("resource: ")) expected.add(row);
+    }
+    Check.lines(expected, Fixtures.contents(site, "DFLT1"), "rows of the replaced DFLT1");
+    Check.lines(otherRows, Fixtures.contents(site, "SITE EXTENSION1"), "rows of the other project");
+    Check.lines(List.of("SITE EXTENSION1", "DFLT1"),
+        site.rows("SELECT name FROM projects ORDER BY project_id"), "projects, oldest first");
+    // No row of the first DFLT1 is left over anywhere.
+    Check.equal(3 + 2, site.count("activities"), "activities of both projects");
+    Check.equal(0, site.count("costs") + site.count("curves"), "costs and curves of both");
+  }
+
+  private record Fault(String what, Consumer<NetDir> change, String logLine) {}
+
+  private static String replaceAt(String line, int column, String text) {
+    return line.substring(0, column) + text + line.substring(column + text.length());
+  }
+
+  // Every kind of faulty line: the log names the file, the line and the fault, the exit status
+  // says so, and the database (holding an earlier load of the same project) does not change.
+  private static void faultyLines(String name) throws Exception {
+    List<Fault> faults = List.of(
+        new Fault("separator moved", d -> d.set(ACTIVITY, 2,
+                replaceAt(d.lines(ACTIVITY).get(1), 24, " |")),
+            "Activity.Tmp line 2: column 24 must hold the separator \"|\", not \" \""),
+        new Fault("line one character short", d -> d.set(ACTIVITY, 1,
+                d.lines(ACTIVITY).get(0).substring(0, 119)),
+            "Activity.Tmp line 1: an Activity.Tmp line of a RUK run must be 108 or 120 characters"
+                + " long, not 119"),
+        new Fault("Quorl length in a RUK run", d -> d.set(ACTIVITY, 1,
+                activity("A100", "8", "X", "") + quorlCodes("1", "1", "1", "1", "1")),
+            "Activity.Tmp line 1: an Activity.Tmp line of a RUK run must be 108 or 120 characters"
+                + " long, not 122"),
+        new Fault("constant field changed", d -> d.set(ACTIVITY, 3,
+                replaceAt(d.lines(ACTIVITY).get(2), 34, "998")),
+            "Activity.Tmp line 3: columns 34-36 must hold the constant \"999\", not \"998\""),
+        new Fault("duration not a number", d -> d.set(ACTIVITY, 3,
+                activity("A300", "8 h", "PAINT", "")),
+            "Activity.Tmp line 3: columns 16-23: the duration \"8 h     \" is not a number"),
+        new Fault("duplicate activity", d -> d.lines(ACTIVITY).add(activity("A100", "8", "X", "")),
+            "Activity.Tmp line 4: activity identifier \"A100\" is already on line 1"),
+        new Fault("code position beyond its type", d -> d.set(ACTIVITY, 1,
+                activity("A100", "8", "X", "") + rukCodes("0", "2", "", "")),
+            "Activity.Tmp line 1: columns 111-112: position 2 is not a value of code type 2"
+                + " (\"AREA\"), which has 2 values in Code.Tmp"),
+        new Fault("code field not left-aligned", d -> d.set(ACTIVITY, 1,
+                activity("A100", "8", "X", "") + rukCodes("0", " 1", "", "")),
+            "Activity.Tmp line 1: columns 111-112: the position in code type 2 \" 1\" is not a"
+                + " left-aligned number"),
+        new Fault("value line before any title", d -> d.lines(CODE).add(0, rukValue("XXXX", "X")),
+            "Code.Tmp line 1: a value line before the first title line"),
+        new Fault("link to an unknown activity", d -> d.set(RELATIONSHIP, 2,
+                link("A200", "A999", "FS", "    ")),
+            "Relationship.Tmp line 2: columns 13-24: activity \"A999\" is not in Activity.Tmp"),
+        new Fault("unknown relationship type", d -> d.set(RELATIONSHIP, 1,
+                link("A100", "A200", "SF", "    ")),
+            "Relationship.Tmp line 1: columns 26-27: the relationship type must be FS, FF, SS or"
+                + " blank, not \"SF\""),
+        new Fault("unknown resource", d -> d.set(RESOURCE, 1, assignment("A100", "LAB9", "1.0")),
+            "Resource.Tmp line 1: columns 13-19: resource \"LAB9\" is not in Retl.Tmp"),
+        new Fault("quantity without resource", d -> d.set(RESOURCE, 2, assignment("A300", "", "1.0")),
+            "Resource.Tmp line 2: columns 13-19: the resource code is blank"),
+        new Fault("duplicate resource", d -> d.lines(RETL).add(resource("LAB1", "MD", "AGAIN")),
+            "Retl.Tmp line 4: resource code \"LAB1\" is already on line 3"),
+        new Fault("cost of a resource not in Retl.Tmp", d -> d.set(COST, 1,
+                cost("A100", "PRCSTEEL", 'M', "100", 'C')),
+            "Cost.Tmp line 1: columns 13-20: resource \"PRCSTEEL\" is not in Retl.Tmp"),
+        new Fault("curve line of another kind", d -> d.set(CURVE, 3, "XURV B"),
+            "Curve.Tmp line 3: a curve definition must begin with \"CURV\""),
+        new Fault("line feed without carriage return", d -> d.raw(RETL,
+                resource("PRCEQUIP", " CST", "P") + "\r\n" + resource("LAB1", "MD", "L") + "\n"),
+            "Retl.Tmp line 2: the line ends with a line feed without a carriage return"),
+        new Fault("last line without line end", d -> d.raw(RESOURCE,
+                assignment("A100", "LAB1", "012.5")),
+            "Resource.Tmp line 1: the last line has no line end (CR LF)"),
+        new Fault("no project line", d -> d.lines(MISC).clear(),
+            "Misc.Tmp: no project line (the file is empty)"),
+        new Fault("unknown run mode", d -> d.set(MISC, 1, Layouts.project("DFLT1", "T", "", "",
+                "", d.lines(MISC).get(0).split("\\| ")[5], "x", "1", "", "", "", "MONDAY", "5",
+                "ruk")),
+            "Misc.Tmp line 1: field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"ruk\""),
+        new Fault("project line without last separator", d -> d.set(MISC, 1,
+                d.lines(MISC).get(0).stripTrailing()),
+            "Misc.Tmp line 1: the project line must end with the separator \"| \""),
+        new Fault("empty project name", d -> d.set(MISC, 1, d.lines(MISC).get(0).replaceFirst(
+                "^DFLT1", "")),
+            "Misc.Tmp line 1: field 1 (the project name) is empty"),
+        new Fault("project date that does not exist", d -> d.set(MISC, 1,
+                d.lines(MISC).get(0).replace("| 105| 00| 15| ", "| 105| 01| 30| ")),
+            "Misc.Tmp line 1: fields 9 to 11 (years since 1900, month from 0, day) \"105\", \"01\","
+                + " \"30\" are not a date"),
+        new Fault("missing file", d -> d.remove(ACTIVITY),
+            "Activity.Tmp: the file does not exist"));
+
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    List<String> before = site.snapshot();
+    for (Fault f : faults) {
+      NetDir d = Fixtures.ruk(site);
+      d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
+      f.change().accept(d);
+      int status = site.load(d);
+      Check.lines(List.of(f.logLine()), site.logLines(), f.what() + ": SPANNET.LOG");
+      Check.equal(1, status, f.what() + ": exit status");
+      Check.lines(before, site.snapshot(), f.what() + ": database unchanged");
+      Files.delete(site.log());
+    }
+  }
+
+  // Problems in several files are all listed, one line each, in the order of the files.
+  private static void everyProblemLogged(String name) throws Exception {
+    Site site = Site.create(name);
+    NetDir d = Fixtures.ruk(site);
+    d.set(RETL, 2, resource("PRCPIPE", "CST", "P").substring(0, 72));
+    d.set(ACTIVITY, 3, activity("A300", "-8", "PAINT", ""));
+    d.set(RESOURCE, 3, assignment("A200", "LAB1", "3.0").replace('|', '!'));
+    Check.equal(1, site.load(d), "exit status");
+    Check.lines(List.of(
+        "Retl.Tmp line 2: a Retl.Tmp line must be 73 characters long, not 72",
+        "Activity.Tmp line 3: columns 16-23: the duration -8 is negative",
+        "Resource.Tmp line 3: column 12 must hold the separator \"|\", not \"!\""),
+        site.logLines(), "SPANNET.LOG");
+    Check.equal(0, site.count("projects"), "projects");
+  }
+
+  // A wrong password or an unknown user: one log line naming Misc.Tmp, without the password.
+  private static void failedLogin(String name) throws Exception {
+    Site site = Site.create(name);
+    String wrong = Site.newPassword();
+    String[][] logins = {{site.user, wrong}, {"nobody", site.password}, {"", ""}};
+    for (String[] login : logins) {
+      NetDir d = Fixtures.ruk(site);
+      d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", login[0], login[1]));
+      Check.equal(1, site.load(d), "exit status for user \"" + login[0] + "\"");
+      List<String> log = site.logLines();
+      Check.lines(List.of("Misc.Tmp line 1: login failed for user \"" + login[0]
+          + "\" (fields 6 and 7)"), log, "SPANNET.LOG");
+      Check.equal(0, site.count("projects"), "projects after a failed login");
+      Files.delete(site.log());
+    }
+    // The password is held only as a salted hash.
+    String stored = site.rows("SELECT hex(salt) || ' ' || hex(hash) FROM users").get(0);
+    Check.that(!stored.contains(hexOf(site.password)), "no clear password in the users table");
+  }
+
+  private static String hexOf(String text) {
+    StringBuilder hex = new StringBuilder();
+    for (byte b : text.getBytes(NetDir.CHARSET)) hex.append(String.format("%02X", b));
+    return hex.toString();
+  }
+
+  // A database error in the middle of a replacement rolls it back completely: the earlier load
+  // of the project is still there, and the error is logged.
+  private static void databaseErrorRollsBack(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    try (Connection c = site.connect(); Statement s = c.createStatement()) {
+      s.execute("CREATE TRIGGER refuse_a300 BEFORE INSERT ON activities"
+          + " WHEN NEW.identifier = 'A300' BEGIN SELECT RAISE(ABORT, 'refused for the test'); END");
+    }
+    List<String> before = site.snapshot();
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
+    Check.equal(1, site.load(d), "exit status");
+    List<String> log = site.logLines();
+    Check.that(log != null && log.size() == 1 && log.get(0).startsWith("database error: ")
+        && log.get(0).contains("refused for the test"), "one database error line: " + log);
+    Check.lines(before, site.snapshot(), "database unchanged");
+  }
+
+  // Quotes and SQL in the files are stored as they are.
+  private static void valuesAreData(String name) throws Exception {
+    Site site = Site.create(name);
+    String project = "X'); DROP TABLE x;1";
+    String description = "O'Brien \"quoted\"; DELETE FROM activities; --";
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Fixtures.rukProject(project, "T' OR '1'='1", site.user, site.password));
+    d.set(ACTIVITY, 3, activity("A'300", "8", description, ""));
+    d.set(RELATIONSHIP, 2, link("A200", "A'300", "FS", "    "));
+    d.set(RELATIONSHIP, 3, link("A100", "A'300", "FF", "  -8"));
+    d.set(RESOURCE, 2, assignment("A'300", "", ""));
+    loaded(site, site.load(d));
+    Check.lines(List.of(project + "|T' OR '1'='1"), site.rows("SELECT name, title FROM projects"),
+        "project");
+    Check.lines(List.of("A'300|" + description),
+        site.rows("SELECT identifier, description FROM activities WHERE line = 3"), "activity");
+    Check.equal(2, site.count("relationships WHERE linked_activity_id = (SELECT activity_id"
+        + " FROM activities WHERE identifier = 'A''300')"), "links to A'300");
+  }
+
+  // The database named in importer.properties is used; without the root property, or without a
+  // network directory, nothing is loaded.
+  private static void settingsAndCommandLine(String name) throws Exception {
+    Site site = Site.create(name);
+    Path other = site.base.resolve("other.db");
+    Files.writeString(site.root.resolve("importer.properties"), "jdbc.url=jdbc:sqlite:"
+        + other.toString().replace("\\", "\\\\") + "\n");
+    NetDir d = Fixtures.ruk(site);
+    // The user exists only in the default database: the other one has none.
+    Check.equal(1, site.load(d), "exit status against a database without users");
+    Check.lines(List.of("Misc.Tmp line 1: login failed for user \"tester\" (fields 6 and 7)"),
+        site.logLines(), "SPANNET.LOG");
+    Files.delete(site.log());
+    Check.that(Files.exists(other), "the database of importer.properties was opened");
+    site.addUser(site.user, site.password);
+    loaded(site, site.load(d));
+    Files.delete(site.root.resolve("importer.properties"));
+    Check.equal(0, site.count("projects"), "projects in the default database");
+
+    int status = site.run(List.of(Site.JAVA, "-classpath", Site.importerClassPath(),
+        "xmlimport.ImportDemoApp", site.net.toString()), Map.of(), null);
+    Check.equal(1, status, "exit status without the root property");
+    Check.lines(List.of("settings: the system property primavera.bootstrap.home (the Integration"
+        + " API root) is not set"), site.logLines(), "SPANNET.LOG without the root property");
+    Files.delete(site.log());
+
+    Check.equal(2, site.importer(), "exit status without a network directory");
+    Check.equal(2, site.importer(site.net.toString(), "extra"), "exit status with two arguments");
+    Check.equal(2, site.importer(site.base.resolve("missing").toString()),
+        "exit status with a missing network directory");
+    Check.that(site.logLines() == null, "no SPANNET.LOG after a usage error");
+  }
+
+  // The user tool refuses a password on its command line; it takes it from the environment or
+  // from standard input, and stores a salted hash.
+  private static void usersTool(String name) throws Exception {
+    Site site = Site.bare(name);
+    String cp = Site.IMPORTER_JAR + java.io.File.pathSeparator + Site.SQLITE_JAR;
+    String root = "-Dprimavera.bootstrap.home=" + site.root;
+    String password = Site.newPassword();
+    Check.equal(2, site.run(List.of(Site.JAVA, "-cp", cp, root, "xmlimport.Users", "add", "ann",
+        password), Map.of(), null), "exit status with a password argument");
+    Check.equal(0, site.run(List.of(Site.JAVA, "-cp", cp, root, "xmlimport.Users", "add", "ann"),
+        Map.of("ZEB_DB_PASSWORD", password), null), "add ann from the environment");
+    Check.equal(0, site.run(List.of(Site.JAVA, "-cp", cp, root, "xmlimport.Users", "add", "bob"),
+        Map.of(), password + "\n"), "add bob from standard input");
+    Check.equal(1, site.run(List.of(Site.JAVA, "-cp", cp, root, "xmlimport.Users", "add", "bob"),
+        Map.of("ZEB_DB_PASSWORD", password), null), "adding bob twice");
+    Check.lines(List.of("ann", "bob"), site.rows("SELECT name FROM users ORDER BY name"), "users");
+    List<String> salts = site.rows("SELECT hex(salt) FROM users");
+    Check.that(!salts.get(0).equals(salts.get(1)), "each user has a salt of their own");
+    Check.that(Integer.parseInt(site.rows("SELECT min(iterations) FROM users").get(0)) >= 100000,
+        "many iterations");
+    Check.that(!String.join(" ", site.rows("SELECT hex(hash) FROM users")).contains(hexOf(password)),
+        "no clear password stored");
+
+    // Both can load; after passwd the old password no longer works.
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", "bob", password));
+    loaded(site, site.load(d));
+    String newPassword = Site.newPassword();
+    Check.equal(0, site.run(List.of(Site.JAVA, "-cp", cp, root, "xmlimport.Users", "passwd", "bob"),
+        Map.of("ZEB_DB_PASSWORD", newPassword), null), "passwd bob");
+    Check.equal(1, site.load(d), "exit status with the old password");
+    Files.delete(site.log());
+    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", "bob", newPassword));
+    loaded(site, site.load(d));
+  }
+
+  // The application reports the project loaded last, as text and as an HTML page in which every
+  // value is escaped, and says where the page is.
+  private static void applicationReport(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.quorl(site)));
+    NetDir d = Fixtures.ruk(site);
+    String description = "<script>alert('x')</script> & co";
+    d.set(ACTIVITY, 3, activity("A300", "   8", description, ""));
+    loaded(site, site.load(d));
+    Path out = site.base.resolve("report");
+    String cp = String.join(java.io.File.pathSeparator, Site.APP_JAR, Site.IMPORTER_JAR,
+        Site.SQLITE_JAR);
+    int status = site.run(List.of(Site.JAVA, "-cp", cp, "zebapp.ScheduleReport", "--root",
+        site.root.toString(), "--out", out.toString(), "/F", "ignored.xer"), Map.of(), null);
+    Check.equal(0, status, "exit status of the application");
+    String text = site.lastOutput();
+    Path page = out.resolve("schedule-report.html").toAbsolutePath();
+    Check.that(text.contains("Report page: " + page), "the page is named: " + text);
+    Check.that(text.contains("Project DFLT1") && !text.contains("SITE EXTENSION1"),
+        "the last project only: " + text);
+    for (String expected : List.of("A300", description, "A100", "FOUNDATIONS - AREA 100", "SS",
+        "PROCURE PIPING", "LAB1", "12.5", "12345", "JUNK (no resource)", "CURV B  BACK LOADED",
+        "CATEGORY = APRC PROCUREMENT")) {
+      Check.that(text.contains(expected), "the text holds " + expected + ": " + text);
+    }
+    Check.equal(text.substring(0, text.indexOf("Report page: ")),
+        Files.readString(out.resolve("schedule-report.txt")), "the text file");
+    String html = Files.readString(page);
+    Check.that(html.contains("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; co"),
+        "the description escaped");
+    Check.that(!html.contains("<script>"), "no markup from the data");
+  }
+}

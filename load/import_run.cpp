@@ -230,9 +230,11 @@ bool ReadOpenCommand(const char* className, std::string& command) {
 }
 
 std::string ApplicationDirectory(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  // The drive stays: without it the directory would name a folder on the
+  // current drive, and an application on another drive would not start.
+  const std::size_t drive = (path.size() >= 2 && path[1] == ':') ? 2 : 0;
   const std::size_t last = path.find_last_of("\\/");
-  if (last == std::string_view::npos) return {};
+  if (last == std::string_view::npos || last < drive) return std::string(path.substr(0, drive));
   return std::string(path.substr(0, last + 1));
 }
 

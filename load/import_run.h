@@ -39,8 +39,9 @@ std::string ApplicationPathFromCommand(std::string_view command);
 // as a text value. False, and `command` untouched, when it cannot be read.
 bool ReadOpenCommand(const char* className, std::string& command);
 
-// The directory part of `path` as the C runtime's path splitter gives it: no
-// drive letter, trailing separator kept ("\P6\" for "C:\P6\PM.exe").
+// The drive and directory parts of `path` as the C runtime's path splitter
+// gives them, trailing separator kept ("C:\P6\" for "C:\P6\PM.exe"); ""
+// when the path has no directory.
 std::string ApplicationDirectory(std::string_view path);
 
 // Initial and maximum heap sizes of the Java runtime.

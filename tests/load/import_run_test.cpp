@@ -40,18 +40,21 @@ TEST(ApplicationPathTest, TakesTheCommandBeforeItsLastSlashTrimmedAndUnquoted) {
     EXPECT_EQ(ApplicationPathFromCommand(c.command), c.expected) << c.command;
 }
 
-TEST(ApplicationDirectoryTest, IsTheDirectoryPartWithoutDriveWithTrailingSeparator) {
+// The launch directory keeps the drive: "\P6\" alone names a folder of the
+// current drive, not the application's.
+TEST(ApplicationDirectoryTest, IsTheDriveAndDirectoryWithTrailingSeparator) {
   const struct {
     const char* path;
     const char* expected;
   } cases[] = {
-      {"C:\\P6\\PM.exe", "\\P6\\"},
-      {"C:\\Program Files\\Oracle\\P6\\PM.exe", "\\Program Files\\Oracle\\P6\\"},
+      {"C:\\P6\\PM.exe", "C:\\P6\\"},
+      {"D:\\Program Files\\Oracle\\P6\\PM.exe", "D:\\Program Files\\Oracle\\P6\\"},
       {"\\\\server\\share\\PM.exe", "\\\\server\\share\\"},
-      {"C:/P6/PM.exe", "/P6/"},
+      {"\\P6\\PM.exe", "\\P6\\"},
+      {"C:/P6/PM.exe", "C:/P6/"},
       {"/opt/p6/PM.exe", "/opt/p6/"},
-      {"C:\\PM.exe", "\\"},
-      {"C:PM.exe", ""},
+      {"C:\\PM.exe", "C:\\"},
+      {"C:PM.exe", "C:"},
       {"PM.exe", ""},
       {"", ""},
   };
@@ -99,26 +102,34 @@ TEST(ImporterCommandTest, ValuesEndingInBackslashesReachTheImporterUnchanged) {
 // ---------------------------------------------------------------------------
 // Tests with the registry, the host and child programs
 
-// Where the tests register file classes: natively below HKEY_CLASSES_ROOT
-// of the in-memory registry, on Windows below the user's own classes,
-// which HKEY_CLASSES_ROOT merges.
+// File classes the tests register below HKEY_CLASSES_ROOT (the in-memory
+// registry natively). Wine does not merge the user's own classes into
+// HKEY_CLASSES_ROOT, so on Windows they are written through it.
 testing::TestRegistry* NewClassKeys(const std::string& className) {
-#ifdef _WIN32
-  return new testing::TestRegistry(RegistryRoot::kCurrentUser, "Software\\Classes\\" + className);
-#else
   return new testing::TestRegistry(RegistryRoot::kClassesRoot, className);
-#endif
 }
 
 class AssociationTest : public testing::LoaderFixture {
  protected:
-  AssociationTest() : xerFile_(NewClassKeys("xerFile")), xerExtension_(NewClassKeys(".xer")) {}
+  AssociationTest()
+      : existingAssociation_(testing::ClassIsRegistered("xerFile") ||
+                             testing::ClassIsRegistered(".xer")) {
+    if (existingAssociation_) return;
+    xerFile_.reset(NewClassKeys("xerFile"));
+    xerExtension_.reset(NewClassKeys(".xer"));
+  }
+
+  void SetUp() override {
+    // The tests replace and remove the classes; a real association stays.
+    if (existingAssociation_) GTEST_SKIP() << "the .xer file classes are registered already";
+  }
 
   void Associate(testing::TestRegistry& keys, const std::string& command,
                  std::uint32_t type = platform::kRegSz) {
     keys.SetString("Shell\\open\\command", "", command, type);
   }
 
+  bool existingAssociation_;
   std::unique_ptr<testing::TestRegistry> xerFile_;
   std::unique_ptr<testing::TestRegistry> xerExtension_;
 };
@@ -207,6 +218,7 @@ TEST_F(RunAndWaitTest, RefusesMissingProgramOrArgumentsAndStartsNothing) {
 }
 
 TEST_F(RunAndWaitTest, MissingProgramIsNotStarted) {
+  temp_.MakeDirectory("bin");
   EXPECT_FALSE(RunAndWait(temp_.Path("bin/none.exe").c_str(), "-x "));
   EXPECT_EQ(platform::LastErrorCode(), platform::kErrorFileNotFound);
 }
@@ -241,6 +253,8 @@ class LoadTest : public AssociationTest {
   LoadTest() : children_(temp_.MakeDirectory("children")) {}
 
   void SetUp() override {
+    AssociationTest::SetUp();
+    if (IsSkipped()) return;
     root_ = temp_.MakeDirectory("API");
     temp_.WriteFile("API/lib/a.jar", "jar");
     LoadHost(root_);
@@ -365,7 +379,7 @@ TEST_F(LoadTest, SuccessfulImportLaunchesTheApplicationInItsDirectory) {
   ExpectMessages({});
   const std::optional<testing::ChildReport> application = AwaitApplication();
   ASSERT_TRUE(application.has_value());
-  // Started in the directory part of its path (which has no drive letter).
+  // Started in the folder of its path.
   EXPECT_EQ(std::filesystem::path(application->currentDirectory),
             std::filesystem::path(temp_.Path("P6")));
 }

@@ -265,6 +265,20 @@ void TestRegistry::SetString(const std::string& relative, const std::string& nam
   SetValue(relative, name, type, text + std::string(1, '\0'));
 }
 
+bool ClassIsRegistered(const std::string& className) {
+#ifdef _WIN32
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, className.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  ::RegCloseKey(key);
+  return true;
+#else
+  (void)className;
+  return false;
+#endif
+}
+
 std::string UniqueKeyName() { return "ZebLoadTest-" + std::to_string(ProcessNumber()); }
 
 ChildFolder::ChildFolder(std::string folder)

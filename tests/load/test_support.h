@@ -76,6 +76,10 @@ class TestRegistry {
   std::string base_;
 };
 
+// Whether HKEY_CLASSES_ROOT holds `className` (natively: never, the
+// in-memory registry starts empty).
+bool ClassIsRegistered(const std::string& className);
+
 // A unique name for this test program's registry keys.
 std::string UniqueKeyName();
 

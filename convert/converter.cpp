@@ -62,7 +62,7 @@ void ShowWriteError(const std::string& path) {
 // Code, Misc, Relationship, Cost, Curve. The index of the first stream
 // whose writes or close failed, or -1.
 int CloseNetworkFiles(NetworkFiles& files) {
-  constexpr int kCloseOrder[kNetworkFileCount] = {kActivity, kResource, kRetl, kCode,
+  constexpr int kCloseOrder[kNetworkFileCount] = {kActivity, kResource,     kRetl, kCode,
                                                   kMisc,     kRelationship, kCost, kCurve};
   int failed = -1;
   for (int file : kCloseOrder) {
@@ -92,9 +92,7 @@ std::string_view AreaText(const char* area, std::size_t size) {
   return std::string_view(area, end ? static_cast<const char*>(end) - area : size);
 }
 
-void StoreText(char* area, std::size_t size, std::string_view text) {
-  StoreCut(area, size, text);
-}
+void StoreText(char* area, std::size_t size, std::string_view text) { StoreCut(area, size, text); }
 
 std::string DateText(const std::string& day, const std::string& month, const std::string& year) {
   return day + "-" + month + "-" + year;
@@ -120,8 +118,7 @@ class Conversion {
 
   // Converts the constraint date of the schedule detail file.
   void TakeScheduleDetailDates() {
-    DatePartsToNumeric(&detail_.constraintDay, &detail_.constraintMonth,
-                       &detail_.constraintYear);
+    DatePartsToNumeric(&detail_.constraintDay, &detail_.constraintMonth, &detail_.constraintYear);
     constraintDateText_ =
         DateText(detail_.constraintDay, detail_.constraintMonth, detail_.constraintYear);
   }
@@ -184,8 +181,8 @@ class Conversion {
     StoreText(settings_.projectDateDay, sizeof settings_.projectDateDay, day);
     StoreText(settings_.projectDateMonth, sizeof settings_.projectDateMonth, month);
     StoreText(settings_.projectDateYear, sizeof settings_.projectDateYear, year);
-    projectDateText_ = DateText(settings_.projectDateDay, settings_.projectDateMonth,
-                                settings_.projectDateYear);
+    projectDateText_ =
+        DateText(settings_.projectDateDay, settings_.projectDateMonth, settings_.projectDateYear);
     WriteProjectLine();
   }
 
@@ -220,8 +217,7 @@ class Conversion {
     if (IsRecordHeader(record)) return;
     const int items = CountDictionaryItems(record);
     for (int i = 0; i < items; ++i) {
-      WriteResourceItem(Cut(record, 2 + 26 * i, 4), "MD", Cut(record, 7 + 26 * i, 21),
-                        files_.retl);
+      WriteResourceItem(Cut(record, 2 + 26 * i, 4), "MD", Cut(record, 7 + 26 * i, 21), files_.retl);
     }
   }
 

@@ -31,14 +31,12 @@ struct ProcurementRow {
 
 // The procurement resource of an account digit, first row first.
 constexpr ProcurementRow kProcurementTable[] = {
-    {"200", "PRCEQUIP"}, {"300", "PRCPIPE"}, {"400", "PRCCIVIL"},
+    {"200", "PRCEQUIP"}, {"300", "PRCPIPE"},  {"400", "PRCCIVIL"},
     {"100", "PRCCIVIL"}, {"500", "PRCSTEEL"}, {"600", "PRCINST"},
     {"700", "PRCELEC"},  {"800", "PRCINSL"},  {"900", "PRCPAINT"},
 };
 
-void SetResource(char* resource, const char* value) {
-  std::snprintf(resource, 9, "%s", value);
-}
+void SetResource(char* resource, const char* value) { std::snprintf(resource, 9, "%s", value); }
 
 // The spending curve code of an activity: its account's in the engineering
 // account file for identifiers beginning "0002", else the default.

@@ -20,8 +20,7 @@ class CActivityCost {
   // Writes a line for the record's first amount and one for its labour
   // amount, each when above 0 (warning about a labour amount above
   // 21000000). -1 when `costFile` is closed, else 0.
-  int WriteCostLines(EngineeringAccounts& accounts, std::string_view record,
-                     TextWriter& costFile);
+  int WriteCostLines(EngineeringAccounts& accounts, std::string_view record, TextWriter& costFile);
   // Chooses the procurement resource of `identifier` into `resource` (area
   // of at least 9). 0 when one applies; 1 when none does (unchanged).
   int MapProcurementResource(std::string_view identifier, char* resource);

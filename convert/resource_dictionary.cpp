@@ -16,10 +16,10 @@ struct ProcurementResource {
 
 // The resources that Cost.Tmp assigns, in the order they are listed.
 constexpr ProcurementResource kProcurementResources[] = {
-    {"PRCEQUIP", "PROCURE EQUIPMENT"},   {"PRCPIPE", "PROCURE PIPING"},
-    {"PRCCIVIL", "PROCURE CIVIL & SD"},  {"PRCSTEEL", "PROCURE STEEL"},
+    {"PRCEQUIP", "PROCURE EQUIPMENT"},      {"PRCPIPE", "PROCURE PIPING"},
+    {"PRCCIVIL", "PROCURE CIVIL & SD"},     {"PRCSTEEL", "PROCURE STEEL"},
     {"PRCINST", "PROCURE INSTRUMENTATION"}, {"PRCELEC", "PROCURE ELECTRICAL"},
-    {"PRCINSL", "PROCURE INSULATION"},   {"PRCPAINT", "PROCURE PAINT"},
+    {"PRCINSL", "PROCURE INSULATION"},      {"PRCPAINT", "PROCURE PAINT"},
 };
 
 }  // namespace

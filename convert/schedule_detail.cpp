@@ -16,9 +16,7 @@ constexpr const char* kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN
 // The first line is read as at most this many characters.
 constexpr std::size_t kDetailLineLimit = 255;
 
-bool IsFieldSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsFieldSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view TrimSpace(std::string_view text) {
   while (!text.empty() && IsFieldSpace(text.front())) text.remove_prefix(1);
@@ -35,9 +33,7 @@ int ReadNumber(std::string_view text) {
   return static_cast<int>(value);
 }
 
-std::string Decimal(int value) {
-  return std::to_string(value);
-}
+std::string Decimal(int value) { return std::to_string(value); }
 
 std::string UpperCase(std::string_view text) {
   std::string result(text);
@@ -119,15 +115,12 @@ int MonthNumber(std::string_view name) {
   return 13;
 }
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 void ClampDayToMonth(std::string_view monthName, int year, int* day) {
   if (monthName == "FEB") {
     if (*day > 28) *day = IsLeapYear(year) ? 29 : 28;
-  } else if (monthName == "APR" || monthName == "JUN" || monthName == "SEP" ||
-             monthName == "NOV") {
+  } else if (monthName == "APR" || monthName == "JUN" || monthName == "SEP" || monthName == "NOV") {
     if (*day > 30) *day = 30;
   }
 }

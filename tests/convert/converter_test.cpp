@@ -75,9 +75,9 @@ class ConversionRun {
     std::string text = "[Project]\nName=Golden\nDirectory=" + project_.string() + "\n[Host]\n";
     if (withDataFolder) text += "DataDir=" + data_.string() + "\n";
     char error[256] = {};
-    ASSERT_NE(zebhost_LoadProjectText(text.c_str(), folder_.path().string().c_str(), error,
-                                      sizeof error),
-              0)
+    ASSERT_NE(
+        zebhost_LoadProjectText(text.c_str(), folder_.path().string().c_str(), error, sizeof error),
+        0)
         << error;
   }
 
@@ -159,8 +159,7 @@ TEST_F(ConverterTest, RukWithCostsWritesEveryNetworkFile) {
   auto settings = RukSettings(run, 1);
   ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
   for (const char* name : kAllNetworkFiles) {
-    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name)))
-        << name;
+    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name))) << name;
   }
   const std::string missing =
       "Activity ID 000200600010 not found in file " + run.DataFile("ENGACCTS.STD") + ".";
@@ -183,10 +182,9 @@ TEST_F(ConverterTest, RukWithoutCostsDeletesStaleCostFiles) {
   ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
   EXPECT_FALSE(Exists(run.File("Cost.Tmp")));
   EXPECT_FALSE(Exists(run.File("Curve.Tmp")));
-  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-                           "Code.Tmp"}) {
-    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name)))
-        << name;
+  for (const char* name :
+       {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp", "Code.Tmp"}) {
+    EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name))) << name;
   }
   EXPECT_EQ(run.Bytes("Misc.Tmp"), ReadBytes(FixturePath("ruk/expected/Misc-nocosts.Tmp")));
   // Cost records are not read: only the activity's duration looks up its
@@ -200,8 +198,8 @@ TEST_F(ConverterTest, QuorlWritesItsNetworkFiles) {
   ConversionRun run("quorl");
   auto settings = QuorlSettings(run);
   ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
-  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-                           "Code.Tmp", "Misc.Tmp"}) {
+  for (const char* name :
+       {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp", "Code.Tmp", "Misc.Tmp"}) {
     EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("quorl/expected/") + name)))
         << name;
   }
@@ -397,8 +395,8 @@ TEST_F(ConverterTest, EmptyInterfaceFile) {
   {
     RecordsRun run("", kModeRuk, 1);
     EXPECT_EQ(run.result(), 1);
-    for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Misc.Tmp",
-                             "Cost.Tmp"}) {
+    for (const char* name :
+         {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Misc.Tmp", "Cost.Tmp"}) {
       EXPECT_EQ(run.Bytes(name), "") << name;
     }
     EXPECT_EQ(run.Bytes("Retl.Tmp").size(), 8u * 75u);
@@ -408,8 +406,8 @@ TEST_F(ConverterTest, EmptyInterfaceFile) {
   {
     RecordsRun run("", kModeQuorl);
     EXPECT_EQ(run.result(), 1);
-    for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Misc.Tmp",
-                             "Retl.Tmp"}) {
+    for (const char* name :
+         {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Misc.Tmp", "Retl.Tmp"}) {
       EXPECT_EQ(run.Bytes(name), "") << name;
     }
     EXPECT_NE(run.Bytes("Code.Tmp"), "");
@@ -464,10 +462,12 @@ TEST_F(ConverterTest, CarriageReturnsLineFeedsAndTheLastLine) {
 }
 
 TEST_F(ConverterTest, RecordEndsAtItsFirstNul) {
-  RecordsRun run(std::string("K     000100100010  AA01 00\0" "10  BB01 0020\n"
-                             "\0K     000100100010  CC01 0010\n"
-                             "H     000100100010 000100100020 S00010\0 junk 000100100030\n",
-                             130));
+  RecordsRun run(
+      std::string("K     000100100010  AA01 00\0"
+                  "10  BB01 0020\n"
+                  "\0K     000100100010  CC01 0010\n"
+                  "H     000100100010 000100100020 S00010\0 junk 000100100030\n",
+                  130));
   EXPECT_EQ(run.Bytes("Resource.Tmp"), "000100100010|AA01   | 00     |\r\n");
   EXPECT_EQ(run.Bytes("Relationship.Tmp"), "000100100010|000100100020|SS|   8\r\n");
 }
@@ -593,8 +593,8 @@ TEST_F(ConverterTest, RecordsOfEveryLengthAndContent) {
       struct Widths {
         const char* file;
         std::size_t width;
-      } widths[] = {{"Relationship.Tmp", 33}, {"Resource.Tmp", 30}, {"Retl.Tmp", 73},
-                    {"Cost.Tmp", 34}};
+      } widths[] = {
+          {"Relationship.Tmp", 33}, {"Resource.Tmp", 30}, {"Retl.Tmp", 73}, {"Cost.Tmp", 34}};
       for (const Widths& w : widths) {
         if (w.file == std::string("Cost.Tmp") && !costs) continue;
         EXPECT_EQ(run.Bytes(w.file).find('\0'), std::string::npos) << w.file;

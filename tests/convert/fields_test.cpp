@@ -44,12 +44,8 @@ TEST(CopyFieldTest, StopsAtWidthTerminatorOrLineFeed) {
     std::size_t width;
     const char* result;  // over the destination "-----"
   } cases[] = {
-      {"ABC", 2, "AB---"},
-      {"A\n", 5, "A----"},
-      {std::string("AB\0CD", 5), 5, "AB---"},
-      {"", 5, "-----"},
-      {"ABCDEFG", 5, "ABCDE"},
-      {"AB", 0, "-----"},
+      {"ABC", 2, "AB---"}, {"A\n", 5, "A----"},     {std::string("AB\0CD", 5), 5, "AB---"},
+      {"", 5, "-----"},    {"ABCDEFG", 5, "ABCDE"}, {"AB", 0, "-----"},
   };
   for (const Case& c : cases) {
     char dest[6] = "-----";
@@ -90,12 +86,22 @@ TEST(CountLinkSlotsTest, ByTrimmedLength) {
     std::size_t length;
     int identifiers, types, lags;
   } cases[] = {
-      {0, 1, 0, 0},   {30, 1, 0, 0},  {31, 1, 1, 1},  {40, 1, 1, 1},  {41, 2, 1, 1},
-      {50, 2, 1, 1},  {51, 2, 2, 2},  {60, 2, 2, 2},  {61, 3, 2, 2},  {70, 3, 2, 2},
-      {71, 3, 3, 3},  {79, 3, 3, 3},
+      {0, 1, 0, 0},
+      {30, 1, 0, 0},
+      {31, 1, 1, 1},
+      {40, 1, 1, 1},
+      {41, 2, 1, 1},
+      {50, 2, 1, 1},
+      {51, 2, 2, 2},
+      {60, 2, 2, 2},
+      {61, 3, 2, 2},
+      {70, 3, 2, 2},
+      {71, 3, 3, 3},
+      {79, 3, 3, 3},
       // Beyond the layout: a record of 80 characters or more still gives
       // all three links, never the counts of an earlier record.
-      {80, 3, 3, 3},  {179, 3, 3, 3},
+      {80, 3, 3, 3},
+      {179, 3, 3, 3},
   };
   for (const Case& c : cases) {
     LinkSlots slots = CountLinkSlots(RecordOfLength('H', c.length));
@@ -109,7 +115,7 @@ TEST(CountAssignmentItemsTest, ByTrimmedLength) {
   struct Case {
     std::size_t length;
     int items;
-  } cases[] = {{0, 1},  {30, 1}, {31, 2}, {40, 2}, {41, 3},  {50, 3},
+  } cases[] = {{0, 1},  {30, 1}, {31, 2}, {40, 2}, {41, 3}, {50, 3},
                {51, 4}, {70, 4}, {71, 0}, {80, 0}, {179, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(CountAssignmentItems(RecordOfLength('K', c.length)), c.items) << c.length;
@@ -122,13 +128,26 @@ TEST(DayConversionTest, TableOfDaysToHours) {
     int wholeDayHours;
     int roundedHours;
   } cases[] = {
-      {"00000", 0, 0},     {"00001", 0, 1},    {"00002", 0, 2},   {"00003", 8, 3},
-      {"00005", 8, 4},     {"00010", 8, 8},    {"00011", 8, 9},   {"00013", 8, 11},
-      {"00014", 16, 11},   {"00015", 16, 12},  {"00125", 104, 100}, {"-0005", 0, -3},
+      {"00000", 0, 0},
+      {"00001", 0, 1},
+      {"00002", 0, 2},
+      {"00003", 8, 3},
+      {"00005", 8, 4},
+      {"00010", 8, 8},
+      {"00011", 8, 9},
+      {"00013", 8, 11},
+      {"00014", 16, 11},
+      {"00015", 16, 12},
+      {"00125", 104, 100},
+      {"-0005", 0, -3},
       {"-0020", -8, -15},
       // Durations of the activity records have four characters.
-      {"0005", 8, 4},      {"0003", 8, 3},     {"0002", 0, 2},    {"0014", 16, 11},
-      {"0013", 8, 11},     {"0125", 104, 100},
+      {"0005", 8, 4},
+      {"0003", 8, 3},
+      {"0002", 0, 2},
+      {"0014", 16, 11},
+      {"0013", 8, 11},
+      {"0125", 104, 100},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DaysToWholeDayHours(c.text), c.wholeDayHours) << c.text;
@@ -146,9 +165,9 @@ TEST(DayConversionTest, TextsWithoutANumberReadAsZeroDays) {
 
 TEST(DayConversionTest, BlanksSignsAndJunkStopTheNumber) {
   EXPECT_EQ(DaysToWholeDayHours("   15"), 16);  // "   1.5"
-  EXPECT_EQ(DaysToRoundedHours("  +20"), 16);  // "  +2.0"
-  EXPECT_EQ(DaysToWholeDayHours("1X015"), 8);  // "1X01.5" reads 1 day
-  EXPECT_EQ(DaysToRoundedHours("9"), 7);       // ".9" is 0.9 day
+  EXPECT_EQ(DaysToRoundedHours("  +20"), 16);   // "  +2.0"
+  EXPECT_EQ(DaysToWholeDayHours("1X015"), 8);   // "1X01.5" reads 1 day
+  EXPECT_EQ(DaysToRoundedHours("9"), 7);        // ".9" is 0.9 day
 }
 
 TEST(DayConversionTest, HugeTextsDoNotOverflow) {
@@ -164,7 +183,7 @@ TEST(LinkTypeCodeTest, LettersToCodes) {
   struct Case {
     char letter;
     const char* code;
-  } cases[] = {{' ', "FS"}, {'A', "FS"}, {'B', "FS"}, {'F', "FF"}, {'S', "SS"},
+  } cases[] = {{' ', "FS"}, {'A', "FS"}, {'B', "FS"}, {'F', "FF"},  {'S', "SS"},
                {'f', "  "}, {'s', "  "}, {'X', "  "}, {'\0', "  "}, {'\t', "  "}};
   for (const Case& c : cases) {
     char code[3] = "  ";
@@ -286,8 +305,15 @@ TEST(ReadLeadingIntegerTest, AsTheCLibraryReadsIt) {
   struct Case {
     const char* text;
     long long value;
-  } cases[] = {{"", 0},       {"  150", 150}, {"+12x", 12},  {"-7", -7}, {"--7", 0},
-               {"12 3", 12},  {"\t42", 42},   {"abc", 0},    {"99999999999999999999999", LLONG_MAX},
+  } cases[] = {{"", 0},
+               {"  150", 150},
+               {"+12x", 12},
+               {"-7", -7},
+               {"--7", 0},
+               {"12 3", 12},
+               {"\t42", 42},
+               {"abc", 0},
+               {"99999999999999999999999", LLONG_MAX},
                {"-99999999999999999999999", LLONG_MIN}};
   for (const Case& c : cases) EXPECT_EQ(ReadLeadingInteger(c.text), c.value) << c.text;
 }

@@ -72,8 +72,7 @@ TEST_F(ScheduleDetailTest, FieldsAndCompletedDates) {
       {"x\ty\tz\tTUESDAY\t\t15\tJUN\t24", 0, "TUESDAY/15/0 24 24/0  24"},
       {"\t\tx\ty\tz\tSUNDAY\t7", 0, "SUNDAY/7/10 JUL 24/10 JUL 24"},
       // Fields are trimmed of blanks, tabs, carriage returns and line feeds.
-      {"x\ty\tz\t  saturday \t 6 \t 15 \t JUN \t 24 \r\n", 0,
-       "SATURDAY/6/15 JUN 24/15 JUN 24"},
+      {"x\ty\tz\t  saturday \t 6 \t 15 \t JUN \t 24 \r\n", 0, "SATURDAY/6/15 JUN 24/15 JUN 24"},
       // Fields after the eleventh are ignored.
       {"x\ty\tz\tMONDAY\t5\t1\tJAN\t24\t2\tFEB\t24\tEXTRA\t99", 0, "MONDAY/5/1 JAN 24/2 FEB 24"},
       // Junk numbers read as the C library reads them.
@@ -161,22 +160,31 @@ TEST(DatePartsToNumericTest, MonthIndexAndYearsSince1900) {
     const char* year;
     const char* numeric;  // day-month-year
   } cases[] = {
-      {"15", "JUN", "24", "15-05-124"}, {"1", "JAN", "99", "1-00-99"},
-      {"1", "DEC", "2024", "1-11-2024"}, {"1", "JAN", "00", "1-00-00"},
-      {"1", "OCT", "79", "1-09-179"},   {"1", "NOV", "80", "1-10-80"},
-      {"1", "SEP", "05", "1-08-105"},   {"1", "FEB", "-5", "1-01--5"},
-      {"1", "MAR", "24x", "1-02-124"},  {"1", "MAR", "abc", "1-02-abc"},
-      {"1", "jun", "24", "1-0-1-124"},  {"1", "JUNE", "24", "1-0-1-124"},
+      {"15", "JUN", "24", "15-05-124"},
+      {"1", "JAN", "99", "1-00-99"},
+      {"1", "DEC", "2024", "1-11-2024"},
+      {"1", "JAN", "00", "1-00-00"},
+      {"1", "OCT", "79", "1-09-179"},
+      {"1", "NOV", "80", "1-10-80"},
+      {"1", "SEP", "05", "1-08-105"},
+      {"1", "FEB", "-5", "1-01--5"},
+      {"1", "MAR", "24x", "1-02-124"},
+      {"1", "MAR", "abc", "1-02-abc"},
+      {"1", "jun", "24", "1-0-1-124"},
+      {"1", "JUNE", "24", "1-0-1-124"},
       // A part missing (or a month of fewer than three characters): unchanged.
-      {"", "JUN", "24", "-JUN-24"},     {"1", "JU", "24", "1-JU-24"},
-      {"1", "", "24", "1--24"},         {"1", "JUN", "", "1-JUN-"},
+      {"", "JUN", "24", "-JUN-24"},
+      {"1", "JU", "24", "1-JU-24"},
+      {"1", "", "24", "1--24"},
+      {"1", "JUN", "", "1-JUN-"},
   };
   for (const Case& c : cases) {
     std::string day = c.day;
     std::string month = c.month;
     std::string year = c.year;
     DatePartsToNumeric(&day, &month, &year);
-    EXPECT_EQ(day + "-" + month + "-" + year, c.numeric) << c.day << " " << c.month << " " << c.year;
+    EXPECT_EQ(day + "-" + month + "-" + year, c.numeric)
+        << c.day << " " << c.month << " " << c.year;
   }
 }
 
@@ -215,8 +223,8 @@ TEST(LeapYearTest, GregorianRuleOnTheNumberItself) {
   struct Case {
     int year;
     bool leap;
-  } cases[] = {{0, true},     {24, true},     {23, false},  {100, false}, {400, true},
-               {2000, true},  {1900, false},  {2024, true}, {2100, false}, {-4, true}};
+  } cases[] = {{0, true},    {24, true},    {23, false},  {100, false},  {400, true},
+               {2000, true}, {1900, false}, {2024, true}, {2100, false}, {-4, true}};
   for (const Case& c : cases) EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
 }
 

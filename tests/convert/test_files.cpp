@@ -20,9 +20,7 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-std::string TempFolder::File(const std::string& name) const {
-  return (path_ / name).string();
-}
+std::string TempFolder::File(const std::string& name) const { return (path_ / name).string(); }
 
 std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
   const std::string file = File(name);

@@ -158,8 +158,8 @@ TEST(RelationshipsTest, RecordEndsInsideTheFirstLink) {
 }
 
 TEST(RelationshipsTest, LongRecordsGiveThreeLinks) {
-  std::string record = HRecord("A100", {"A200", 'S', "00010"}, {"A300", 'S', "00010"},
-                               {"A400", 'S', "00010"});
+  std::string record =
+      HRecord("A100", {"A200", 'S', "00010"}, {"A300", 'S', "00010"}, {"A400", 'S', "00010"});
   record.resize(179, 'Z');
   EXPECT_EQ(RelationshipBytes(record, true),
             "A100        |A200        |SS|   8\r\n"
@@ -372,8 +372,8 @@ TEST_F(CostLinesTest, EngineeringAccountsGiveTheCurveOfFirstLines) {
   EXPECT_EQ(CostBytes(NRecord("000200180010", 'M', "100", ' ', ""), accounts),
             "000200180010|PRCINSL |M|100     |C\r\n");
   ASSERT_EQ(messages_.messages().size(), 1u);
-  EXPECT_EQ(messages_.messages()[0].text, "Activity ID 000200180010 not found in file " +
-                                              data_.File("ENGACCTS.STD") + ".");
+  EXPECT_EQ(messages_.messages()[0].text,
+            "Activity ID 000200180010 not found in file " + data_.File("ENGACCTS.STD") + ".");
   // Only the first line looks the account up.
   messages_.Clear();
   EXPECT_EQ(CostBytes(NRecord("000200180010", 'M', "0", 'L', "100"), accounts),
@@ -394,8 +394,7 @@ TEST(CostFileTest, ClosedFileWritesNothing) {
   EngineeringAccounts accounts(data.path().string());
   TextWriter closed;
   CActivityCost cost;
-  EXPECT_EQ(cost.WriteCostLines(accounts, NRecord("000100500050", 'M', "1", 'L', "1"), closed),
-            -1);
+  EXPECT_EQ(cost.WriteCostLines(accounts, NRecord("000100500050", 'M', "1", 'L', "1"), closed), -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "convert/activities.h"
 #include "convert/activity_codes.h"
@@ -92,8 +93,6 @@ std::string_view AreaText(const char* area, std::size_t size) {
   return std::string_view(area, end ? static_cast<const char*>(end) - area : size);
 }
 
-void StoreText(char* area, std::size_t size, std::string_view text) { StoreCut(area, size, text); }
-
 std::string DateText(const std::string& day, const std::string& month, const std::string& year) {
   return day + "-" + month + "-" + year;
 }
@@ -116,8 +115,9 @@ class Conversion {
 
   ScheduleDetail& detail() { return detail_; }
 
-  // Converts the constraint date of the schedule detail file.
-  void TakeScheduleDetailDates() {
+  // Puts the constraint date into numeric form and builds its text, the
+  // start date of the start-constrained activity.
+  void ConvertConstraintDate() {
     DatePartsToNumeric(&detail_.constraintDay, &detail_.constraintMonth, &detail_.constraintYear);
     constraintDateText_ =
         DateText(detail_.constraintDay, detail_.constraintMonth, detail_.constraintYear);
@@ -167,10 +167,10 @@ class Conversion {
       detail_.constraintDay = Cut(second, 0, 2);
       detail_.constraintMonth = Cut(second, 2, 3);
       detail_.constraintYear = Cut(second, 5, 2);
-      TakeScheduleDetailDates();
+      ConvertConstraintDate();
     } else {
-      StoreText(settings_.scheduleTitle, sizeof settings_.scheduleTitle,
-                AreaText(title_, sizeof title_));
+      StoreCut(settings_.scheduleTitle, sizeof settings_.scheduleTitle,
+               AreaText(title_, sizeof title_));
       // The schedule detail file's project date is converted afresh for
       // every header record, so a second one gets the same numeric date.
       day = detail_.projectDay;
@@ -178,9 +178,9 @@ class Conversion {
       year = detail_.projectYear;
     }
     DatePartsToNumeric(&day, &month, &year);
-    StoreText(settings_.projectDateDay, sizeof settings_.projectDateDay, day);
-    StoreText(settings_.projectDateMonth, sizeof settings_.projectDateMonth, month);
-    StoreText(settings_.projectDateYear, sizeof settings_.projectDateYear, year);
+    StoreCut(settings_.projectDateDay, sizeof settings_.projectDateDay, day);
+    StoreCut(settings_.projectDateMonth, sizeof settings_.projectDateMonth, month);
+    StoreCut(settings_.projectDateYear, sizeof settings_.projectDateYear, year);
     projectDateText_ =
         DateText(settings_.projectDateDay, settings_.projectDateMonth, settings_.projectDateYear);
     WriteProjectLine();
@@ -333,7 +333,7 @@ int ConvertInterfaceFile(P3Project& settings) {
                             &conversion.detail(), settings.costsEnabled)) {
       return 0;
     }
-    conversion.TakeScheduleDetailDates();
+    conversion.ConvertConstraintDate();
   }
 
   LineReader reader;

@@ -11,13 +11,9 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // ---------------------------------------------------------------------------
 // LineReader
 
-LineReader::~LineReader() {
-  Close();
-}
+LineReader::~LineReader() { Close(); }
 
-LineReader::LineReader(LineReader&& other) noexcept {
-  *this = std::move(other);
-}
+LineReader::LineReader(LineReader&& other) noexcept { *this = std::move(other); }
 
 LineReader& LineReader::operator=(LineReader&& other) noexcept {
   if (this != &other) {
@@ -25,9 +21,9 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     buffer_ = std::exchange(other.buffer_, nullptr);
     eof_ = other.eof_;
-    pos_ = other.pos_;
-    len_ = other.len_;
-    piece_ = std::move(other.piece_);
+    endMet_ = other.endMet_;
+    pos_ = std::exchange(other.pos_, 0);
+    len_ = std::exchange(other.len_, 0);
   }
   return *this;
 }
@@ -38,6 +34,7 @@ bool LineReader::Open(const std::string& path) {
   if (file_ == nullptr) return false;
   buffer_ = new char[kBufferSize];
   eof_ = false;
+  endMet_ = false;
   pos_ = len_ = 0;
   return true;
 }
@@ -52,10 +49,9 @@ void LineReader::Close() {
 
 bool LineReader::Fill() {
   if (eof_ || file_ == nullptr) return false;
-  // Keep a lone trailing carriage return of the previous fill: whether it is
-  // dropped depends on the byte that follows it.
+  // Keep what has not been read yet at the start of the buffer.
   std::size_t keep = len_ - pos_;
-  if (keep > 0) std::memmove(buffer_, buffer_ + pos_, keep);
+  if (keep > 0 && pos_ > 0) std::memmove(buffer_, buffer_ + pos_, keep);
   pos_ = 0;
   len_ = keep;
   std::size_t got = std::fread(buffer_ + len_, 1, kBufferSize - len_, file_);
@@ -65,42 +61,55 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
-  piece_.clear();
+  endMet_ = false;
   if (file_ == nullptr || maxChars == 0) return false;
-  while (piece_.size() < maxChars) {
-    if (pos_ == len_ && !Fill()) break;
-    char c = buffer_[pos_];
-    if (c == '\r') {
-      // A carriage return directly before a line feed is dropped; decide
-      // once the next byte is known.
-      if (pos_ + 1 == len_ && !eof_) {
-        Fill();
-        if (pos_ + 1 < len_ || eof_) continue;
-      }
-      if (pos_ + 1 < len_ && buffer_[pos_ + 1] == '\n') {
-        ++pos_;
-        continue;
-      }
-    }
-    ++pos_;
-    piece_.push_back(c);
-    if (c == '\n') break;
+  // The piece and the character after it must fit the buffer together.
+  if (maxChars > kBufferSize - 1) maxChars = kBufferSize - 1;
+  // A piece of maxChars characters takes at most maxChars + 1 bytes (a
+  // dropped carriage return before its line feed); with those bytes, or the
+  // file's end, at hand the piece is decided.
+  while (len_ - pos_ < maxChars + 1 && !eof_) Fill();
+  const std::size_t avail = len_ - pos_;
+  if (avail == 0) {
+    endMet_ = true;
+    return false;
   }
-  if (piece_.empty()) return false;
-  *piece = piece_;
+  char* start = buffer_ + pos_;
+  const std::size_t window = avail < maxChars + 1 ? avail : maxChars + 1;
+  const char* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+  std::size_t length = 0;    // characters of the piece
+  std::size_t consumed = 0;  // bytes of the file they take
+  if (feed != nullptr) {
+    const std::size_t at = static_cast<std::size_t>(feed - start);
+    if (at > 0 && start[at - 1] == '\r') {
+      // Carriage return and line feed: one line feed, in place of the
+      // carriage return, so the piece stays one run of the buffer.
+      if (at <= maxChars) {
+        start[at - 1] = '\n';
+        length = at;
+        consumed = at + 1;
+      }
+    } else if (at < maxChars) {
+      length = consumed = at + 1;
+    }
+  }
+  if (consumed == 0) {
+    // No line feed ends the piece: it is cut at maxChars characters, or
+    // ends with the file.
+    length = consumed = avail < maxChars ? avail : maxChars;
+    endMet_ = length < maxChars;
+  }
+  pos_ += consumed;
+  *piece = std::string_view(start, length);
   return true;
 }
 
 // ---------------------------------------------------------------------------
 // TextWriter
 
-TextWriter::~TextWriter() {
-  Close();
-}
+TextWriter::~TextWriter() { Close(); }
 
-TextWriter::TextWriter(TextWriter&& other) noexcept {
-  *this = std::move(other);
-}
+TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
@@ -130,11 +139,23 @@ void TextWriter::Flush() {
 
 void TextWriter::Write(std::string_view text) {
   if (file_ == nullptr) return;
-  for (char c : text) {
-    // Room for a carriage return and a line feed.
+  while (!text.empty()) {
+    // Copy up to the next line feed in one run, then the line end.
+    const char* feed = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    std::size_t run = feed != nullptr ? static_cast<std::size_t>(feed - text.data()) : text.size();
+    while (run > 0) {
+      if (used_ == kBufferSize) Flush();
+      std::size_t n = kBufferSize - used_ < run ? kBufferSize - used_ : run;
+      std::memcpy(buffer_ + used_, text.data(), n);
+      used_ += n;
+      text.remove_prefix(n);
+      run -= n;
+    }
+    if (feed == nullptr) break;
     if (used_ + 2 > kBufferSize) Flush();
-    if (c == '\n') buffer_[used_++] = '\r';
-    buffer_[used_++] = c;
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+    text.remove_prefix(1);
   }
 }
 

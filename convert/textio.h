@@ -29,20 +29,22 @@ class LineReader {
   void Close();
 
   // Reads the next piece of at most `maxChars` characters (the line feed
-  // included) into `piece`. False when nothing could be read. The piece may
-  // hold NUL bytes; it stays valid until the next call.
+  // included; limits above 65535 count as 65535) into `piece`. False when
+  // nothing could be read. The piece may hold NUL bytes; it stays valid
+  // until the next call.
   bool ReadPiece(std::size_t maxChars, std::string_view* piece);
-  // True once a read has met the end of the file (as feof).
-  bool at_end() const { return eof_ && pos_ == len_; }
+  // True when the last read met the end of the file (as feof after fgets):
+  // its piece ended with the file, not at a line feed or the limit.
+  bool at_end() const { return endMet_; }
 
  private:
   bool Fill();
   std::FILE* file_ = nullptr;
-  bool eof_ = false;
-  char* buffer_ = nullptr;  // 64 KiB, allocated on Open
+  bool eof_ = false;        // the file has no more bytes to give
+  bool endMet_ = false;     // the last read met the file's end
+  char* buffer_ = nullptr;  // 64 KiB, allocated on Open; pieces point into it
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  std::string piece_;
 };
 
 // Writes a text file through a buffer. Move-only; closes in its destructor.

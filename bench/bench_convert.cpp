@@ -48,7 +48,6 @@ constexpr int kDataVersion = 2;
 
 std::string g_self;  // this program's path
 
-
 }  // namespace
 
 std::string BenchDataRoot() {
@@ -61,8 +60,8 @@ std::string BenchDataRoot() {
 namespace {
 
 std::string CaseDirectory(ProjectMode mode, std::uint64_t activities) {
-  return (fs::path(BenchDataRoot()) / (std::string(zeb::bench::ModeKeyword(mode)) + "-" +
-                                  std::to_string(activities)))
+  return (fs::path(BenchDataRoot()) /
+          (std::string(zeb::bench::ModeKeyword(mode)) + "-" + std::to_string(activities)))
       .string();
 }
 
@@ -183,8 +182,8 @@ void SetRateCounters(benchmark::State& state, const GeneratedProject& project,
   using benchmark::Counter;
   state.counters["records/s"] =
       Counter(static_cast<double>(project.records), Counter::kIsIterationInvariantRate);
-  state.counters["MB/s"] =
-      Counter(static_cast<double>(project.interfaceBytes) / 1e6, Counter::kIsIterationInvariantRate);
+  state.counters["MB/s"] = Counter(static_cast<double>(project.interfaceBytes) / 1e6,
+                                   Counter::kIsIterationInvariantRate);
   state.counters["records"] = Counter(static_cast<double>(project.records));
   state.counters["out_MB"] = Counter(static_cast<double>(outputBytes) / 1e6);
 }
@@ -202,8 +201,8 @@ void BM_Convert(benchmark::State& state, ProjectMode mode) {
   }
   if (!recorder.messages().empty()) {
     // A generated project should show none; name the first one.
-    state.SetLabel(std::to_string(recorder.messages().size()) + " messages, first: " +
-                   recorder.messages().front().text);
+    state.SetLabel(std::to_string(recorder.messages().size()) +
+                   " messages, first: " + recorder.messages().front().text);
   }
   SetRateCounters(state, project, OutputBytes(project));
   std::string modeText = zeb::bench::ModeKeyword(mode);
@@ -282,9 +281,9 @@ void RegisterCases() {
       // Big cases take seconds per conversion: a few iterations suffice.
       int iterations = n >= 1000000 ? 3 : n >= 100000 ? 10 : 0;
       for (bool floor : {false, true}) {
-        auto* b = benchmark::RegisterBenchmark(
-            ((floor ? "BM_Floor/" : "BM_Convert/") + name).c_str(),
-            floor ? BM_Floor : BM_Convert, mode);
+        auto* b =
+            benchmark::RegisterBenchmark(((floor ? "BM_Floor/" : "BM_Convert/") + name).c_str(),
+                                         floor ? BM_Floor : BM_Convert, mode);
         b->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         if (iterations > 0) b->Iterations(iterations);
       }

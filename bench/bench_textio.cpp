@@ -90,7 +90,8 @@ void BM_StdioReadWrite(benchmark::State& state) {
     std::FILE* in = std::fopen(project.interfaceFile.c_str(), "rb");
     std::FILE* out = std::fopen(outPath.c_str(), "wb");
     std::size_t got = 0;
-    while ((got = std::fread(block.get(), 1, kBlock, in)) > 0) std::fwrite(block.get(), 1, got, out);
+    while ((got = std::fread(block.get(), 1, kBlock, in)) > 0)
+      std::fwrite(block.get(), 1, got, out);
     std::fclose(in);
     std::fclose(out);
   }

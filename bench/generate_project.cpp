@@ -31,12 +31,12 @@ constexpr const char* kTagPrefixes[] = {"PIP", "CIV", "STL", "ELE", "INS", "PNT"
                                         "PMP", "CMP", "TRB", "GEN", "XFM", "SUB"};
 constexpr std::size_t kTagPrefixCount = sizeof kTagPrefixes / sizeof kTagPrefixes[0];
 
-constexpr const char* kVerbs[] = {"INSTALL", "ERECT", "FABRICATE", "TEST", "PAINT",
-                                  "INSULATE", "WELD", "PROCURE", "DESIGN", "EXCAVATE",
-                                  "POUR", "CONNECT", "COMMISSION", "INSPECT"};
+constexpr const char* kVerbs[] = {"INSTALL",  "ERECT",   "FABRICATE",  "TEST",   "PAINT",
+                                  "INSULATE", "WELD",    "PROCURE",    "DESIGN", "EXCAVATE",
+                                  "POUR",     "CONNECT", "COMMISSION", "INSPECT"};
 constexpr const char* kObjects[] = {"PIPING", "STEELWORK", "FOUNDATIONS", "CABLE TRAYS",
-                                    "PUMPS", "VESSELS", "INSTRUMENTS", "HEAT EXCHANGERS",
-                                    "ROADS", "SLEEPERS", "TANKS", "COMPRESSORS"};
+                                    "PUMPS",  "VESSELS",   "INSTRUMENTS", "HEAT EXCHANGERS",
+                                    "ROADS",  "SLEEPERS",  "TANKS",       "COMPRESSORS"};
 
 constexpr const char* kCurves = "ABCDEC";
 
@@ -193,7 +193,8 @@ class Generator {
   std::string QuorlIdentifier(std::uint64_t i) const {
     if (i == ConstrainedIndex()) return "000900010701";
     std::uint64_t h = Mix(shape_.seed, i, 1);
-    if (h % 5 != 0) return "000" + Format("%07llu", i * 7 % 9000000) + Format("%02llu", h >> 8 & 63);
+    if (h % 5 != 0)
+      return "000" + Format("%07llu", i * 7 % 9000000) + Format("%02llu", h >> 8 & 63);
     return "9" + Format("%09llu", (i * 13 + 100000) % 1000000000) + Format("%02llu", h >> 8 & 63);
   }
 
@@ -355,8 +356,8 @@ void Generator::WriteCodeDictionary(OutFile& out) const {
   };
   out.WriteLine("* Activity code dictionary");
   title('1', "CATEGORY");
-  for (const char* code : {"APRC", "UPRJ", "CSDV", "ISET", "KPIP", "ECIV", "GSTL", "MINS", "OELC",
-                           "QINL", "SPNT"}) {
+  for (const char* code :
+       {"APRC", "UPRJ", "CSDV", "ISET", "KPIP", "ECIV", "GSTL", "MINS", "OELC", "QINL", "SPNT"}) {
     value('1', code, std::string("CATEGORY ") + code);
   }
   title('2', "AREA");
@@ -417,8 +418,8 @@ void Generator::WriteScheduleDetail(OutFile& out) const {
 }
 
 bool WriteFile(const std::string& path, const Generator& generator,
-               void (Generator::*write)(OutFile&) const, std::uint64_t* lines,
-               std::uint64_t* bytes, std::string* error) {
+               void (Generator::*write)(OutFile&) const, std::uint64_t* lines, std::uint64_t* bytes,
+               std::string* error) {
   OutFile out;
   if (!out.Open(path, error)) return false;
   (generator.*write)(out);
@@ -441,9 +442,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
 
 }  // namespace
 
-const char* ModeKeyword(ProjectMode mode) {
-  return mode == ProjectMode::kRuk ? "RUK" : "Quorl";
-}
+const char* ModeKeyword(ProjectMode mode) { return mode == ProjectMode::kRuk ? "RUK" : "Quorl"; }
 
 bool GenerateProject(const ProjectShape& shape, const std::string& directory,
                      GeneratedProject* project, std::string* error) {

@@ -51,9 +51,9 @@ void WriteOrRemove(const fs::path& path, const std::string_view* part) {
 
 bool AllStreamsClosed() {
   zeb::NetworkFiles& files = zeb::NetworkStreams();
-  for (const zeb::TextWriter* stream : {&files.activity, &files.relationship, &files.resource,
-                                        &files.retl, &files.code, &files.misc, &files.cost,
-                                        &files.curve}) {
+  for (const zeb::TextWriter* stream :
+       {&files.activity, &files.relationship, &files.resource, &files.retl, &files.code,
+        &files.misc, &files.cost, &files.curve}) {
     if (stream->is_open()) return false;
   }
   return true;

@@ -34,8 +34,9 @@ using zeb::fuzz::Check;
 using zeb::platform::RegistryRoot;
 
 RegistryRoot RootOf(char c) {
-  return c == '0' ? RegistryRoot::kClassesRoot
-                  : c == '1' ? RegistryRoot::kCurrentUser : RegistryRoot::kLocalMachine;
+  return c == '0'   ? RegistryRoot::kClassesRoot
+         : c == '1' ? RegistryRoot::kCurrentUser
+                    : RegistryRoot::kLocalMachine;
 }
 
 std::vector<std::string_view> SplitTabs(std::string_view text, std::size_t most) {

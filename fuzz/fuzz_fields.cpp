@@ -90,8 +90,8 @@ void CheckNumbers(std::string_view text) {
     copy = copy.substr(0, copy.find('\0'));
     std::string_view start = NumberStart(copy);
     bool special = false;
-    if (!start.empty() && (start[0] == 'i' || start[0] == 'I' || start[0] == 'n' ||
-                           start[0] == 'N')) {
+    if (!start.empty() &&
+        (start[0] == 'i' || start[0] == 'I' || start[0] == 'n' || start[0] == 'N')) {
       special = true;
     }
     if (start.size() >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X')) {
@@ -151,8 +151,8 @@ void CheckRecordParsers(std::string_view record) {
   }
 
   zeb::LinkSlots slots = zeb::CountLinkSlots(record);
-  Check(slots.identifiers >= 0 && slots.identifiers <= 3 && slots.types >= 0 &&
-            slots.types <= 3 && slots.lags >= 0 && slots.lags <= 3,
+  Check(slots.identifiers >= 0 && slots.identifiers <= 3 && slots.types >= 0 && slots.types <= 3 &&
+            slots.lags >= 0 && slots.lags <= 3,
         "link slots 0 to 3");
   int assignments = zeb::CountAssignmentItems(record);
   Check(assignments >= 0 && assignments <= 4, "assignments 0 to 4");

@@ -171,16 +171,17 @@ int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
   // Only a log that this run's importer writes may decide the result.
   const std::string logPath = Joined(networkDirectory, kImporterLogFile);
   if (ffile_exists(logPath.c_str()) && !platform::RemoveFile(logPath)) {
+    const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
     ShowRefusal(
         "The importer was not started: the error log of an earlier run could not be "
         "removed:\n" +
-        logPath + "\n" + platform::SystemErrorText(platform::LastErrorCode()));
+        logPath + "\n" + reason);
     return 0;
   }
 
   if (!RunAndWait(javaw.c_str(), arguments.c_str())) {
-    ShowRefusal("Unable to start the importer \"" + javaw + "\":\n" +
-                platform::SystemErrorText(platform::LastErrorCode()));
+    const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
+    ShowRefusal("Unable to start the importer \"" + javaw + "\":\n" + reason);
     return 0;
   }
   status_write(kStatusProgress, 3, kLoadedStatus);

@@ -50,7 +50,9 @@ bool Fits(const char (&)[N], std::string_view text) {
 std::optional<std::string> ReadItem(const CzoProjectConfig& config, const char* item,
                                     CzoSlot& slot) {
   std::optional<std::string> value;
-  if (config.GetValue(item, slot) != 0 && slot.IsValid() != 0) value = std::string(Text(slot.Text()));
+  if (config.GetValue(item, slot) != 0 && slot.IsValid() != 0) {
+    value = std::string(Text(slot.Text()));
+  }
   slot.Clear();
   return value;
 }
@@ -81,7 +83,7 @@ std::optional<std::string> ProjectDirectory(const char* projectName, const char*
 }
 
 // Makes the short form of `directory` the network directory. False, with
-// ``settingsError` set and the network directory left as it was, when the
+// `settingsError` set and the network directory left as it was, when the
 // directory does not fit without being cut.
 bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
   std::optional<std::string> shortForm = platform::ShortPathForm(directory, kMaxShortDirectory);
@@ -91,14 +93,15 @@ bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
     // created there, and the converter says so.
     if (directory.size() > kMaxShortDirectory) {
       settings.settingsError = "The project directory \"" + directory +
-                      "\" is too long for the network files (at most " +
-                      std::to_string(kMaxShortDirectory) + " characters).";
+                               "\" is too long for the network files (at most " +
+                               std::to_string(kMaxShortDirectory) + " characters).";
       return false;
     }
     shortForm = directory;
   }
   if (!Fits(settings.networkDir, *shortForm)) {
-    settings.settingsError = "The project directory \"" + directory + "\" is too long for the network files.";
+    settings.settingsError =
+        "The project directory \"" + directory + "\" is too long for the network files.";
     return false;
   }
   SetField(settings.networkDir, *shortForm);
@@ -111,13 +114,23 @@ bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
 bool SetInterfaceFile(P3Project& settings, const std::string& fileName) {
   const std::string path = platform::JoinPath(settings.networkDir, fileName);
   if (!Fits(settings.interfaceFile, path)) {
-    settings.settingsError = "The path of the schedule interface file \"" + path + "\" is too long.";
+    settings.settingsError =
+        "The path of the schedule interface file \"" + path + "\" is too long.";
     SetField(settings.networkDir, kUntitledDirectory);
     settings.interfaceFile[0] = '\0';
     return false;
   }
   SetField(settings.interfaceFile, path);
   return true;
+}
+
+// True when `name` is a file name of its own, without any folder part.
+bool IsPlainFileName(std::string_view name) {
+#ifdef _WIN32
+  return name.find_first_of("\\/:") == std::string_view::npos;
+#else
+  return name.find_first_of("\\/") == std::string_view::npos;
+#endif
 }
 
 }  // namespace
@@ -165,9 +178,18 @@ void P3Project::LoadRukSettings(CzoProject* project) {
   if (config.IsValid() != 0) {
     CzoSlot slot(nullptr, 0);
     std::string name = ReadItem(config, "Primavera Project Name", slot).value_or("DFLT");
-    // The importer needs a project name of at least four characters.
+    // Names shorter than four characters are padded with "_".
     if (name.size() < 4) name.append(4 - name.size(), '_');
     SetField(primaveraProjectName, name);
+    // The name is also the interface file's name; one that would lead out
+    // of the network directory is refused rather than followed.
+    if (!IsPlainFileName(name)) {
+      settingsError = "The Primavera project name \"" + name +
+                      "\" cannot name the schedule interface file: it contains a folder part.";
+      SetField(networkDir, kUntitledDirectory);
+      interfaceFile[0] = '\0';
+      return;
+    }
     if (!SetInterfaceFile(*this, name + ".NET")) return;
   }
 
@@ -208,7 +230,9 @@ void P3Project::LoadQuorlSettings(CzoProject* project) {
     if (config.IsValid() != 0) {
       CzoSlot slot(nullptr, 0);
       if (auto value = ReadItem(config, "SpPrimaveraUserName", slot)) user = std::move(*value);
-      if (auto value = ReadItem(config, "SpPrimaveraUserPassword", slot)) secret = std::move(*value);
+      if (auto value = ReadItem(config, "SpPrimaveraUserPassword", slot)) {
+        secret = std::move(*value);
+      }
       if (auto value = ReadItem(config, "SpPrimaveraEPSId", slot)) {
         eps = value->substr(0, kMaxEpsId);
       }

@@ -39,8 +39,8 @@ std::string ResolvePath(const std::string& path, const std::string& baseDirector
 
 std::string AbsoluteDirectory(const std::string& directory) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory),
-                                         error);
+  const fs::path absolute =
+      fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory), error);
   if (error) return directory;
   fs::path normal = absolute.lexically_normal();
   normal.make_preferred();

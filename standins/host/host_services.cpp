@@ -126,8 +126,8 @@ std::optional<std::string> PathValue(const IniSection* section, std::string_view
 
 // Turns a parsed project file into project data; false and a reason when a
 // section or key is not one the stand-in knows.
-bool BuildProject(const IniDocument& document, const std::string& baseDirectory,
-                  ProjectData& data, std::string& error) {
+bool BuildProject(const IniDocument& document, const std::string& baseDirectory, ProjectData& data,
+                  std::string& error) {
   const IniSection* project = nullptr;
   const IniSection* host = nullptr;
   for (const IniSection& section : document.sections) {
@@ -147,8 +147,7 @@ bool BuildProject(const IniDocument& document, const std::string& baseDirectory,
       }
       data.configs.emplace(*number, section.entries);
     } else {
-      error = "unknown section [" + section.name + "] (line " + std::to_string(section.line) +
-              ")";
+      error = "unknown section [" + section.name + "] (line " + std::to_string(section.line) + ")";
       return false;
     }
   }

@@ -67,8 +67,8 @@ bool ParseIni(std::string_view text, IniDocument& document, std::string& error) 
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      error = where + "expected \"[SECTION]\" or \"KEY=VALUE\", found \"" + std::string(line) +
-              "\"";
+      error =
+          where + "expected \"[SECTION]\" or \"KEY=VALUE\", found \"" + std::string(line) + "\"";
       return false;
     }
     const std::string_view key = TrimBlanks(line.substr(0, equals));
@@ -85,7 +85,8 @@ bool ParseIni(std::string_view text, IniDocument& document, std::string& error) 
       error = where + "key \"" + std::string(key) + "\" appears twice in [" + section.name + "]";
       return false;
     }
-    section.entries.emplace_back(std::string(key), std::string(TrimBlanks(line.substr(equals + 1))));
+    section.entries.emplace_back(std::string(key),
+                                 std::string(TrimBlanks(line.substr(equals + 1))));
   }
   return true;
 }

@@ -11,7 +11,7 @@ namespace zebhost {
 
 struct IniSection {
   std::string name;
-  int line = 0;  // 1-based line of the section header
+  int line = 0;                                              // 1-based line of the section header
   std::vector<std::pair<std::string, std::string>> entries;  // in file order
 
   // The value of `key` (exact, case-sensitive name), or null when absent.

@@ -1,5 +1,7 @@
 // The run driver and the exports with a converter and a loader that only
 // record when they are called: the order of calls and the status window.
+#include "entry/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "convert/converter.h"
-#include "entry/driver.h"
 #include "entry/p3project.h"
 #include "load/import_run.h"
 #include "standins/host/standin_host.h"
@@ -50,8 +51,7 @@ int LoadIntoP6(const P3Project& settings) { return Perform(g_load, settings); }
 namespace {
 
 const std::vector<std::string> kOpening = {"status_init Loading Data Into P6 Database",
-                                           "status_write 1 3 ",
-                                           "status_write 1 4 Please Wait..."};
+                                           "status_write 1 3 ", "status_write 1 4 Please Wait..."};
 const std::vector<std::string> kClosing = {"status_write 100 3 ", "status_write 100 4 ",
                                            "status_close"};
 

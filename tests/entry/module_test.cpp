@@ -86,8 +86,7 @@ class ModuleTest : public ::testing::Test {
 };
 
 const std::vector<std::string> kOpening = {"status_init Loading Data Into P6 Database",
-                                           "status_write 1 3 ",
-                                           "status_write 1 4 Please Wait..."};
+                                           "status_write 1 3 ", "status_write 1 4 Please Wait..."};
 const std::vector<std::string> kClosing = {"status_write 100 3 ", "status_write 100 4 ",
                                            "status_close"};
 
@@ -127,7 +126,8 @@ struct ExportTable {
 template <typename T>
 T ReadAt(const std::vector<char>& image, std::size_t offset) {
   T value{};
-  if (offset + sizeof value <= image.size()) std::memcpy(&value, image.data() + offset, sizeof value);
+  if (offset + sizeof value <= image.size())
+    std::memcpy(&value, image.data() + offset, sizeof value);
   return value;
 }
 

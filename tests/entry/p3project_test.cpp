@@ -1,12 +1,13 @@
 // The run's settings record in both run modes: every lookup, its fallback
 // and texts that do not fit their fields.
+#include "entry/p3project.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
@@ -174,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuorlCase{"title_item", "BASE", "[Config 10001]\nProject Title = Tower Block\n",
                   "Tower Block", "Tower Block", "Tower Block", "Tower Block"},
-        QuorlCase{"title_item_empty", "BASE", "[Config 10001]\nProject Title =\n", "", "", "",
-                  ""},
+        QuorlCase{"title_item_empty", "BASE", "[Config 10001]\nProject Title =\n", "", "", "", ""},
         QuorlCase{"no_title_no_scenario", "", "[Config 10001]\n", "", "", "", ""},
         QuorlCase{"title_configuration_unusable", "BASE", "", "", "", "", ""},
         QuorlCase{"eps_id_cut_to_33", "BASE",
@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"ruk_default_password", "RUK", "", "s3cret", "admin", "s3cret"},
         LoginCase{"ruk_registry_user", "RUK", "[Settings\\Schedule]\nUserName = planner\n",
                   "s3cret", "planner", "planner"},
-        LoginCase{"ruk_registry_user_empty", "RUK", "[Settings\\Schedule]\nUserName =\n",
-                  "s3cret", "", ""},
+        LoginCase{"ruk_registry_user_empty", "RUK", "[Settings\\Schedule]\nUserName =\n", "s3cret",
+                  "", ""},
         LoginCase{"ruk_ignores_login_configuration", "RUK",
                   "[Config 10015]\nSpPrimaveraUserName = pm\nSpPrimaveraUserPassword = pw\n",
                   std::nullopt, "admin", ""},
@@ -299,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"quorl_configured_both", "Quorl",
                   "[Config 10015]\nSpPrimaveraUserName = pm\nSpPrimaveraUserPassword = pw\n",
                   "s3cret", "pm", "pw"},
-        LoginCase{"quorl_configured_empty_user", "Quorl",
-                  "[Config 10015]\nSpPrimaveraUserName =\n", std::nullopt, "", ""}),
+        LoginCase{"quorl_configured_empty_user", "Quorl", "[Config 10015]\nSpPrimaveraUserName =\n",
+                  std::nullopt, "", ""}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------
@@ -340,6 +340,22 @@ TEST_F(SettingsTest, InterfaceFilePathTooLongIsRefusedInsteadOfCut) {
   EXPECT_STREQ(settings.interfaceFile, "");
   EXPECT_EQ(std::strlen(settings.primaveraProjectName), sizeof settings.primaveraProjectName - 1);
 }
+
+class NameWithFolderPart : public SettingsTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+// The project name is also the interface file's name; it must not lead the
+// module to read a file elsewhere.
+TEST_P(NameWithFolderPart, IsRefusedAsTheInterfaceFilesName) {
+  Open(std::string("[Config 2227]\nPrimavera Project Name = ") + GetParam() + "\n");
+  const P3Project settings(zebhost_Project(), "RUK", 0);
+  EXPECT_NE(settings.settingsError.find(GetParam()), std::string::npos) << settings.settingsError;
+  EXPECT_STREQ(settings.networkDir, "UNTITLED.ZEB");
+  EXPECT_STREQ(settings.interfaceFile, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameWithFolderPart,
+                         ::testing::Values("..\\..\\Other", "../Other", "sub/DFLT", "\\x"));
 
 TEST_F(SettingsTest, LongTextsAreCutToTheirFields) {
   const std::string title(300, 'T');

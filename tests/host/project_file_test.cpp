@@ -28,9 +28,8 @@ class ProjectFileTest : public ::testing::Test {
   std::string ProjectDir() {
     char buffer[kHostBufferSize];
     CzoProject* project = zebhost_Project();
-    if (project == nullptr ||
-        zoGetProjectDir(project->GetProjectName(), project->GetScenarioName(), buffer,
-                        sizeof buffer) == 0) {
+    if (project == nullptr || zoGetProjectDir(project->GetProjectName(), project->GetScenarioName(),
+                                              buffer, sizeof buffer) == 0) {
       return "<none>";
     }
     return buffer;
@@ -268,9 +267,9 @@ TEST_F(ConfigTest, ForeignProjectObjectIsAnsweredFromTheOpenProject) {
 
 TEST_F(ConfigTest, ConfigurationKeepsTheProjectItWasOpenedFor) {
   CzoProjectConfig config(zebhost_Project(), 2227, nullptr, 0);
-  ASSERT_EQ(LoadProject("[Project]\nName=Q\n[Config 2227]\nPrimavera Project Name = CD\n",
-                        temp_.path()),
-            "");
+  ASSERT_EQ(
+      LoadProject("[Project]\nName=Q\n[Config 2227]\nPrimavera Project Name = CD\n", temp_.path()),
+      "");
   CzoSlot slot(nullptr, 0);
   ASSERT_NE(config.GetValue("Primavera Project Name", slot), 0);
   EXPECT_STREQ(slot.Text(), "AB");

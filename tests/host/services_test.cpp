@@ -42,10 +42,9 @@ TEST_F(HostServicesTest, StatusWindowCallsAreRecordedAndShownOnStandardError) {
   status_write(1, 4, "Please Wait...");
   status_close();
   const std::string shown = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(HostEvents(), (std::vector<std::string>{"status_init Loading Data Into P6 Database",
-                                                    "status_write 1 3 ",
-                                                    "status_write 1 4 Please Wait...",
-                                                    "status_close"}));
+  EXPECT_EQ(HostEvents(), (std::vector<std::string>{
+                              "status_init Loading Data Into P6 Database", "status_write 1 3 ",
+                              "status_write 1 4 Please Wait...", "status_close"}));
   EXPECT_NE(shown.find("status 4: Please Wait...\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("status 3: \n"), std::string::npos) << shown;
   zebhost_ClearEvents();

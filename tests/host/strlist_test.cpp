@@ -30,12 +30,12 @@ TEST_P(AddTextListSplit, AppendsEachPieceInOrder) {
   EXPECT_EQ(Texts(list), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, AddTextListSplit,
-    ::testing::Values(SplitCase{"ACME Ltd", {"ACME Ltd"}}, SplitCase{"", {""}},
-                      SplitCase{"a\nb", {"a", "b"}}, SplitCase{"a\n", {"a"}},
-                      SplitCase{"a\n\nb", {"a", "", "b"}}, SplitCase{"\n", {""}},
-                      SplitCase{" padded  ", {" padded  "}}));
+INSTANTIATE_TEST_SUITE_P(Texts, AddTextListSplit,
+                         ::testing::Values(SplitCase{"ACME Ltd", {"ACME Ltd"}}, SplitCase{"", {""}},
+                                           SplitCase{"a\nb", {"a", "b"}}, SplitCase{"a\n", {"a"}},
+                                           SplitCase{"a\n\nb", {"a", "", "b"}},
+                                           SplitCase{"\n", {""}},
+                                           SplitCase{" padded  ", {" padded  "}}));
 
 TEST(CStrList, KeepsCopiesNotPointers) {
   CStrList list;

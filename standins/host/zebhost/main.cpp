@@ -152,7 +152,7 @@ using QuorlExport = int (*)(CzoProject*);
 // nullopt after reporting why the library or export could not be found.
 std::optional<int> CallExport(const Arguments& arguments, CzoProject* project) {
   const char* name = arguments.mode == zeb::kModeRuk ? "RUK_Create_Schedule_Import_init"
-                                                      : "P3Project_Create_Schedule_Import_init";
+                                                     : "P3Project_Create_Schedule_Import_init";
 #ifdef _WIN32
   const std::string library = ProgramDirectory() + "\\zebexport.dll";
   HMODULE module = LoadLibraryA(library.c_str());

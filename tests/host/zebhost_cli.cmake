@@ -1,0 +1,43 @@
+# Checks the exit status of the stand-in host's command for its usage cases.
+# Called with -DZEBHOST=<program> [-DEMULATOR=<runner>] -DWORK=<folder>.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/ok.ini" "[Project]\nName = P\n")
+file(WRITE "${WORK}/bad.ini" "[Project]\nName P\n")
+
+function(expect_exit expected)
+  execute_process(COMMAND ${EMULATOR} "${ZEBHOST}" ${ARGN}
+                  WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT "${status}" STREQUAL "${expected}")
+    message(SEND_ERROR "zebhost ${ARGN}: exit ${status}, expected ${expected}\n${out}${err}")
+  endif()
+  set(last_out "${out}" PARENT_SCOPE)
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+expect_exit(0 --help)
+if(NOT last_out MATCHES "zebhost convert PROJECT.ini")
+  message(SEND_ERROR "zebhost --help does not explain the commands:\n${last_out}")
+endif()
+expect_exit(2)
+expect_exit(2 frobnicate ok.ini)
+expect_exit(2 convert)
+expect_exit(2 convert missing.ini)
+if(NOT last_err MATCHES "missing.ini")
+  message(SEND_ERROR "the error does not name the missing file:\n${last_err}")
+endif()
+expect_exit(2 convert bad.ini)
+if(NOT last_err MATCHES "line 2")
+  message(SEND_ERROR "the error does not name the malformed line:\n${last_err}")
+endif()
+expect_exit(2 convert ok.ini --mode Other)
+expect_exit(2 convert ok.ini --mode)
+expect_exit(2 convert ok.ini --mode Quorl --costs)
+expect_exit(2 run ok.ini --colour)
+expect_exit(2 convert ok.ini other.ini)
+# A project the host cannot resolve: the conversion fails, the export too.
+expect_exit(1 convert ok.ini)
+expect_exit(1 convert ok.ini --mode Quorl)
+expect_exit(1 run ok.ini --costs)
+expect_exit(1 run ok.ini --mode=Quorl)

@@ -51,8 +51,17 @@ public final class ScheduleReport {
           + ").");
       status = 1;
     } else {
-      try (Connection c = Settings.load(Path.of(root)).connect()) {
-        readLastProject(c, report);
+      try {
+        Settings settings = Settings.load(Path.of(root));
+        Path file = settings.sqliteFile();
+        if (file != null && !Files.exists(file)) {
+          report.problem("No project has been loaded: there is no schedule database " + file
+              + " yet.");
+        } else {
+          try (Connection c = settings.connectReadOnly()) {
+            readLastProject(c, report);
+          }
+        }
       } catch (SQLException | IOException e) {
         report.problem("The schedule database cannot be read: " + e.getMessage());
         status = 1;

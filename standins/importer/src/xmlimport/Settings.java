@@ -70,7 +70,28 @@ public final class Settings {
    * default) and a writer waits for a reader instead of failing at once.
    */
   public Connection connect() throws SQLException {
-    Connection c = DriverManager.getConnection(jdbcUrl);
+    return open(new Properties());
+  }
+
+  /** Opens the database for reading only; an SQLite file that does not exist is not created. */
+  public Connection connectReadOnly() throws SQLException {
+    Properties properties = new Properties();
+    properties.setProperty("open_mode", "1");  // SQLITE_OPEN_READONLY
+    return open(properties);
+  }
+
+  /** The database file when the URL names an SQLite file, else null. */
+  public Path sqliteFile() {
+    if (!jdbcUrl.startsWith("jdbc:sqlite:")) return null;
+    String file = jdbcUrl.substring("jdbc:sqlite:".length());
+    int query = file.indexOf('?');
+    if (query >= 0) file = file.substring(0, query);
+    if (file.startsWith("file:")) file = file.substring("file:".length());
+    return file.isEmpty() || file.equals(":memory:") ? null : Path.of(file);
+  }
+
+  private Connection open(Properties properties) throws SQLException {
+    Connection c = DriverManager.getConnection(jdbcUrl, properties);
     try {
       if (jdbcUrl.startsWith("jdbc:sqlite:")) {
         try (Statement s = c.createStatement()) {

@@ -393,17 +393,29 @@ public final class ImporterTests {
   // The application reports the project loaded last, as text and as an HTML page in which every
   // value is escaped, and says where the page is.
   private static void applicationReport(String name) throws Exception {
-    Site site = Site.create(name);
+    Site site = Site.bare(name);
+    Path out = site.base.resolve("report");
+    String cp = String.join(java.io.File.pathSeparator, Site.APP_JAR, Site.IMPORTER_JAR,
+        Site.SQLITE_JAR);
+    List<String> command = List.of(Site.JAVA, "-cp", cp, "zebapp.ScheduleReport", "--root",
+        site.root.toString(), "--out", out.toString(), "/F", "ignored.xer");
+    // Before the first load there is no database, and the application does not create one.
+    Check.equal(0, site.run(command, Map.of(), null), "exit status without a database");
+    Check.that(site.lastOutput().startsWith("No project has been loaded: there is no schedule"
+        + " database"), "no database yet: " + site.lastOutput());
+    Check.that(!Files.exists(site.database()), "no database created by the application");
+
+    site.addUser(site.user, site.password);
+    Check.equal(0, site.run(command, Map.of(), null), "exit status without a project");
+    Check.that(site.lastOutput().startsWith("No project has been loaded."),
+        "no project yet: " + site.lastOutput());
+
     loaded(site, site.load(Fixtures.quorl(site)));
     NetDir d = Fixtures.ruk(site);
     String description = "<script>alert('x')</script> & co";
     d.set(ACTIVITY, 3, activity("A300", "   8", description, ""));
     loaded(site, site.load(d));
-    Path out = site.base.resolve("report");
-    String cp = String.join(java.io.File.pathSeparator, Site.APP_JAR, Site.IMPORTER_JAR,
-        Site.SQLITE_JAR);
-    int status = site.run(List.of(Site.JAVA, "-cp", cp, "zebapp.ScheduleReport", "--root",
-        site.root.toString(), "--out", out.toString(), "/F", "ignored.xer"), Map.of(), null);
+    int status = site.run(command, Map.of(), null);
     Check.equal(0, status, "exit status of the application");
     String text = site.lastOutput();
     Path page = out.resolve("schedule-report.html").toAbsolutePath();

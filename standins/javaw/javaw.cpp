@@ -1,0 +1,185 @@
+// javaw.exe for Wine: the Java runtime that the module starts to run the importer. It runs the
+// machine's Java (/usr/bin/java) with the same arguments, waits for it and exits with its exit
+// status, so that the module's wait for the process covers the whole import.
+//
+// A Windows program is needed here: Wine starts a POSIX program directly, but the process handle
+// that the module then waits on does not follow it. The Windows paths among the arguments (also
+// 8.3 short ones) are turned into the machine's paths on the way: every entry of the -classpath
+// value (entries separated by ";" become entries separated by ":"), the value of every -Dname=value
+// option and every plain argument that is a Windows path. No shell is involved: Java receives the
+// arguments as an argument vector.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char kJava[] = "/usr/bin/java";
+constexpr int kCannotRun = 127;  // exit status when Java cannot be started, as a shell's
+
+// Text in UTF-8, the machine's encoding of arguments.
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+// The two functions through which Wine lets a Windows program reach the machine.
+class WineBridge {
+ public:
+  // Looks the functions up; ok() is false when not running under Wine.
+  WineBridge()
+      : unixFileName_(Lookup<UnixFileNameFn>(L"kernel32.dll", "wine_get_unix_file_name")),
+        spawn_(Lookup<SpawnFn>(L"ntdll.dll", "__wine_unix_spawnvp")) {}
+
+  bool ok() const { return unixFileName_ != nullptr && spawn_ != nullptr; }
+
+  // The machine's path for a Windows path; nullopt when Wine cannot map it.
+  std::optional<std::string> UnixPath(std::wstring_view windowsPath) const {
+    std::wstring path(windowsPath);
+    std::unique_ptr<char, HeapDeleter> unix(unixFileName_(path.c_str()));
+    if (!unix) return std::nullopt;
+    return std::string(unix.get());
+  }
+
+  // Runs argv (argv[0] a machine path) and waits; its exit status, or nullopt when it did not
+  // start. A status above 255 is Wine's report that the program could not be executed.
+  std::optional<int> Run(const std::vector<std::string>& args) const {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    auto status = static_cast<unsigned long>(spawn_(argv.data(), 1));
+    if (status > 255) return std::nullopt;
+    return static_cast<int>(status);
+  }
+
+ private:
+  using UnixFileNameFn = char*(CDECL*)(const wchar_t*);
+  using SpawnFn = LONG(CDECL*)(char* const*, int);
+
+  // wine_get_unix_file_name allocates its answer on the process heap.
+  struct HeapDeleter {
+    void operator()(char* p) const { HeapFree(GetProcessHeap(), 0, p); }
+  };
+
+  template <typename Fn>
+  static Fn Lookup(const wchar_t* module, const char* name) {
+    HMODULE handle = GetModuleHandleW(module);
+    if (handle == nullptr) return nullptr;
+    // GetProcAddress returns a generic function pointer; the cast through void* names the
+    // function's real type without a warning about unrelated function types.
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
+  }
+
+  UnixFileNameFn unixFileName_ = nullptr;
+  SpawnFn spawn_ = nullptr;
+};
+
+// "C:\..." or "C:/..." (drive letter, colon, separator) or "\\server\...".
+bool IsWindowsPath(std::wstring_view text) {
+  bool drive = text.size() >= 3 && std::iswalpha(text[0]) && text[1] == L':' &&
+               (text[2] == L'\\' || text[2] == L'/');
+  bool unc = text.size() >= 2 && text[0] == L'\\' && text[1] == L'\\';
+  return drive || unc;
+}
+
+// A Windows path as the machine's path; any other text (or a path Wine cannot map) unchanged.
+std::string MachineText(const WineBridge& wine, std::wstring_view text) {
+  if (IsWindowsPath(text)) {
+    if (std::optional<std::string> path = wine.UnixPath(text)) return *path;
+  }
+  return Utf8(text);
+}
+
+// A Windows class path ("a;b") as the machine's ("a:b"); empty entries are dropped.
+std::string MachineClassPath(const WineBridge& wine, std::wstring_view classPath) {
+  std::string out;
+  while (!classPath.empty()) {
+    size_t end = classPath.find(L';');
+    std::wstring_view entry = classPath.substr(0, end);
+    if (!entry.empty()) {
+      if (!out.empty()) out += ':';
+      out += MachineText(wine, entry);
+    }
+    if (end == std::wstring_view::npos) break;
+    classPath.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+// Java's argument vector for this program's arguments (args[0], this program, excluded).
+std::vector<std::string> JavaArguments(const WineBridge& wine,
+                                       const std::vector<std::wstring_view>& args) {
+  std::vector<std::string> out{kJava};
+  bool programArguments = false;  // after the main class (or -jar FILE)
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::wstring_view a = args[i];
+    if (programArguments) {
+      out.push_back(MachineText(wine, a));
+    } else if ((a == L"-classpath" || a == L"-cp" || a == L"--class-path") &&
+               i + 1 < args.size()) {
+      out.push_back(Utf8(a));
+      out.push_back(MachineClassPath(wine, args[++i]));
+    } else if (a == L"-jar" && i + 1 < args.size()) {
+      out.push_back(Utf8(a));
+      out.push_back(MachineText(wine, args[++i]));
+      programArguments = true;
+    } else if (a.starts_with(L"-D") && a.find(L'=') != std::wstring_view::npos) {
+      size_t value = a.find(L'=') + 1;
+      out.push_back(Utf8(a.substr(0, value)) + MachineText(wine, a.substr(value)));
+    } else {
+      out.push_back(Utf8(a));
+      programArguments = !a.starts_with(L'-');  // the main class
+    }
+  }
+  return out;
+}
+
+// The arguments of this process by the Windows rules, owned for the program's lifetime.
+class CommandLine {
+ public:
+  CommandLine() : argv_(CommandLineToArgvW(GetCommandLineW(), &argc_)) {}
+  ~CommandLine() { LocalFree(argv_); }
+  CommandLine(const CommandLine&) = delete;
+  CommandLine& operator=(const CommandLine&) = delete;
+
+  // The arguments after the program's own name.
+  std::vector<std::wstring_view> Arguments() const {
+    std::vector<std::wstring_view> args;
+    for (int i = 1; argv_ != nullptr && i < argc_; ++i) args.emplace_back(argv_[i]);
+    return args;
+  }
+
+ private:
+  int argc_ = 0;
+  LPWSTR* argv_;
+};
+
+}  // namespace
+
+int main() {
+  WineBridge wine;
+  if (!wine.ok()) {
+    std::fputs("javaw.exe: this Java runtime runs only under Wine\n", stderr);
+    return kCannotRun;
+  }
+  CommandLine commandLine;
+  std::optional<int> status = wine.Run(JavaArguments(wine, commandLine.Arguments()));
+  if (!status) {
+    std::fprintf(stderr, "javaw.exe: %s cannot be started\n", kJava);
+    return kCannotRun;
+  }
+  return *status;
+}

@@ -1,0 +1,154 @@
+// javaw.exe under Wine, started and waited for the way the module does it (CreateProcessA with
+// the module's argument format, then an unlimited wait): Windows and 8.3 short paths reach Java as
+// the machine's paths, the importer's log exists when the wait ends, and the exit status is
+// Java's own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DosFileNameFn = wchar_t*(CDECL*)(const char*);
+
+// The Windows path (drive Z:) of one of the machine's paths.
+std::string DosPath(const std::string& unixPath) {
+  auto toDos = reinterpret_cast<DosFileNameFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (toDos == nullptr) return {};
+  wchar_t* wide = toDos(unixPath.c_str());
+  if (wide == nullptr) return {};
+  char path[MAX_PATH] = {};
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, path, sizeof path, nullptr, nullptr);
+  HeapFree(GetProcessHeap(), 0, wide);
+  return path;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+struct Outcome {
+  bool started = false;
+  DWORD exitCode = 0;
+};
+
+// Starts `program` with "\"program\" arguments" and the module's creation flags; waits for it.
+Outcome RunAndWait(const std::string& program, const std::string& arguments) {
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  std::vector<char> buffer(commandLine.begin(), commandLine.end());
+  buffer.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  constexpr DWORD kFlags =
+      CREATE_NEW_CONSOLE | HIGH_PRIORITY_CLASS | CREATE_NEW_PROCESS_GROUP | CREATE_SEPARATE_WOW_VDM;
+  Outcome outcome;
+  outcome.started = CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, kFlags,
+                                   nullptr, nullptr, &startup, &process) != 0;
+  if (outcome.started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &outcome.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  return outcome;
+}
+
+class JavawShimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    javaw_ = DosPath(ZEB_JAVAW_EXE);
+    root_ = DosPath(ZEB_SHIM_ROOT);
+    work_ = DosPath(ZEB_SHIM_WORK);
+    ASSERT_FALSE(javaw_.empty() || root_.empty() || work_.empty()) << "not running under Wine";
+    password_ = ReadAll(work_ + "\\password");
+    ASSERT_FALSE(password_.empty()) << "the setup test writes the password";
+    // A folder whose long name has blanks, handed over by its 8.3 short name as the module does.
+    netDir_ = work_ + "\\" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+              " network directory";
+    CreateDirectoryA(netDir_.c_str(), nullptr);
+    DeleteFileA((netDir_ + "\\SPANNET.LOG").c_str());
+    char shortPath[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameA(netDir_.c_str(), shortPath, sizeof shortPath));
+    shortNetDir_ = shortPath;
+    ASSERT_EQ(std::string::npos, shortNetDir_.find(' ')) << shortNetDir_;
+  }
+
+  // The importer's arguments in the module's format: the class path of the host's installation
+  // directory (with its trailing backslash), PMDataImport.jar and the Integration API's jar.
+  std::string ImporterArguments(const std::string& netDir) const {
+    std::string install = DosPath(ZEB_HOST_INSTALL_DIR);
+    std::string classPath =
+        install + "\\;" + install + "\\PMDataImport.jar;" + DosPath(ZEB_SQLITE_JAR);
+    return "-Xms64m -Xmx256m -classpath \"" + classPath + "\" -Dprimavera.bootstrap.home=\"" +
+           root_ + "\" xmlimport.ImportDemoApp \"" + netDir + "\" ";
+  }
+
+  // A RUK network without activities: the project line and five empty files.
+  void WriteNetwork(const std::string& projectLine) const {
+    WriteAll(netDir_ + "\\Misc.Tmp", projectLine + "\r\n");
+    for (const char* name :
+         {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp", "Code.Tmp"}) {
+      WriteAll(netDir_ + "\\" + name, "");
+    }
+  }
+
+  std::string ProjectLine(const std::string& name, const std::string& mode) const {
+    return name + "| TITLE| EPS| EPS| OBS| shim| " + password_ +
+           "| 1| 105| 00| 15| MONDAY| 5| " + mode + "| ";
+  }
+
+  std::string javaw_, root_, work_, password_, netDir_, shortNetDir_;
+};
+
+TEST_F(JavawShimTest, LoadsFromWindowsAndShortPaths) {
+  WriteNetwork(ProjectLine("SHIMTEST1", "RUK"));
+  Outcome run = RunAndWait(javaw_, ImporterArguments(shortNetDir_));
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_FALSE(Exists(netDir_ + "\\SPANNET.LOG")) << ReadAll(netDir_ + "\\SPANNET.LOG");
+
+  // The application, started through the shim as well, finds the project in the database.
+  std::string out = work_ + "\\report";
+  Outcome app = RunAndWait(javaw_, "-classpath \"" + DosPath(ZEB_APP_JAR) + ";" +
+                                       DosPath(ZEB_IMPORTER_JAR) + ";" + DosPath(ZEB_SQLITE_JAR) +
+                                       "\" zebapp.ScheduleReport --root \"" + root_ +
+                                       "\" --out \"" + out + "\"");
+  ASSERT_TRUE(app.started);
+  EXPECT_EQ(0u, app.exitCode);
+  EXPECT_NE(std::string::npos, ReadAll(out + "\\schedule-report.txt").find("Project SHIMTEST1"));
+}
+
+TEST_F(JavawShimTest, LogIsWrittenWhenTheWaitEnds) {
+  WriteNetwork(ProjectLine("SHIMTEST2", "ruk"));
+  Outcome run = RunAndWait(javaw_, ImporterArguments(shortNetDir_));
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(1u, run.exitCode);
+  EXPECT_EQ(
+      "Misc.Tmp line 1: field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"ruk\"\r\n",
+      ReadAll(netDir_ + "\\SPANNET.LOG"));
+}
+
+TEST_F(JavawShimTest, ExitStatusIsJavas) {
+  // Without the network directory argument the importer exits with its usage status, 2.
+  std::string arguments = ImporterArguments(shortNetDir_);
+  arguments.erase(arguments.find(" \"" + shortNetDir_));
+  Outcome run = RunAndWait(javaw_, arguments);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(2u, run.exitCode);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 // option and every plain argument that is a Windows path. No shell is involved: Java receives the
 // arguments as an argument vector.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <cstdio>
@@ -27,8 +28,8 @@ constexpr int kCannotRun = 127;  // exit status when Java cannot be started, as 
 // Text in UTF-8, the machine's encoding of arguments.
 std::string Utf8(std::wstring_view text) {
   if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                 nullptr, nullptr);
   std::string out(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
                       nullptr, nullptr);
@@ -128,8 +129,7 @@ std::vector<std::string> JavaArguments(const WineBridge& wine,
     std::wstring_view a = args[i];
     if (programArguments) {
       out.push_back(MachineText(wine, a));
-    } else if ((a == L"-classpath" || a == L"-cp" || a == L"--class-path") &&
-               i + 1 < args.size()) {
+    } else if ((a == L"-classpath" || a == L"-cp" || a == L"--class-path") && i + 1 < args.size()) {
       out.push_back(Utf8(a));
       out.push_back(MachineClassPath(wine, args[++i]));
     } else if (a == L"-jar" && i + 1 < args.size()) {

@@ -2,9 +2,8 @@
 // the module's argument format, then an unlimited wait): Windows and 8.3 short paths reach Java as
 // the machine's paths, the importer's log exists when the wait ends, and the exit status is
 // Java's own.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <iterator>
@@ -38,7 +37,9 @@ void WriteAll(const std::string& path, const std::string& content) {
   out << content;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 struct Outcome {
   bool started = false;
@@ -107,8 +108,8 @@ class JavawShimTest : public ::testing::Test {
   }
 
   std::string ProjectLine(const std::string& name, const std::string& mode) const {
-    return name + "| TITLE| EPS| EPS| OBS| shim| " + password_ +
-           "| 1| 105| 00| 15| MONDAY| 5| " + mode + "| ";
+    return name + "| TITLE| EPS| EPS| OBS| shim| " + password_ + "| 1| 105| 00| 15| MONDAY| 5| " +
+           mode + "| ";
   }
 
   std::string javaw_, root_, work_, password_, netDir_, shortNetDir_;
@@ -123,10 +124,10 @@ TEST_F(JavawShimTest, LoadsFromWindowsAndShortPaths) {
 
   // The application, started through the shim as well, finds the project in the database.
   std::string out = work_ + "\\report";
-  Outcome app = RunAndWait(javaw_, "-classpath \"" + DosPath(ZEB_APP_JAR) + ";" +
-                                       DosPath(ZEB_IMPORTER_JAR) + ";" + DosPath(ZEB_SQLITE_JAR) +
-                                       "\" zebapp.ScheduleReport --root \"" + root_ +
-                                       "\" --out \"" + out + "\"");
+  Outcome app =
+      RunAndWait(javaw_, "-classpath \"" + DosPath(ZEB_APP_JAR) + ";" + DosPath(ZEB_IMPORTER_JAR) +
+                             ";" + DosPath(ZEB_SQLITE_JAR) + "\" zebapp.ScheduleReport --root \"" +
+                             root_ + "\" --out \"" + out + "\"");
   ASSERT_TRUE(app.started);
   EXPECT_EQ(0u, app.exitCode);
   EXPECT_NE(std::string::npos, ReadAll(out + "\\schedule-report.txt").find("Project SHIMTEST1"));

@@ -92,6 +92,7 @@ public final class ImporterTests {
     for (String table : Site.TABLES) {
       Check.equal(counts.get(table), site.count(table), "rows in " + table);
     }
+    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
   }
 
   private static void quorlDirectoryLoads(String name) throws Exception {
@@ -141,6 +142,7 @@ public final class ImporterTests {
     // No row of the first DFLT1 is left over anywhere.
     Check.equal(3 + 2, site.count("activities"), "activities of both projects");
     Check.equal(0, site.count("costs") + site.count("curves"), "costs and curves of both");
+    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
   }
 
   private record Fault(String what, Consumer<NetDir> change, String logLine) {}

@@ -1,8 +1,10 @@
 #include "convert/fields.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace zeb {
@@ -11,8 +13,11 @@ namespace {
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Non-zero when one of the eight bytes of `word` is zero.
+std::uint64_t HasZeroByte(std::uint64_t word) {
+  return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
 }
 
 // Truncates toward zero, saturating at the limits of int.
@@ -29,6 +34,25 @@ double ReadImpliedDecimalDays(std::string_view text) {
   // The conversions take at most 80 characters.
   if (text.size() > 80) text = text.substr(0, 80);
   if (text.empty()) return 0.0;
+  // The usual text, digits only after blanks and a sign: the number is the
+  // digits' integer divided by ten. Below 2^53 both are exact doubles and
+  // the division rounds as the decimal reading does, so the result is the
+  // same double.
+  {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t digits = text.size() - i;
+    if (digits >= 1 && digits <= 15) {
+      long long tenths = 0;
+      for (; i < text.size() && IsDigit(text[i]); ++i) tenths = tenths * 10 + (text[i] - '0');
+      if (i == text.size()) {
+        const double days = static_cast<double>(tenths) / 10.0;
+        return negative ? -days : days;
+      }
+    }
+  }
   char buffer[82];
   std::size_t head = text.size() - 1;
   std::memcpy(buffer, text.data(), head);
@@ -46,11 +70,37 @@ std::string_view TrimTrailing(std::string_view text) {
 }
 
 void CopyField(char* dest, std::string_view source, std::size_t n) {
-  for (std::size_t i = 0; i < n && i < source.size(); ++i) {
-    char c = source[i];
-    if (c == '\0' || c == '\n') break;
-    dest[i] = c;
+  const std::size_t limit = n < source.size() ? n : source.size();
+  const char* text = source.data();
+  // The characters before the end (a NUL or a line feed), found eight at a
+  // time, are copied in one move.
+  std::size_t length = limit;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (limit >= 8) {
+      // Words from the start, the last one ending at the limit (it may
+      // overlap the one before).
+      for (std::size_t at = 0;; at += 8) {
+        if (at + 8 > limit) at = limit - 8;
+        std::uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        const std::uint64_t ends = HasZeroByte(word) | HasZeroByte(word ^ 0x0A0A0A0A0A0A0A0Aull);
+        if (ends != 0) {
+          // The lowest marked byte is exact (false marks lie only above a
+          // true one).
+          length = at + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+          break;
+        }
+        if (at + 8 == limit) break;
+      }
+    } else {
+      length = 0;
+      while (length < limit && text[length] != '\0' && text[length] != '\n') ++length;
+    }
+  } else {
+    length = 0;
+    while (length < limit && text[length] != '\0' && text[length] != '\n') ++length;
   }
+  if (length > 0) std::memcpy(dest, text, length);
 }
 
 void StoreCut(char* area, std::size_t areaSize, std::string_view value) {
@@ -66,10 +116,16 @@ long long ReadLeadingInteger(std::string_view text) {
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // value * 10 + digit overflows when value exceeds LLONG_MAX / 10, or
+  // equals it and the digit exceeds LLONG_MAX % 10.
+  constexpr long long kLastSafe = LLONG_MAX / 10;
+  constexpr int kLastDigit = static_cast<int>(LLONG_MAX % 10);
   long long value = 0;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
-    int digit = text[i] - '0';
-    if (value > (LLONG_MAX - digit) / 10) return negative ? LLONG_MIN : LLONG_MAX;
+    const int digit = text[i] - '0';
+    if (value > kLastSafe || (value == kLastSafe && digit > kLastDigit)) {
+      return negative ? LLONG_MIN : LLONG_MAX;
+    }
     value = value * 10 + digit;
   }
   return negative ? -value : value;
@@ -98,8 +154,8 @@ double ReadLeadingDecimal(std::string_view text) {
     }
   }
   double value = 0.0;
-  auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + i, value,
-                                   std::chars_format::general);
+  auto [ptr, ec] =
+      std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     // Too large gives infinity, too small zero, as the C library does.
     std::size_t e = start;
@@ -109,6 +165,25 @@ double ReadLeadingDecimal(std::string_view text) {
   }
   (void)ptr;
   return negative ? -value : value;
+}
+
+int FormatRightAligned(char* area, std::size_t areaSize, long long value, int width) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  const std::size_t size = static_cast<std::size_t>(result.ptr - digits);
+  const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > size
+                              ? static_cast<std::size_t>(width) - size
+                              : 0;
+  const std::size_t total = pad + size;
+  if (areaSize > 0) {
+    const std::size_t room = areaSize - 1;
+    const std::size_t blanks = pad < room ? pad : room;
+    std::memset(area, ' ', blanks);
+    const std::size_t shown = size < room - blanks ? size : room - blanks;
+    if (shown > 0) std::memcpy(area + blanks, digits, shown);
+    area[blanks + shown] = '\0';
+  }
+  return static_cast<int>(total);
 }
 
 void ParseHeaderRecord(std::string_view record, char* firstDate, char* secondDate, char* title) {

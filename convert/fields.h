@@ -44,6 +44,12 @@ long long ReadLeadingInteger(std::string_view text);
 // Hexadecimal, "inf" and "nan" are not numbers here.
 double ReadLeadingDecimal(std::string_view text);
 
+// Writes `value` in decimal, right-aligned with blanks in at least `width`
+// characters, exactly as snprintf(area, areaSize, "%*lld", width, value)
+// does: at most areaSize - 1 characters and a terminator. The length of the
+// whole text. (Used where durations and lags are formatted per record.)
+int FormatRightAligned(char* area, std::size_t areaSize, long long value, int width);
+
 // Header record (B): the two dates (7 characters each, cut; areas of at
 // least 8) and the title laid over `title` (44 characters, no terminator).
 void ParseHeaderRecord(std::string_view record, char* firstDate, char* secondDate, char* title);

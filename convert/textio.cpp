@@ -152,11 +152,16 @@ void TextWriter::Write(std::string_view text) {
       run -= n;
     }
     if (feed == nullptr) break;
-    if (used_ + 2 > kBufferSize) Flush();
-    buffer_[used_++] = '\r';
-    buffer_[used_++] = '\n';
+    EndLine();
     text.remove_prefix(1);
   }
+}
+
+void TextWriter::EndLine() {
+  if (file_ == nullptr) return;
+  if (used_ + 2 > kBufferSize) Flush();
+  buffer_[used_++] = '\r';
+  buffer_[used_++] = '\n';
 }
 
 bool TextWriter::Close() {

@@ -69,12 +69,13 @@ class TextWriter {
   // Writes `text` and a line end.
   void WriteLine(std::string_view text) {
     Write(text);
-    Write('\n');
+    EndLine();
   }
   bool failed() const { return failed_; }
 
  private:
   void Flush();
+  void EndLine();
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   char* buffer_ = nullptr;  // 64 KiB, allocated on Create

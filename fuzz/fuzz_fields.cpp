@@ -3,11 +3,13 @@
 // the documented sizes on the heap, so a write or read past an area is an
 // AddressSanitizer report. The results are checked against the contracts of
 // the header, and the two number readers against the C library's.
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -107,11 +109,47 @@ void CheckNumbers(std::string_view text) {
             "ReadLeadingDecimal reads as strtod");
     }
   }
-  // The day-to-hour conversions take texts of at most 80 characters.
+  // The day-to-hour conversions take texts of at most 80 characters; they
+  // read the text with a point before its last character as strtod does.
   std::string_view lag = text.substr(0, 80);
   int whole = zeb::DaysToWholeDayHours(lag);
   Check(whole % 8 == 0, "whole-day hours are a multiple of eight");
-  (void)zeb::DaysToRoundedHours(lag);
+  int rounded = zeb::DaysToRoundedHours(lag);
+  if (!lag.empty() && lag.find('\0') == std::string_view::npos) {
+    std::string implied(lag.substr(0, lag.size() - 1));
+    implied += '.';
+    implied += lag.back();
+    std::string_view start = NumberStart(implied);
+    bool special = !start.empty() &&
+                   (start[0] == 'i' || start[0] == 'I' || start[0] == 'n' || start[0] == 'N' ||
+                    (start.size() >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X')));
+    double days = std::strtod(implied.c_str(), nullptr);
+    if (!special && std::fabs(days) < 1e8) {
+      double wholeDays = days + (days > 1 ? 0.6 : 0.7);
+      Check(whole == static_cast<int>(wholeDays) * 8, "whole-day hours as from strtod");
+      double hours = days * 8;
+      hours += hours > 1 ? 0.6 : 0.7;
+      Check(rounded == static_cast<int>(hours), "rounded hours as from strtod");
+    }
+  }
+  // FormatRightAligned formats as snprintf.
+  {
+    long long value = zeb::ReadLeadingInteger(text.substr(0, 30));
+    for (int width : {0, 4, 5, 25}) {
+      for (std::size_t areaSize :
+           {std::size_t{1}, std::size_t{5}, std::size_t{6}, std::size_t{32}}) {
+        auto area = Area(areaSize, '#');
+        char expected[40];
+        int expectedLength = std::snprintf(expected, sizeof expected, "%*lld", width, value);
+        int length = zeb::FormatRightAligned(area.get(), areaSize, value, width);
+        Check(length == expectedLength, "FormatRightAligned gives snprintf's length");
+        Check(
+            std::strncmp(area.get(), expected, areaSize - 1) == 0 &&
+                area[std::min<std::size_t>(areaSize - 1, static_cast<std::size_t>(length))] == '\0',
+            "FormatRightAligned writes as snprintf");
+      }
+    }
+  }
 }
 
 void CheckRecordParsers(std::string_view record) {

@@ -183,17 +183,19 @@ final class NetworkReader {
     if (lines == null) return;
     Map<Character, Integer> titleLines = new HashMap<>();
     Network.CodeType current = null;
+    int titles = 0;
     for (NetworkFile.Line line : lines) {
       Columns c = new Columns(CODE, line, problems);
       String text = line.text();
       if (text.startsWith("T")) {
-        current = titleLine(c, titleLines);
+        current = titleLine(c, titles++, titleLines);
       } else if (text.startsWith("C")) {
-        if (current == null) {
+        if (titles == 0) {
           c.fail("a value line before the first title line");
-        } else {
+        } else if (current != null) {
           valueLine(c, current);
         }
+        // else: the values of a faulty title line; that line's problem is reported.
       } else {
         c.fail("a line must begin with \"T\" (title line) or \"C\" (value line)");
       }
@@ -204,15 +206,17 @@ final class NetworkReader {
     }
   }
 
-  /** Checks a title line and opens its code type; null when the line is faulty. */
-  private Network.CodeType titleLine(Columns c, Map<Character, Integer> titleLines) {
+  /**
+   * Checks title line number {@code order} (from 0) and opens its code type; null when the line
+   * is faulty.
+   */
+  private Network.CodeType titleLine(Columns c, int order, Map<Character, Integer> titleLines) {
     c.length("a title line", 31);
     c.bar(1);
     c.bar(3);
     if (!c.ok()) return null;
     char digit = c.text().charAt(2);
     String title = c.value(4, 27);
-    int order = network.codeTypes.size();
     if (ruk) {
       if (digit < '1' || digit > '4') {
         c.fail("column 2: the type digit must be 1 to 4, not \"" + digit + "\"");

@@ -43,6 +43,7 @@ public final class ImporterTests {
     CASES.put("quorl_codes_are_told_apart_by_title_order", ImporterTests::quorlDirectoryLoads);
     CASES.put("second_load_replaces_the_project_only", ImporterTests::secondLoadReplaces);
     CASES.put("faulty_line_is_logged_and_nothing_loaded", ImporterTests::faultyLines);
+    CASES.put("quorl_faulty_line_is_logged_and_nothing_loaded", ImporterTests::quorlFaultyLines);
     CASES.put("every_problem_gets_its_own_log_line", ImporterTests::everyProblemLogged);
     CASES.put("failed_login_loads_nothing", ImporterTests::failedLogin);
     CASES.put("database_error_keeps_the_old_project", ImporterTests::databaseErrorRollsBack);
@@ -145,7 +146,7 @@ public final class ImporterTests {
     Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
   }
 
-  private record Fault(String what, Consumer<NetDir> change, String logLine) {}
+  private record Fault(String what, Consumer<NetDir> change, String... logLines) {}
 
   private static String replaceAt(String line, int column, String text) {
     return line.substring(0, column) + text + line.substring(column + text.length());
@@ -228,14 +229,62 @@ public final class ImporterTests {
             "Activity.Tmp: the file does not exist"));
 
     Site site = Site.create(name);
-    loaded(site, site.load(Fixtures.ruk(site)));
+    checkFaults(site, Fixtures::ruk, faults);
+  }
+
+  // The Quorl layouts: five code types told apart by their order, 122-character activity lines.
+  private static void quorlFaultyLines(String name) throws Exception {
+    List<Fault> faults = List.of(
+        new Fault("code types out of order", d -> {
+              List<String> code = d.lines(CODE);
+              code.set(6, Layouts.title('2', "Project Account"));
+              code.set(9, Layouts.title('2', "Project Contractor"));
+            },
+            "Code.Tmp line 7: title line 2 must be type 2 \"Project Contractor\", not type 2"
+                + " \"Project Account\"",
+            "Code.Tmp line 10: title line 3 must be type 2 \"Project Account\", not type 2"
+                + " \"Project Contractor\""),
+        new Fault("the last code type missing", d -> {
+              List<String> code = d.lines(CODE);
+              code.subList(14, code.size()).clear();  // User tag and its values
+            },
+            "Code.Tmp: a Quorl run has five code types (Activity phase, Project Contractor, Project"
+                + " Account, Scheduling Area, User tag), not 4"),
+        new Fault("value number given twice", d -> d.lines(CODE).set(8,
+                Layouts.quorlValue(1, "AGAIN")),
+            "Code.Tmp line 9: value number 1 is already a value of \"Project Contractor\""),
+        new Fault("contractor that is not a value", d -> d.set(ACTIVITY, 1,
+                activity("0001000100", "1.00", "X", "") + quorlCodes("3", "3", "4", "", "")),
+            "Activity.Tmp line 1: columns 110-111: 3 is not a value of code type \"Project"
+                + " Contractor\" in Code.Tmp"),
+        new Fault("area number other than the not-listed 0", d -> d.set(ACTIVITY, 1,
+                activity("0001000100", "1.00", "X", "") + quorlCodes("3", "", "", "1", "")),
+            "Activity.Tmp line 1: columns 115-116: 1 is not a value of code type \"Scheduling"
+                + " Area\" in Code.Tmp"),
+        new Fault("account that is not a digit", d -> d.set(ACTIVITY, 1,
+                activity("0001000100", "1.00", "X", "") + quorlCodes("3", "", "X", "", "")),
+            "Activity.Tmp line 1: column 113: the Project Account value \"X\" is not a"
+                + " left-aligned number"),
+        new Fault("RUK length in a Quorl run", d -> d.set(ACTIVITY, 1,
+                activity("0001000100", "1.00", "X", "") + rukCodes("1", "1", "1", "1")),
+            "Activity.Tmp line 1: an Activity.Tmp line of a Quorl run must be 108 or 122 characters"
+                + " long, not 120"));
+    Site site = Site.create(name);
+    checkFaults(site, Fixtures::quorl, faults);
+  }
+
+  /** Loads the fixture, then each faulty variant of it, which must change nothing. */
+  private static void checkFaults(Site site, java.util.function.Function<Site, NetDir> fixture,
+      List<Fault> faults) throws Exception {
+    loaded(site, site.load(fixture.apply(site)));
     List<String> before = site.snapshot();
     for (Fault f : faults) {
-      NetDir d = Fixtures.ruk(site);
-      d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
+      NetDir d = fixture.apply(site);
+      String projectLine = d.lines(MISC).get(0);
+      d.set(MISC, 1, projectLine.replaceFirst("\\| [^|]*\\| ", "| CHANGED| "));
       f.change().accept(d);
       int status = site.load(d);
-      Check.lines(List.of(f.logLine()), site.logLines(), f.what() + ": SPANNET.LOG");
+      Check.lines(List.of(f.logLines()), site.logLines(), f.what() + ": SPANNET.LOG");
       Check.equal(1, status, f.what() + ": exit status");
       Check.lines(before, site.snapshot(), f.what() + ": database unchanged");
       Files.delete(site.log());

@@ -15,9 +15,64 @@ bool IsSpace(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Non-zero when one of the eight bytes of `word` is zero.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Non-zero when one of the eight bytes of `word` is zero. The lowest marked
+// byte is exact (false marks lie only above a true one).
 std::uint64_t HasZeroByte(std::uint64_t word) {
-  return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+  return (word - kEveryByte) & ~word & (kEveryByte * 0x80);
+}
+
+// The high bit of every byte of `word` that is zero, and of no other.
+std::uint64_t ZeroBytes(std::uint64_t word) {
+  const std::uint64_t low7 = kEveryByte * 0x7F;
+  return ~(((word & low7) + low7) | word | low7);
+}
+
+std::uint64_t LoadWord(const char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  return word;
+}
+
+// Copies `n` characters; short copies in at most two moves of a word or
+// half a word (they may overlap), none outside the `n` characters.
+void CopyChars(char* dest, const char* source, std::size_t n) {
+  if (n >= 16) {
+    std::memcpy(dest, source, n);
+  } else if (n >= 8) {
+    const std::uint64_t first = LoadWord(source);
+    const std::uint64_t last = LoadWord(source + n - 8);
+    std::memcpy(dest, &first, 8);
+    std::memcpy(dest + n - 8, &last, 8);
+  } else if (n >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, source, 4);
+    std::memcpy(&last, source + n - 4, 4);
+    std::memcpy(dest, &first, 4);
+    std::memcpy(dest + n - 4, &last, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) dest[i] = source[i];
+  }
+}
+
+// Position of the last `c` among the first `n` characters of `text`, or n
+// when there is none.
+std::size_t LastIndexOf(const char* text, std::size_t n, char c) {
+  std::size_t end = n;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t pattern = kEveryByte * static_cast<unsigned char>(c);
+    while (end >= 8) {
+      const std::uint64_t found = ZeroBytes(LoadWord(text + end - 8) ^ pattern);
+      if (found != 0) return end - 8 + (63 - static_cast<std::size_t>(std::countl_zero(found))) / 8;
+      end -= 8;
+    }
+  }
+  while (end > 0) {
+    if (text[--end] == c) return end;
+  }
+  return n;
 }
 
 // Truncates toward zero, saturating at the limits of int.
@@ -75,32 +130,24 @@ void CopyField(char* dest, std::string_view source, std::size_t n) {
   // The characters before the end (a NUL or a line feed), found eight at a
   // time, are copied in one move.
   std::size_t length = limit;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (limit >= 8) {
-      // Words from the start, the last one ending at the limit (it may
-      // overlap the one before).
-      for (std::size_t at = 0;; at += 8) {
-        if (at + 8 > limit) at = limit - 8;
-        std::uint64_t word;
-        std::memcpy(&word, text + at, 8);
-        const std::uint64_t ends = HasZeroByte(word) | HasZeroByte(word ^ 0x0A0A0A0A0A0A0A0Aull);
-        if (ends != 0) {
-          // The lowest marked byte is exact (false marks lie only above a
-          // true one).
-          length = at + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
-          break;
-        }
-        if (at + 8 == limit) break;
+  if (std::endian::native == std::endian::little && limit >= 8) {
+    // Words from the start, the last one ending at the limit (it may
+    // overlap the one before).
+    for (std::size_t at = 0;; at += 8) {
+      if (at + 8 > limit) at = limit - 8;
+      const std::uint64_t word = LoadWord(text + at);
+      const std::uint64_t ends = HasZeroByte(word) | HasZeroByte(word ^ (kEveryByte * '\n'));
+      if (ends != 0) {
+        length = at + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+        break;
       }
-    } else {
-      length = 0;
-      while (length < limit && text[length] != '\0' && text[length] != '\n') ++length;
+      if (at + 8 == limit) break;
     }
   } else {
     length = 0;
     while (length < limit && text[length] != '\0' && text[length] != '\n') ++length;
   }
-  if (length > 0) std::memcpy(dest, text, length);
+  CopyChars(dest, text, length);
 }
 
 void StoreCut(char* area, std::size_t areaSize, std::string_view value) {
@@ -121,6 +168,11 @@ long long ReadLeadingInteger(std::string_view text) {
   constexpr long long kLastSafe = LLONG_MAX / 10;
   constexpr int kLastDigit = static_cast<int>(LLONG_MAX % 10);
   long long value = 0;
+  if (text.size() - i <= 18) {
+    // Eighteen digits cannot overflow.
+    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+  }
   for (; i < text.size() && IsDigit(text[i]); ++i) {
     const int digit = text[i] - '0';
     if (value > kLastSafe || (value == kLastSafe && digit > kLastDigit)) {
@@ -226,30 +278,31 @@ void ParseActivityRecord(std::string_view record, ActivityFields* fields) {
 }
 
 void ShapeDescription(char* description) {
-  std::string_view text(description);
-  std::string_view head = TrimTrailing(text.substr(0, text.size() < 33 ? text.size() : 33));
-  std::string_view tail = text.size() > 33 ? text.substr(33) : std::string_view();
-  char shaped[64];
-  std::size_t n = 0;
-  // A description holds 45 characters, so the result holds at most 48.
-  if (tail.size() > sizeof shaped - 37) tail = tail.substr(0, sizeof shaped - 37);
-  if (!head.empty()) std::memcpy(shaped, head.data(), head.size());
-  n = head.size();
-  std::memcpy(shaped + n, " - ", 3);
-  n += 3;
-  if (!tail.empty()) std::memcpy(shaped + n, tail.data(), tail.size());
-  n += tail.size();
-  for (std::size_t i = n; i > 0; --i) {
-    if (shaped[i - 1] == '*') {
-      if (i < n && (shaped[i] == 'B' || shaped[i] == 'E' || shaped[i] == 'I')) {
-        shaped[i - 1] = ' ';
-        shaped[i] = ' ';
-      }
-      break;
+  const std::size_t size = std::strlen(description);
+  const std::size_t headSize = size < 33 ? size : 33;
+  // A description holds 45 characters, so the result holds at most 48;
+  // longer tails are cut so that it stays within 63.
+  std::size_t tailSize = size - headSize;
+  if (tailSize > 27) tailSize = 27;
+  // The head without its trailing blanks and line feeds, whole blank words
+  // first.
+  std::size_t head = headSize;
+  while (head >= 8 && LoadWord(description + head - 8) == kEveryByte * ' ') head -= 8;
+  while (head > 0 && (description[head - 1] == ' ' || description[head - 1] == '\n')) --head;
+  // Head, " - ", tail, in place (the area holds at least 49 characters).
+  if (tailSize > 0) std::memmove(description + head + 3, description + headSize, tailSize);
+  std::memcpy(description + head, " - ", 3);
+  const std::size_t n = head + 3 + tailSize;
+  description[n] = '\0';
+  // The last asterisk and a "B", "E" or "I" after it become two blanks.
+  const std::size_t star = LastIndexOf(description, n, '*');
+  if (star + 1 < n) {
+    const char marker = description[star + 1];
+    if (marker == 'B' || marker == 'E' || marker == 'I') {
+      description[star] = ' ';
+      description[star + 1] = ' ';
     }
   }
-  std::memcpy(description, shaped, n);
-  description[n] = '\0';
 }
 
 LinkSlots CountLinkSlots(std::string_view record) {

@@ -186,6 +186,17 @@ void CheckRecordParsers(std::string_view record) {
     description[text.size()] = '\0';
     zeb::ShapeDescription(description.get());
     Check(std::memchr(description.get(), '\0', 49) != nullptr, "shaped description terminated");
+    // The shape step by step: head of 33 trimmed, " - ", tail; the last
+    // asterisk and a B, E or I after it become blanks.
+    std::string head(text.substr(0, 33));
+    while (!head.empty() && (head.back() == ' ' || head.back() == '\n')) head.pop_back();
+    std::string expected = head + " - " + std::string(text.size() > 33 ? text.substr(33) : "");
+    std::size_t star = expected.rfind('*');
+    if (star != std::string::npos && star + 1 < expected.size() &&
+        (expected[star + 1] == 'B' || expected[star + 1] == 'E' || expected[star + 1] == 'I')) {
+      expected[star] = expected[star + 1] = ' ';
+    }
+    Check(expected == description.get(), "ShapeDescription shapes step by step");
   }
 
   zeb::LinkSlots slots = zeb::CountLinkSlots(record);

@@ -179,7 +179,8 @@ int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
     return 0;
   }
 
-  if (!RunAndWait(javaw.c_str(), arguments.c_str())) {
+  std::uint32_t exitStatus = 0;
+  if (!RunAndWait(javaw.c_str(), arguments.c_str(), &exitStatus)) {
     const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
     ShowRefusal("Unable to start the importer \"" + javaw + "\":\n" + reason);
     return 0;
@@ -192,6 +193,15 @@ int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
     void* owner = CurrentMainWindow();
     gav_dlgs_close_errors(owner);
     gav_dlgs_show_errors(owner, logPath.c_str());
+    return 0;
+  }
+  // An importer that ended in failure without a log (the Java runtime could
+  // not load it, say) has loaded nothing: that must not read as success.
+  if (exitStatus != 0) {
+    status_write(kStatusProgress, 3, kLoadFailedStatus);
+    ShowRefusal("The importer \"" + javaw + "\" ended with exit status " +
+                std::to_string(exitStatus) +
+                " without writing its error log; the schedule was not loaded.");
     return 0;
   }
   if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
@@ -266,7 +276,7 @@ std::string FormCommandLine(std::string_view programPath, std::string_view argum
   return commandLine;
 }
 
-bool RunAndWait(const char* programPath, const char* arguments) {
+bool RunAndWait(const char* programPath, const char* arguments, std::uint32_t* exitCode) {
   if (programPath == nullptr || *programPath == '\0' || arguments == nullptr ||
       std::strchr(programPath, '"') != nullptr) {
     platform::SetLastErrorCode(kErrorInvalidParameter);
@@ -279,7 +289,8 @@ bool RunAndWait(const char* programPath, const char* arguments) {
     platform::Process process;
     started = process.Start(programPath, FormCommandLine(programPath, arguments));
     if (started) {
-      process.Wait();
+      const std::uint32_t status = process.Wait();
+      if (exitCode != nullptr) *exitCode = status;
     } else {
       startError = platform::LastErrorCode();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,9 +66,11 @@ std::string FormCommandLine(std::string_view programPath, std::string_view argum
 
 // Starts `programPath` with `arguments` in its own console at high priority,
 // waits for it without a time limit and gives the foreground window back.
-// True when the process was started; false (last error set, nothing started)
+// True when the process was started, and then its exit status in
+// `*exitCode` when that is given; false (last error set, nothing started)
 // when it was not, when the path is missing or empty or holds a double
 // quote, or when the arguments are missing.
-bool RunAndWait(const char* programPath, const char* arguments);
+bool RunAndWait(const char* programPath, const char* arguments,
+                std::uint32_t* exitCode = nullptr);
 
 }  // namespace zeb

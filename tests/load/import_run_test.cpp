@@ -481,6 +481,23 @@ TEST_F(LoadTest, ImporterLogMeansFailureAndIsShownInTheErrorDialog) {
   EXPECT_TRUE(ApplicationStayedClosed());
 }
 
+// An importer that fails without writing its log (its Java class could not
+// be loaded, say) has loaded nothing: the run fails and nothing is launched.
+TEST_F(LoadTest, ImporterFailingWithoutALogFails) {
+  testing::ChildPlan plan;
+  plan.exitCode = 1;
+  children_.Install(javaw_, plan);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  std::vector<std::string> expected = LoadedEvents();
+  expected.push_back("status_write 100 3 Error in loading into P6 database");
+  EXPECT_EQ(HostEvents(), expected);
+  ExpectOneMessage("The importer \"" + javaw_ +
+                       "\" ended with exit status 1 without writing its error log; the schedule "
+                       "was not loaded.",
+                   "Error in Scheduling", MessageIcon::kError);
+  EXPECT_TRUE(ApplicationStayedClosed());
+}
+
 TEST_F(LoadTest, ApplicationStartedDuringTheImportIsNotLaunchedAgain) {
   testing::ChildPlan importerPlan;
   importerPlan.spawn = application_;

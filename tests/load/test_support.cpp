@@ -122,7 +122,8 @@ struct ChildMode {
     const std::string report = ReportPath(folder, self);
     WriteText(report + ".part", text);
     fs::rename(fs::path(report + ".part"), fs::path(report), ignored);
-    std::_Exit(0);
+    const std::optional<std::string> exitCode = PlanValue(plan, "exit");
+    std::_Exit(exitCode ? std::atoi(exitCode->c_str()) : 0);
   }
 };
 const ChildMode childMode;
@@ -305,6 +306,7 @@ void ChildFolder::Install(const std::string& programPath, const ChildPlan& plan)
   if (plan.probe) text += "probe=" + *plan.probe + "\n";
   if (plan.createFile) text += "create=" + *plan.createFile + "\n";
   if (plan.spawn) text += "spawn=" + *plan.spawn + "\n";
+  text += "exit=" + std::to_string(plan.exitCode) + "\n";
   WriteText(PlanPath(folder_, programPath), text);
   fs::remove(fs::path(ReportPath(folder_, programPath)));
 }

@@ -93,6 +93,7 @@ struct ChildPlan {
   std::optional<std::string> probe;       // a path whose existence at start is reported
   std::optional<std::string> createFile;  // created after the pause
   std::optional<std::string> spawn;       // a program started (not waited for)
+  int exitCode = 0;                       // the status it ends with
 };
 
 // What a child reported: its arguments after the program name, its command

@@ -1,7 +1,5 @@
 #include "convert/textio.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -141,36 +139,21 @@ void TextWriter::Flush() {
 
 void TextWriter::Write(std::string_view text) {
   if (file_ == nullptr) return;
-  const char* in = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    // Room for the worst case, every character a line feed.
-    if (kBufferSize - used_ < 2 * (left < 4096 ? left : 4096)) Flush();
-    std::size_t chunk = left < 4096 ? left : 4096;
-    if (kBufferSize - used_ < 2 * chunk) chunk = (kBufferSize - used_) / 2;
-    char* out = buffer_ + used_;
-    const char* end = in + chunk;
-    // Eight characters at a time while no line feed is among them.
-    if constexpr (std::endian::native == std::endian::little) {
-      while (end - in >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in, 8);
-        const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Aull;
-        if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0) break;
-        std::memcpy(out, &word, 8);
-        in += 8;
-        out += 8;
-      }
+  while (!text.empty()) {
+    // Copy up to the next line feed in one run, then the line end.
+    const char* feed = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    std::size_t run = feed != nullptr ? static_cast<std::size_t>(feed - text.data()) : text.size();
+    while (run > 0) {
+      if (used_ == kBufferSize) Flush();
+      std::size_t n = kBufferSize - used_ < run ? kBufferSize - used_ : run;
+      std::memcpy(buffer_ + used_, text.data(), n);
+      used_ += n;
+      text.remove_prefix(n);
+      run -= n;
     }
-    while (in < end) {
-      const char c = *in++;
-      if (c == '\n') *out++ = '\r';
-      *out++ = c;
-      // After a line feed, words again.
-      if (c == '\n' && end - in >= 8) break;
-    }
-    used_ = static_cast<std::size_t>(out - buffer_);
-    left = text.size() - static_cast<std::size_t>(in - text.data());
+    if (feed == nullptr) break;
+    EndLine();
+    text.remove_prefix(1);
   }
 }
 

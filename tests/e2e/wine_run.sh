@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# Whole exports of the Windows module under Wine, as the host makes them: zebhost.exe run on a
+# copy of the example project (examples/demo-mingw.ini, RUK with costs), with a schedule
+# database of its own, javaw.exe and the scheduling application of the Wine prefix.
+#
+#   wine_run.sh prefix               brings the Wine prefix up to date (scripts/wine-prefix)
+#   wine_run.sh example_loads        the database holds exactly the example; a second run
+#                                    replaces it; the application reports it
+#   wine_run.sh importer_rejects     the importer rejects a network file: SPANNET.LOG, the error
+#                                    dialog shows it, result 0, the earlier load stays
+#   wine_run.sh application_running  the application already runs: no import, result 0
+#   wine_run.sh no_association       no .xer association: the schedule still loads
+#
+# Environment: as common.sh says, and ZEB_E2E_ZEBHOST_EXE (zebhost.exe), ZEB_E2E_HOLD_APP (the
+# program that stays running), ZEB_E2E_DEFAULT_PREFIX (the Wine prefix when WINEPREFIX is unset).
+# The last two cases work in a private copy of the prefix, so the prefix itself never changes.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+: "${ZEB_E2E_ZEBHOST_EXE:?}" "${ZEB_E2E_HOLD_APP:?}" "${ZEB_E2E_DEFAULT_PREFIX:?}"
+
+export WINEPREFIX=${WINEPREFIX:-$ZEB_E2E_DEFAULT_PREFIX}
+export WINEDEBUG=-all
+readonly shared_prefix=$WINEPREFIX
+readonly install_dir=$(dirname "$ZEB_E2E_IMPORTER_JAR")
+
+# Waits up to SECONDS for COMMAND to succeed.
+wait_until() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Cleanup on every exit: the program holding the application's place, the wineserver of a
+# private prefix and the prefix itself.
+hold_pid=
+private_prefix=
+cleanup() {
+  if [[ -n $hold_pid ]] && kill -0 "$hold_pid" 2>/dev/null; then
+    kill "$hold_pid" 2>/dev/null || true
+  fi
+  if [[ -n $private_prefix ]]; then
+    WINEPREFIX=$private_prefix wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$private_prefix wineserver -w >/dev/null 2>&1 || true
+    rm -rf -- "$private_prefix"
+  fi
+}
+trap cleanup EXIT
+
+# The workspace WS of one case: the example project with the build's installation folder, an
+# Integration API root WS/intg with the user "admin" (a new password for every run, handed to
+# the module as its default password) and the environment of the run.
+prepare_run() {
+  local ws=$1
+  [[ -f $shared_prefix/zeb.env ]] || fail "no $shared_prefix/zeb.env: run the prefix case first"
+  copy_example demo-mingw.ini "$ws"
+  set_ini_value "$ws/demo-mingw.ini" Host InstallDir "$(windows_path "$install_dir")"
+  set_ini_value "$ws/demo-mingw.ini" 'Settings\Schedule' IntegrationRoot \
+    "$(windows_path "$ws/intg")"
+  ZEB_DB_PASSWORD=$(new_password)
+  export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD=$ZEB_DB_PASSWORD
+  make_root_with_admin "$ws/intg"
+  mkdir -p -- "$ws/report"
+  JAVA_HOME=$(source "$shared_prefix/zeb.env" && printf '%s' "$JAVA_HOME")
+  # The scheduling application reports from this root into this folder.
+  export JAVA_HOME ZEB_INTG_ROOT=$ws/intg ZEB_REPORT_DIR=$ws/report
+  unset INTG_HOME
+}
+
+# Makes a private copy of the shared prefix in WS and runs everything after it there.
+use_private_prefix() {
+  local ws=$1
+  private_prefix=$ws/prefix
+  cp -a --reflink=auto -- "$shared_prefix" "$private_prefix"
+  export WINEPREFIX=$private_prefix
+}
+
+# One export: zebhost.exe run demo-mingw.ini --costs in WS; standard output and error go to
+# WS/NAME.out and WS/NAME.err (the error stream is also shown). The exit status is in `status`.
+run_module() {
+  local ws=$1 name=$2
+  note "run $name: zebhost.exe run demo-mingw.ini --costs"
+  status=0
+  (cd "$ws" && wine "$ZEB_E2E_ZEBHOST_EXE" run demo-mingw.ini --costs \
+    >"$ws/$name.out" 2>"$ws/$name.err.crlf") || status=$?
+  # Windows programs end their lines with CR LF.
+  tr -d '\r' <"$ws/$name.err.crlf" >"$ws/$name.err"
+  sed 's/^/   | /' "$ws/$name.err"
+  note "exit status $status"
+}
+
+expect_line() {
+  grep -qxF -- "$2" "$1" || fail "no line \"$2\" in $(basename "$1")"
+}
+expect_no_line() {
+  ! grep -qxF -- "$2" "$1" || fail "unexpected line \"$2\" in $(basename "$1")"
+}
+expect_no_message() {
+  ! grep -q '^message \[' "$1" || fail "unexpected message box in $(basename "$1")"
+}
+
+# The report of the application that the run launched: the page appears in WS/report and the
+# text lists every activity of the example.
+expect_report() {
+  local ws=$1 name=$2
+  wait_until 120 test -f "$ws/report/schedule-report.html" ||
+    fail "the application wrote no report page after run $name"
+  # The application prints the page's path last; then it has finished.
+  wait_until 20 grep -q '^Report page: ' "$ws/$name.out" || true
+  local id
+  while read -r id; do
+    grep -qF -- "$id" "$ws/report/schedule-report.txt" || fail "activity $id is not in the report"
+  done <"$ws/check-$name/expected/activities"
+  note "the application reported the project: $ws/report/schedule-report.html"
+}
+
+expect_no_report() {
+  [[ ! -e $1/report/schedule-report.html ]] || fail "the application was launched"
+}
+
+case_prefix() {
+  note "scripts/wine-prefix $WINEPREFIX $ZEB_E2E_BUILD"
+  "$ZEB_E2E_SOURCE/scripts/wine-prefix" "$WINEPREFIX" "$ZEB_E2E_BUILD" >/dev/null
+  [[ -f $WINEPREFIX/zeb.env ]] || fail "scripts/wine-prefix wrote no zeb.env"
+}
+
+case_example_loads() {
+  local ws
+  ws=$(new_workspace example_loads)
+  prepare_run "$ws"
+  local project=$ws/demo/project hostdata=$ws/demo/hostdata
+  run_module "$ws" run1
+  ((status == 0)) || fail "the run failed (exit status $status)"
+  [[ ! -f $project/SPANNET.LOG ]] || fail "the importer wrote SPANNET.LOG"
+  expect_line "$ws/run1.err" "status 3: P6 Database is Loaded"
+  expect_no_message "$ws/run1.err"
+  check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run1"
+  expect_report "$ws" run1
+
+  rm -f -- "$ws"/report/*
+  run_module "$ws" run2
+  ((status == 0)) || fail "the second run failed (exit status $status)"
+  check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run2"
+  expect_report "$ws" run2
+  rm -rf -- "$ws"
+}
+
+case_importer_rejects() {
+  local ws
+  ws=$(new_workspace importer_rejects)
+  prepare_run "$ws"
+  local project=$ws/demo/project hostdata=$ws/demo/hostdata
+  run_module "$ws" run1
+  ((status == 0)) || fail "the run of the intact example failed (exit status $status)"
+  check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run1"
+  expect_report "$ws" run1
+
+  # The first activity twice: the converter passes it on, the importer refuses an identifier
+  # given twice.
+  local interface=$project/$E2E_INTERFACE_FILE
+  awk '{ print } /^G/ && substr($0, 6, 1) != "*" && !done { print; done = 1 }' \
+    "$interface" >"$interface.part"
+  mv -f -- "$interface.part" "$interface"
+  rm -f -- "$ws"/report/*
+  run_module "$ws" run2
+  ((status == 1)) || fail "the rejected run ended with exit status $status, expected 1"
+  local log=$project/SPANNET.LOG
+  [[ -f $log ]] || fail "the importer wrote no SPANNET.LOG"
+  local activities
+  activities=$(wc -l <"$ws/check-run1/expected/activities")
+  [[ $(grep -c . "$project/Activity.Tmp") == $((activities + 1)) ]] ||
+    fail "Activity.Tmp does not hold the duplicated activity"
+  grep -q '^Activity.Tmp line ' "$log" || fail "SPANNET.LOG names no line of Activity.Tmp"
+  expect_line "$ws/run2.err" "status 3: Error in loading into P6 database"
+  grep -q '^error dialog: .*SPANNET\.LOG$' "$ws/run2.err" || fail "the error dialog was not shown"
+  local line
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    [[ -z $line ]] || grep -qF -- "$line" "$ws/run2.err" ||
+      fail "the error dialog lacks the log line \"$line\""
+  done <"$log"
+  # Nothing of the rejected run is loaded: the database is as the first run left it.
+  mkdir -p -- "$ws/check-run2"
+  db_query "$ws/intg" >"$ws/check-run2/counts"
+  diff -u "$ws/check-run1/counts" "$ws/check-run2/counts" ||
+    fail "the rejected run changed the rows per table"
+  note "the earlier load is unchanged: $(tr '\n' ' ' <"$ws/check-run2/counts")"
+  expect_no_report "$ws"
+  rm -rf -- "$ws"
+}
+
+case_application_running() {
+  local ws
+  ws=$(new_workspace application_running)
+  prepare_run "$ws"
+  use_private_prefix "$ws"
+  # The application of the association is a Windows program that keeps running until told.
+  mkdir -p -- "$ws/app"
+  cp -- "$ZEB_E2E_HOLD_APP" "$ws/app/PM.exe"
+  local app
+  app=$(windows_path "$ws/app/PM.exe")
+  wine reg add 'HKCR\xerFile\Shell\open\command' /ve /t REG_SZ /d "\"$app\" /F \"%1\"" /f \
+    >/dev/null
+  (cd "$ws/app" && exec wine "$ws/app/PM.exe" ready stop) &
+  hold_pid=$!
+  wait_until 60 test -f "$ws/app/ready" || fail "the application stand-in did not start"
+  note "application running: $app"
+
+  run_module "$ws" run1
+  kill -0 "$hold_pid" 2>/dev/null || fail "the application ended during the run"
+  : >"$ws/app/stop"
+  ((status == 1)) || fail "the run ended with exit status $status, expected 1"
+  expect_line "$ws/run1.err" "message [Error (Scheduling)]: Please close the Primavera Project Management application before invoking this feature."
+  expect_no_line "$ws/run1.err" "status 3: P6 Database is Loaded"
+  [[ -s $ws/demo/project/Activity.Tmp ]] || fail "the conversion did not run"
+  [[ ! -f $ws/demo/project/SPANNET.LOG ]] || fail "the importer ran"
+  db_query "$ws/intg" >"$ws/counts"
+  [[ $(count_of "$ws/counts" projects) == 0 && $(count_of "$ws/counts" activities) == 0 ]] ||
+    fail "the importer loaded the schedule: $(tr '\n' ' ' <"$ws/counts")"
+  note "nothing loaded: $(tr '\n' ' ' <"$ws/counts")"
+  wait_until 30 bash -c "! kill -0 $hold_pid 2>/dev/null" ||
+    fail "the application stand-in did not end"
+  hold_pid=
+  expect_no_report "$ws"
+  cleanup
+  private_prefix=
+  rm -rf -- "$ws"
+}
+
+case_no_association() {
+  local ws
+  ws=$(new_workspace no_association)
+  prepare_run "$ws"
+  use_private_prefix "$ws"
+  wine reg delete 'HKCR\xerFile' /f >/dev/null 2>&1 || true
+  wine reg delete 'HKCR\.xer' /f >/dev/null 2>&1 || true
+  if wine reg query 'HKCR\xerFile' >/dev/null 2>&1 || wine reg query 'HKCR\.xer' >/dev/null 2>&1
+  then
+    fail "the .xer association could not be removed"
+  fi
+  note "no .xer association in $WINEPREFIX"
+
+  run_module "$ws" run1
+  ((status == 0)) || fail "the run failed (exit status $status)"
+  expect_line "$ws/run1.err" "status 3: P6 Database is Loaded"
+  expect_no_message "$ws/run1.err"
+  [[ ! -f $ws/demo/project/SPANNET.LOG ]] || fail "the importer wrote SPANNET.LOG"
+  check_database "$ws/intg" "$ws/demo/project" "$ws/demo/hostdata" "$ws/check-run1"
+  expect_no_report "$ws"
+  cleanup
+  private_prefix=
+  rm -rf -- "$ws"
+}
+
+case ${1:-} in
+  prefix | example_loads | importer_rejects | application_running | no_association)
+    "case_$1"
+    ;;
+  *)
+    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association" >&2
+    exit 2
+    ;;
+esac
+note "passed"

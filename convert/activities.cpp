@@ -1,7 +1,6 @@
 #include "convert/activities.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 
 #include "convert/activity_code_fields.h"
@@ -30,10 +29,23 @@ void SetCode(DerivedCode* code, std::string_view text) {
   code->size = text.size();
 }
 
-void SetCodeNumber(DerivedCode* code, const char* format, int value) {
+// A code of `prefix` and then `value` as "%0*d" writes it in `width`
+// characters: the sign first, then zeros up to the width, then the digits.
+void SetCodeNumber(DerivedCode* code, std::string_view prefix, int value, std::size_t width) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  std::string_view number(digits, static_cast<std::size_t>(result.ptr - digits));
+  std::size_t zeros = number.size() < width ? width - number.size() : 0;
   char text[32];
-  int n = std::snprintf(text, sizeof text, format, value);
-  SetCode(code, std::string_view(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+  std::size_t n = 0;
+  for (char c : prefix) text[n++] = c;
+  if (number.starts_with('-')) {
+    text[n++] = '-';
+    number.remove_prefix(1);
+  }
+  for (; zeros > 0; --zeros) text[n++] = '0';
+  for (char c : number) text[n++] = c;
+  SetCode(code, std::string_view(text, n));
 }
 
 // Writes a non-negative number left-aligned into a field of `width`
@@ -72,7 +84,7 @@ bool DeriveArea(std::string_view id, long long areaNumber, DerivedCode* code) {
   if (areaNumber == 0) {
     SetCode(code, CharAt(id, 3) == '9' ? "SDEV" : "ORDR");
   } else if (areaNumber >= 1 && areaNumber <= 90) {
-    SetCodeNumber(code, "AR%02d", static_cast<int>(areaNumber));
+    SetCodeNumber(code, "AR", static_cast<int>(areaNumber), 2);
   } else if (areaNumber == 91) {
     SetCode(code, "PROJ");
   } else {
@@ -102,7 +114,7 @@ bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code)
   long long account = ReadLeadingInteger(tail);
   if (account < 100) {
     if (areaNumber == 91) {
-      SetCodeNumber(code, " %03d", static_cast<int>(account));
+      SetCodeNumber(code, " ", static_cast<int>(account), 3);
       return true;
     }
     char c6 = CharAt(id, 6);
@@ -111,7 +123,7 @@ bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code)
                                                " 055", " 056", " 057", " 058", " 059"};
     SetCode(code, kByDigit[c6 - '0']);
   } else if (account <= 999) {
-    SetCodeNumber(code, " %d", static_cast<int>(account));
+    SetCodeNumber(code, " ", static_cast<int>(account), 1);
   } else {
     SetCode(code, tail);
   }

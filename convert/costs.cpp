@@ -36,7 +36,8 @@ constexpr ProcurementRow kProcurementTable[] = {
     {"700", "PRCELEC"},  {"800", "PRCINSL"},  {"900", "PRCPAINT"},
 };
 
-void SetResource(char* resource, const char* value) { std::snprintf(resource, 9, "%s", value); }
+// Copies a resource name (at most 8 characters kept) into its area of 9.
+void SetResource(char* resource, std::string_view value) { StoreCut(resource, 9, value); }
 
 // The spending curve code of an activity: its account's in the engineering
 // account file for identifiers beginning "0002", else the default.

@@ -1,8 +1,8 @@
 #include "convert/durations.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -47,6 +47,21 @@ void StoreDuration(char* duration, const char* text, int length) {
   if (n > kDurationArea - 1) n = kDurationArea - 1;
   std::memset(duration, 0, kDurationArea);
   std::memcpy(duration, text, n);
+}
+
+// Writes `hours` as "%6.2f" does (two decimals, right-aligned in six
+// characters) into `text` of `size` characters, without a terminator. The
+// length of the text; the bounded hours always fit.
+int FormatHours(char* text, std::size_t size, float hours) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<double>(hours),
+                                    std::chars_format::fixed, 2);
+  const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+  const std::size_t pad = length < 6 ? 6 - length : 0;
+  if (pad + length > size) return 0;
+  std::memset(text, ' ', pad);
+  std::memcpy(text + pad, digits, length);
+  return static_cast<int>(pad + length);
 }
 
 }  // namespace
@@ -145,7 +160,7 @@ void ConvertActivityDuration(EngineeringAccounts& accounts, std::string_view run
     int hours = DaysToWholeDayHours(DurationText(duration));
     if (hours > kMaxWholeDayHours) hours = kMaxWholeDayHours;
     if (hours < kMinWholeDayHours) hours = kMinWholeDayHours;
-    StoreDuration(duration, text, std::snprintf(text, sizeof text, "%4d", hours));
+    StoreDuration(duration, text, FormatRightAligned(text, sizeof text, hours, 4));
   } else if (runMode == "Quorl") {
     double days = ReadLeadingDecimal(DurationText(duration));
     // Bounded before the conversion to single precision (which must stay in
@@ -155,7 +170,7 @@ void ConvertActivityDuration(EngineeringAccounts& accounts, std::string_view run
     hours = static_cast<float>(hours * 0.8f);
     if (hours > kMaxQuorlHours) hours = kMaxQuorlHours;
     if (hours < kMinQuorlHours) hours = kMinQuorlHours;
-    StoreDuration(duration, text, std::snprintf(text, sizeof text, "%6.2f", hours));
+    StoreDuration(duration, text, FormatHours(text, sizeof text, hours));
   }
 }
 

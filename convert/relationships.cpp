@@ -1,6 +1,5 @@
 #include "convert/relationships.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "convert/fields.h"
@@ -52,7 +51,7 @@ void ReadRelationshipRecord(std::string_view record, bool wholeDays, Relationshi
     // ends the lags: it and every later one stay blank.
     if (!HasNonBlank(lag)) break;
     int hours = wholeDays ? DaysToWholeDayHours(lag) : DaysToRoundedHours(lag);
-    std::snprintf(values->lag[k], sizeof values->lag[k], "%5d", hours);
+    FormatRightAligned(values->lag[k], sizeof values->lag[k], hours, 5);
   }
 }
 

@@ -133,21 +133,6 @@ void SetString(RegistryRoot root, const std::string& path, const std::string& na
 
 }  // namespace memory_registry
 
-RegistryKey::~RegistryKey() { Close(); }
-
-RegistryKey::RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = nullptr;
-}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 std::uint32_t RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
   Close();
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -150,21 +150,6 @@ bool FileSearch::Next() {
 // ---------------------------------------------------------------------------
 // Registry
 
-RegistryKey::~RegistryKey() { Close(); }
-
-RegistryKey::RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = nullptr;
-}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 std::uint32_t RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
   Close();
   HKEY key = nullptr;

@@ -173,8 +173,23 @@ bool BuildDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_
   return true;
 }
 
+ListCodePositions FindListCodePositions(std::string_view contractor, std::string_view area,
+                                        std::string_view userTag) {
+  ListCodePositions positions;
+  positions.contractor = FindInList(ProjectContractorList(), contractor);
+  positions.area = FindInList(SchedulingAreaList(), area);
+  positions.userTag = FindInList(UserTagList(), userTag);
+  return positions;
+}
+
 bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
                          std::string_view area, std::string_view userTag, char* fields) {
+  return BuildListCodeFields(identifier, contractor, area,
+                             FindListCodePositions(contractor, area, userTag), fields);
+}
+
+bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
+                         std::string_view area, const ListCodePositions& positions, char* fields) {
   // Offsets of the five fields: phase (1), contractor (2), account (1),
   // scheduling area (2), user tag (4).
   char* phase = fields;
@@ -184,9 +199,9 @@ bool BuildListCodeFields(std::string_view identifier, std::string_view contracto
   char* userTagField = fields + 10;
   BlankListCodeFields(fields);
   std::string_view id = UpToNul(identifier);
-  int contractorPos = FindInList(ProjectContractorList(), contractor);
-  int areaPos = FindInList(SchedulingAreaList(), area);
-  int userTagPos = FindInList(UserTagList(), userTag);
+  const int contractorPos = positions.contractor;
+  const int areaPos = positions.area;
+  const int userTagPos = positions.userTag;
 
   if (ActivityNumber(id) < kFirstHighNumberedActivity) {
     char c3 = CharAt(id, 3);
@@ -232,8 +247,15 @@ int WriteDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_v
 
 int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
                         std::string_view area, std::string_view userTag, TextWriter& activityFile) {
+  return WriteListCodeFields(identifier, contractor, area,
+                             FindListCodePositions(contractor, area, userTag), activityFile);
+}
+
+int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
+                        std::string_view area, const ListCodePositions& positions,
+                        TextWriter& activityFile) {
   char fields[kListCodeFieldsWidth];
-  if (!BuildListCodeFields(identifier, contractor, area, userTag, fields)) return -1;
+  if (!BuildListCodeFields(identifier, contractor, area, positions, fields)) return -1;
   activityFile.WriteLine(std::string_view(fields, sizeof fields));
   return 0;
 }
@@ -245,7 +267,7 @@ void WriteActivityRecord(std::string_view identifier, std::string_view duration,
                          std::string_view description, std::string_view startDate,
                          std::string_view contractor, std::string_view area,
                          std::string_view userTag, std::string_view runMode,
-                         TextWriter& activityFile) {
+                         TextWriter& activityFile, const ListCodePositions* listPositions) {
   char line[kMainPartWidth];
   std::memset(line, ' ', sizeof line);
   for (std::size_t bar : {12, 15, 24, 33, 37, 87, 107}) line[bar] = '|';
@@ -262,7 +284,10 @@ void WriteActivityRecord(std::string_view identifier, std::string_view duration,
   // An activity whose code fields cannot be derived keeps the blank
   // code-field area, so every line of the file has the same columns.
   if (runMode == "Quorl") {
-    if (WriteListCodeFields(identifier, contractor, area, userTag, activityFile) != 0) {
+    const ListCodePositions positions = listPositions != nullptr
+                                            ? *listPositions
+                                            : FindListCodePositions(contractor, area, userTag);
+    if (WriteListCodeFields(identifier, contractor, area, positions, activityFile) != 0) {
       char fields[kListCodeFieldsWidth];
       BlankListCodeFields(fields);
       activityFile.WriteLine(std::string_view(fields, sizeof fields));

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "convert/activity_code_fields.h"
 #include "convert/textio.h"
 
 namespace zeb {
@@ -10,12 +11,15 @@ namespace zeb {
 class CActivityCodeType;
 
 // Writes the activity's line: the 108-character main part and the code
-// fields of the run mode, then the line end.
+// fields of the run mode, then the line end. Quorl lines take the list
+// positions of contractor, area and user tag from `listPositions` when
+// given, else look them up.
 void WriteActivityRecord(std::string_view identifier, std::string_view duration,
                          std::string_view description, std::string_view startDate,
                          std::string_view contractor, std::string_view area,
                          std::string_view userTag, std::string_view runMode,
-                         TextWriter& activityFile);
+                         TextWriter& activityFile,
+                         const ListCodePositions* listPositions = nullptr);
 
 // RUK code fields (positions in the code dictionary's four types) and the
 // line end. 0 when written, -1 when the identifier does not allow them.
@@ -25,7 +29,10 @@ int WriteDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_v
 // Quorl code fields (values from the three host lists) and the line end.
 // 0 when written, -1 when the identifier does not allow them.
 int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
-                        std::string_view area, std::string_view userTag,
+                        std::string_view area, std::string_view userTag, TextWriter& activityFile);
+// The same with the three list positions already known.
+int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
+                        std::string_view area, const ListCodePositions& positions,
                         TextWriter& activityFile);
 
 }  // namespace zeb

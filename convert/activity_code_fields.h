@@ -39,10 +39,25 @@ void BlankListCodeFields(char* fields);
 // fields. False, with the blank area, when the identifier does not allow them.
 bool BuildDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_view identifier,
                                std::string_view userTag, char* fields);
+// Positions of an activity's contractor, area and user tag in the three
+// module-wide lists (Project Contractor, Scheduling Area, User tag); -1
+// where a value is not in its list.
+struct ListCodePositions {
+  int contractor = -1;
+  int area = -1;
+  int userTag = -1;
+};
+// Looks the three values up in the module-wide lists.
+ListCodePositions FindListCodePositions(std::string_view contractor, std::string_view area,
+                                        std::string_view userTag);
+
 // Fills `fields` (kListCodeFieldsWidth characters) with the Quorl code fields
 // from the three module-wide lists. False, with the blank area, when the
 // identifier does not allow them.
 bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
                          std::string_view area, std::string_view userTag, char* fields);
+// The same with the three positions already known.
+bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
+                         std::string_view area, const ListCodePositions& positions, char* fields);
 
 }  // namespace zeb

@@ -60,12 +60,15 @@ bool AllBlanks(std::string_view text) {
 
 // Appends a collected value to its list unless it is empty or already there.
 // A value cut from a trimmed piece holds no line feed (a piece ends at its
-// first one), so the list's split at separator 10 keeps it as one item.
-void CollectValue(CStrList& list, std::string_view value) {
-  if (value.empty()) return;
+// first one), so the list's split at separator 10 keeps it as one item. The
+// value's position in the list, or -1 when it is empty.
+int CollectValue(CStrList& list, std::string_view value) {
+  if (value.empty()) return -1;
   TerminatedText text(value);
-  if (list.IsMember(text.c_str())) return;
+  const int position = list.FindPos(text.c_str());
+  if (position >= 0) return position;
   list.AddTextList(text.c_str(), '\n');
+  return list.GetLength() - 1;
 }
 
 // Writes a code type of fixed values.
@@ -223,34 +226,45 @@ CStrList& UserTagList() {
 // ---------------------------------------------------------------------------
 // Quorl code types
 
-void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile) {
-  CStrList& contractors = ProjectContractorList();
-  CStrList& areas = SchedulingAreaList();
-  CStrList& userTags = UserTagList();
-  contractors.RemoveAll();
-  areas.RemoveAll();
-  userTags.RemoveAll();
+void ClearDerivedCodeLists() {
+  ProjectContractorList().RemoveAll();
+  SchedulingAreaList().RemoveAll();
+  UserTagList().RemoveAll();
+}
 
+ListCodePositions CollectDerivedCodeValues(std::string_view record) {
+  ListCodePositions positions;
+  positions.contractor = CollectValue(ProjectContractorList(), Cut(record, 120, 20));
+  positions.area = CollectValue(SchedulingAreaList(), Cut(record, 140, 20));
+  positions.userTag = CollectValue(UserTagList(), Cut(record, 52, 12));
+  return positions;
+}
+
+void CollectDerivedCodeValuesFromFile(const std::string& interfaceFile) {
   LineReader reader;
-  if (reader.Open(interfaceFile)) {
-    std::string_view piece;
-    while (reader.ReadPiece(kInterfacePieceChars, &piece)) {
-      std::string_view line = UpToNul(piece);
-      if (!line.starts_with('G')) continue;
-      line = TrimTrailing(line);
-      if (line.starts_with("G    *")) continue;
-      CollectValue(contractors, Cut(line, 120, 20));
-      CollectValue(areas, Cut(line, 140, 20));
-      CollectValue(userTags, Cut(line, 52, 12));
-    }
-    reader.Close();
+  if (!reader.Open(interfaceFile)) return;
+  std::string_view piece;
+  while (reader.ReadPiece(kInterfacePieceChars, &piece)) {
+    std::string_view line = UpToNul(piece);
+    if (!line.starts_with('G')) continue;
+    line = TrimTrailing(line);
+    if (line.starts_with("G    *")) continue;
+    CollectDerivedCodeValues(line);
   }
+}
 
+void WriteDerivedCodeTypes(TextWriter& codeFile) {
   WriteFixedType("Activity phase", kActivityPhases, std::size(kActivityPhases), codeFile);
-  WriteListType('2', "Project Contractor", contractors, 1, nullptr, codeFile);
+  WriteListType('2', "Project Contractor", ProjectContractorList(), 1, nullptr, codeFile);
   WriteFixedType("Project Account", kProjectAccounts, std::size(kProjectAccounts), codeFile);
-  WriteListType('2', "Scheduling Area", areas, 0, nullptr, codeFile);
-  WriteListType('4', "User tag", userTags, 0, "BLANK USER TAG", codeFile);
+  WriteListType('2', "Scheduling Area", SchedulingAreaList(), 0, nullptr, codeFile);
+  WriteListType('4', "User tag", UserTagList(), 0, "BLANK USER TAG", codeFile);
+}
+
+void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile) {
+  ClearDerivedCodeLists();
+  CollectDerivedCodeValuesFromFile(interfaceFile);
+  WriteDerivedCodeTypes(codeFile);
 }
 
 void WriteCodeValueLine(std::string_view number, std::string_view description,

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "convert/activity_code_fields.h"
 #include "convert/textio.h"
 
 class CStrList;
@@ -63,8 +64,21 @@ CStrList& SchedulingAreaList();
 CStrList& UserTagList();
 
 // Quorl runs: fills the three lists from the activity records of the
-// schedule interface file and writes the five derived code types.
+// schedule interface file and writes the five derived code types. The same
+// in steps: ClearDerivedCodeLists, CollectDerivedCodeValuesFromFile (or
+// CollectDerivedCodeValues for each activity record), WriteDerivedCodeTypes.
 void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile);
+// Empties the three lists.
+void ClearDerivedCodeLists();
+// Adds the contractor, area and user tag of one activity record (trimmed,
+// not a record header) to their lists, each unless it is empty or already
+// there. The three values' positions in the lists.
+ListCodePositions CollectDerivedCodeValues(std::string_view record);
+// Collects the values of every activity record of the schedule interface
+// file, read in pieces of 190 characters.
+void CollectDerivedCodeValuesFromFile(const std::string& interfaceFile);
+// Writes the five derived code types from the three lists.
+void WriteDerivedCodeTypes(TextWriter& codeFile);
 // Writes one Quorl value line.
 void WriteCodeValueLine(std::string_view number, std::string_view description,
                         TextWriter& codeFile);

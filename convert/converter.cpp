@@ -101,6 +101,11 @@ bool IsRecordHeader(std::string_view record) {
   return record.size() >= 6 && record.substr(1, 5) == "    *";
 }
 
+// True when a piece was cut at the limit: its line goes on in the next one.
+bool IsCutPiece(std::string_view piece) {
+  return piece.size() == kRecordPieceLimit && piece.back() != '\n';
+}
+
 // One conversion: the run's values and the record handlers.
 class Conversion {
  public:
@@ -114,6 +119,23 @@ class Conversion {
   }
 
   ScheduleDetail& detail() { return detail_; }
+
+  // Quorl runs: the Code.Tmp lists are collected from the activity records
+  // as they are converted. The lists are those of the interface file read
+  // in pieces of 190 characters; the pieces here are the same until a line
+  // is cut at 179. From such a line on, the lists are completed by reading
+  // the whole file in pieces of 190 characters (the values collected so far
+  // are found again, in the same order) and only looked up after.
+  void StartCollectingListValues() {
+    ClearDerivedCodeLists();
+    collectingListValues_ = true;
+  }
+  void BeforePiece(std::string_view piece) {
+    if (collectingListValues_ && IsCutPiece(piece)) {
+      CollectDerivedCodeValuesFromFile(settings_.interfaceFile);
+      collectingListValues_ = false;
+    }
+  }
 
   // Puts the constraint date into numeric form and builds its text, the
   // start date of the start-constrained activity.
@@ -234,9 +256,11 @@ class Conversion {
     if (settings_.IsQuorl() && !constrained && record.size() > 70 && record[70] == 'B') {
       startDate = projectDateText_;
     }
+    ListCodePositions positions;
+    if (collectingListValues_) positions = CollectDerivedCodeValues(record);
     WriteActivityRecord(fields.identifier, fields.duration, fields.description, startDate,
                         fields.contractor, fields.area, fields.userTag, settings_.runMode,
-                        files_.activity);
+                        files_.activity, collectingListValues_ ? &positions : nullptr);
   }
 
   void HandleRelationship(std::string_view record) {
@@ -284,6 +308,7 @@ class Conversion {
   char firstDate_[8];
   char secondDate_[8];
   char title_[44];
+  bool collectingListValues_ = false;
 };
 
 }  // namespace
@@ -316,7 +341,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   Conversion conversion(settings, files, dataDirectory);
 
   if (settings.IsQuorl()) {
-    WriteDerivedCodeDictionaries(settings.interfaceFile, files.code);
+    conversion.StartCollectingListValues();
   } else if (settings.IsRuk()) {
     if (!ActivityCodeDictionary().LoadCodeDictionary(
             platform::JoinPath(dataDirectory, "ZOCODES.STD"), files.code)) {
@@ -337,14 +362,17 @@ int ConvertInterfaceFile(P3Project& settings) {
   }
 
   LineReader reader;
-  if (!reader.Open(settings.interfaceFile)) return 0;
+  const bool opened = reader.Open(settings.interfaceFile);
   std::string_view piece;
-  while (reader.ReadPiece(kRecordPieceLimit, &piece)) {
+  while (opened && reader.ReadPiece(kRecordPieceLimit, &piece)) {
+    conversion.BeforePiece(piece);
     // A record ends at its first NUL, as a C text does.
     conversion.Dispatch(piece.substr(0, piece.find('\0')));
     if (reader.at_end()) break;
   }
   reader.Close();
+  if (settings.IsQuorl()) WriteDerivedCodeTypes(files.code);
+  if (!opened) return 0;
 
   // A write that failed (a full disk) shows up when the stream is closed.
   const int failed = guard.Close();

@@ -520,6 +520,38 @@ TEST_F(ConverterTest, QuorlWithoutHeaderGivesNoStartDates) {
   EXPECT_EQ(run.Bytes("Misc.Tmp"), "");
 }
 
+TEST_F(ConverterTest, QuorlCodeListsComeFromLinesReadInPiecesOf190) {
+  // Activities of scheduling area "AREA0", "AREA1" and "AREA1". The second
+  // line has 185 characters: the lists see it whole, so its area keeps the
+  // blanks after it; its record is cut at 179 characters and trimmed, so
+  // its area is the one the third activity adds to the list.
+  auto activity = [](const std::string& area, std::size_t length) {
+    std::string line = "G     000100100010 ACTIVITY";
+    line.resize(140, ' ');
+    line += area;
+    line.resize(length, ' ');
+    return line;
+  };
+  std::string cut = activity("AREA1", 185);
+  cut.back() = 'Z';
+  RecordsRun run(activity("AREA0", 160) + "\n" + cut + "\n" + activity("AREA1", 160) + "\n",
+                 kModeQuorl);
+  EXPECT_EQ(run.result(), 1);
+  const std::string activities = run.Bytes("Activity.Tmp");
+  ASSERT_EQ(activities.size(), 3u * 124u);
+  // The area field: columns 7 and 8 of the code fields after column 108.
+  EXPECT_EQ(activities.substr(115, 2), "0 ");
+  EXPECT_EQ(activities.substr(124 + 115, 2), "2 ");
+  EXPECT_EQ(activities.substr(248 + 115, 2), "2 ");
+  const std::string areas =
+      "T|2|Scheduling Area            \r\n"
+      "C|0    |AREA0               \r\n"
+      "C|1    |AREA1               \r\n"
+      "C|2    |AREA1               \r\n"
+      "T|4|User tag";
+  EXPECT_NE(run.Bytes("Code.Tmp").find(areas), std::string::npos);
+}
+
 TEST_F(ConverterTest, QuorlHeaderDatesOfEveryShape) {
   struct Case {
     const char* header;

@@ -51,16 +51,25 @@ void StoreDuration(char* duration, const char* text, int length) {
 
 // Writes `hours` as "%6.2f" does (two decimals, right-aligned in six
 // characters) into `text` of `size` characters, without a terminator. The
-// length of the text; the bounded hours always fit.
+// length of the text; hours within the bounds always fit.
 int FormatHours(char* text, std::size_t size, float hours) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<double>(hours),
-                                    std::chars_format::fixed, 2);
-  const std::size_t length = static_cast<std::size_t>(result.ptr - digits);
+  // A float times 100 is exact in double precision (24 significant bits
+  // times 7 bits), so rounding that to a whole number (to nearest, ties to
+  // even) rounds the exact value to two decimals as the C library does.
+  const long long cents =
+      static_cast<long long>(std::nearbyint(std::fabs(static_cast<double>(hours)) * 100.0));
+  char number[32];
+  std::size_t length = 0;
+  if (std::signbit(hours)) number[length++] = '-';  // also for values that round to 0
+  const auto whole = std::to_chars(number + length, number + sizeof number - 3, cents / 100);
+  length = static_cast<std::size_t>(whole.ptr - number);
+  number[length++] = '.';
+  number[length++] = static_cast<char>('0' + cents % 100 / 10);
+  number[length++] = static_cast<char>('0' + cents % 10);
   const std::size_t pad = length < 6 ? 6 - length : 0;
   if (pad + length > size) return 0;
   std::memset(text, ' ', pad);
-  std::memcpy(text + pad, digits, length);
+  std::memcpy(text + pad, number, length);
   return static_cast<int>(pad + length);
 }
 

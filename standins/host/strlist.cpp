@@ -38,9 +38,8 @@ struct CStrList::Impl {
     return static_cast<int>(static_cast<std::uint32_t>(slot)) - 1;
   }
 
-  // The first position of `text`, or -1.
-  int Find(std::string_view text) const {
-    const std::uint32_t hash = Hash(text);
+  // The first position of `text` (whose hash is `hash`), or -1.
+  int Find(std::string_view text, std::uint32_t hash) const {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask; slots[i] != 0; i = (i + 1) & mask) {
       if (SlotHash(slots[i]) != hash) continue;
@@ -58,8 +57,9 @@ struct CStrList::Impl {
   }
 
   void Append(std::string_view text) {
+    const std::uint32_t hash = Hash(text);
     texts.emplace_back(text);
-    if (Find(text) >= 0) return;  // the index keeps the first position
+    if (Find(text, hash) >= 0) return;  // the index keeps the first position
     if ((used + 1) * 2 > slots.size()) {
       std::vector<std::uint64_t> old(slots.size() * 2, 0);
       old.swap(slots);
@@ -67,7 +67,7 @@ struct CStrList::Impl {
         if (slot != 0) Insert(slot);
       }
     }
-    Insert(Slot(Hash(text), static_cast<int>(texts.size() - 1)));
+    Insert(Slot(hash, static_cast<int>(texts.size() - 1)));
     ++used;
   }
 
@@ -99,7 +99,8 @@ int CStrList::IsMember(const char* text) const { return FindPos(text) >= 0 ? 1 :
 
 int CStrList::FindPos(const char* text) const {
   if (text == nullptr) return -1;
-  return impl_->Find(std::string_view(text));
+  const std::string_view view(text);
+  return impl_->Find(view, Impl::Hash(view));
 }
 
 const char* CStrList::GetTextAt(int index, void*) const {

@@ -241,7 +241,7 @@ int WriteDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_v
                               std::string_view userTag, TextWriter& activityFile) {
   char fields[kDictionaryCodeFieldsWidth];
   if (!BuildDictionaryCodeFields(dictionary, identifier, userTag, fields)) return -1;
-  activityFile.WriteLine(std::string_view(fields, sizeof fields));
+  activityFile.WriteFixedLine(std::string_view(fields, sizeof fields));
   return 0;
 }
 
@@ -256,7 +256,7 @@ int WriteListCodeFields(std::string_view identifier, std::string_view contractor
                         TextWriter& activityFile) {
   char fields[kListCodeFieldsWidth];
   if (!BuildListCodeFields(identifier, contractor, area, positions, fields)) return -1;
-  activityFile.WriteLine(std::string_view(fields, sizeof fields));
+  activityFile.WriteFixedLine(std::string_view(fields, sizeof fields));
   return 0;
 }
 
@@ -268,8 +268,11 @@ void WriteActivityRecord(std::string_view identifier, std::string_view duration,
                          std::string_view contractor, std::string_view area,
                          std::string_view userTag, std::string_view runMode,
                          TextWriter& activityFile, const ListCodePositions* listPositions) {
-  char line[kMainPartWidth];
-  std::memset(line, ' ', sizeof line);
+  // The main part, then the code fields of the run mode; the line is
+  // written once.
+  static_assert(kListCodeFieldsWidth >= kDictionaryCodeFieldsWidth);
+  char line[kMainPartWidth + kListCodeFieldsWidth];
+  std::memset(line, ' ', kMainPartWidth);
   for (std::size_t bar : {12, 15, 24, 33, 37, 87, 107}) line[bar] = '|';
   CopyField(line, identifier, 12);
   line[13] = '3';
@@ -279,29 +282,22 @@ void WriteActivityRecord(std::string_view identifier, std::string_view duration,
   // 48 characters, so column 86 stays blank.
   CopyField(line + 38, description, 48);
   CopyField(line + 88, startDate, 19);
-  activityFile.Write(std::string_view(line, sizeof line));
 
   // An activity whose code fields cannot be derived keeps the blank
   // code-field area, so every line of the file has the same columns.
+  char* fields = line + kMainPartWidth;
+  std::size_t width = kMainPartWidth;
   if (runMode == "Quorl") {
     const ListCodePositions positions = listPositions != nullptr
                                             ? *listPositions
                                             : FindListCodePositions(contractor, area, userTag);
-    if (WriteListCodeFields(identifier, contractor, area, positions, activityFile) != 0) {
-      char fields[kListCodeFieldsWidth];
-      BlankListCodeFields(fields);
-      activityFile.WriteLine(std::string_view(fields, sizeof fields));
-    }
+    BuildListCodeFields(identifier, contractor, area, positions, fields);
+    width += kListCodeFieldsWidth;
   } else if (runMode == "RUK") {
-    if (WriteDictionaryCodeFields(ActivityCodeDictionary(), identifier, userTag, activityFile) !=
-        0) {
-      char fields[kDictionaryCodeFieldsWidth];
-      BlankDictionaryCodeFields(fields);
-      activityFile.WriteLine(std::string_view(fields, sizeof fields));
-    }
-  } else {
-    activityFile.Write('\n');
+    BuildDictionaryCodeFields(ActivityCodeDictionary(), identifier, userTag, fields);
+    width += kDictionaryCodeFieldsWidth;
   }
+  activityFile.WriteFixedLine(std::string_view(line, width));
 }
 
 }  // namespace zeb

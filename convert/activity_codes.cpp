@@ -186,7 +186,7 @@ void CActivityCodeType::WriteCodeType(int type, TextWriter& codeFile) const {
     line[7] = '|';
     CopyField(line + 2, value.code, kMaxCodeChars);
     CopyField(line + 8, value.description, 32);
-    codeFile.WriteLine(std::string_view(line, sizeof line));
+    codeFile.WriteFixedLine(std::string_view(line, sizeof line));
   }
 }
 
@@ -279,7 +279,7 @@ void WriteCodeValueLine(std::string_view number, std::string_view description,
   line[7] = '|';
   CopyField(line + 2, number, 5);
   CopyField(line + 8, description, kListValueWidth - 8);
-  codeFile.WriteLine(std::string_view(line, sizeof line));
+  codeFile.WriteFixedLine(std::string_view(line, sizeof line));
 }
 
 }  // namespace zeb

@@ -98,7 +98,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
     MapProcurementResource(identifier, resource);
     CopyField(line + 13, resource, 8);
     line[33] = CurveCode(accounts, identifier);
-    costFile.WriteLine(std::string_view(line, kCostLineLength));
+    costFile.WriteFixedLine(std::string_view(line, kCostLineLength));
   }
 
   const std::string_view labourType = Cut(record, 34, 1);
@@ -121,7 +121,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
     CopyField(line + 24, labourAmount, 8);
     MapProcurementResource(identifier, resource);
     CopyField(line + 13, resource, 8);
-    costFile.WriteLine(std::string_view(line, kCostLineLength));
+    costFile.WriteFixedLine(std::string_view(line, kCostLineLength));
   }
   return 0;
 }

@@ -194,7 +194,7 @@ void WriteResourceAssignment(std::string_view identifier, std::string_view code,
   CopyField(line, identifier, 12);
   CopyField(line + 13, code, 7);
   CopyField(line + 22, quantity, 7);
-  resourceFile.WriteLine(std::string_view(line, sizeof line - 1));
+  resourceFile.WriteFixedLine(std::string_view(line, sizeof line - 1));
 }
 
 // ---------------------------------------------------------------------------

@@ -24,7 +24,7 @@ void WriteLink(std::string_view identifier, const RelationshipLink& link, TextWr
   CopyField(line + 26, link.type, 2);
   // The lag column holds four characters: the last four of a "%5d" text.
   if (link.lag.size() > 1) CopyField(line + 29, link.lag.substr(1), 4);
-  file.WriteLine(std::string_view(line, kLineLength));
+  file.WriteFixedLine(std::string_view(line, kLineLength));
 }
 
 }  // namespace

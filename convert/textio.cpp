@@ -1,5 +1,6 @@
 #include "convert/textio.h"
 
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -155,6 +156,22 @@ void TextWriter::Write(std::string_view text) {
     EndLine();
     text.remove_prefix(1);
   }
+}
+
+void TextWriter::WriteFixedLine(std::string_view line) {
+  assert(line.find('\n') == std::string_view::npos);
+  if (file_ == nullptr) return;
+  if (used_ + line.size() + 2 > kBufferSize) {
+    Flush();
+    if (line.size() + 2 > kBufferSize) {
+      WriteLine(line);
+      return;
+    }
+  }
+  std::memcpy(buffer_ + used_, line.data(), line.size());
+  used_ += line.size();
+  buffer_[used_++] = '\r';
+  buffer_[used_++] = '\n';
 }
 
 void TextWriter::EndLine() {

@@ -71,6 +71,9 @@ class TextWriter {
     Write(text);
     EndLine();
   }
+  // Writes `line`, which holds no line feed, and a line end: WriteLine
+  // without the search for line feeds (for lines built at fixed columns).
+  void WriteFixedLine(std::string_view line);
   bool failed() const { return failed_; }
 
  private:

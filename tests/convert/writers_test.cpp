@@ -1,5 +1,6 @@
-// The writers of Relationship.Tmp, Retl.Tmp, Cost.Tmp and Curve.Tmp, and the
-// relationship record and procurement resource rules behind them.
+// The writers of Relationship.Tmp, Retl.Tmp, Cost.Tmp and Curve.Tmp, the
+// relationship record and procurement resource rules behind them, and the
+// text writer under them all.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,6 +36,38 @@ class OutputFile {
   std::string path_;
   TextWriter writer_;
 };
+
+// ---------------------------------------------------------------------------
+// Text writer
+
+TEST(TextWriterTest, FixedLinesAndOtherWritesKeepTheirOrderAcrossTheBuffer) {
+  // Lines of 1 to 200 characters, well past one 64 KiB buffer, between
+  // writes that convert line feeds; one line longer than the buffer.
+  OutputFile out;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string line(1 + i % 200, static_cast<char>('A' + i % 26));
+    if (i % 3 == 0) {
+      out.writer().Write("x\ny");
+      expected += "x\r\ny";
+    }
+    out.writer().WriteFixedLine(line);
+    expected += line + "\r\n";
+  }
+  const std::string longLine(70000, 'L');
+  out.writer().WriteFixedLine(longLine);
+  expected += longLine + "\r\n";
+  out.writer().WriteFixedLine("");
+  expected += "\r\n";
+  EXPECT_EQ(out.Bytes(), expected);
+}
+
+TEST(TextWriterTest, ClosedWriterWritesNothing) {
+  TextWriter closed;
+  closed.WriteFixedLine("LINE");
+  EXPECT_FALSE(closed.failed());
+  EXPECT_TRUE(closed.Close());
+}
 
 // ---------------------------------------------------------------------------
 // Relationships

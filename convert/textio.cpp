@@ -168,7 +168,7 @@ void TextWriter::WriteFixedLine(std::string_view line) {
       return;
     }
   }
-  std::memcpy(buffer_ + used_, line.data(), line.size());
+  if (!line.empty()) std::memcpy(buffer_ + used_, line.data(), line.size());
   used_ += line.size();
   buffer_[used_++] = '\r';
   buffer_[used_++] = '\n';

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -61,8 +62,9 @@ struct CStrList::Impl {
     texts.emplace_back(text);
     if (Find(text, hash) >= 0) return;  // the index keeps the first position
     if ((used + 1) * 2 > slots.size()) {
-      std::vector<std::uint64_t> old(slots.size() * 2, 0);
-      old.swap(slots);
+      // Twice the slots; the used ones are inserted anew.
+      const std::vector<std::uint64_t> old =
+          std::exchange(slots, std::vector<std::uint64_t>(slots.size() * 2, 0));
       for (std::uint64_t slot : old) {
         if (slot != 0) Insert(slot);
       }

@@ -89,13 +89,19 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
   std::memcpy(line, kCostTemplate, kCostLineLength);
 
   const std::string_view identifier = Cut(record, 6, 12);
+  // Both lines have the resource of the same identifier: it is mapped once.
+  bool resourceMapped = false;
+  auto mapResource = [&] {
+    if (!resourceMapped) MapProcurementResource(identifier, resource);
+    resourceMapped = true;
+  };
   const std::string_view firstType = Cut(record, 20, 1);
   const std::string_view firstAmount = Cut(record, 24, 8);
   if (ReadLeadingInteger(firstAmount) > 0) {
     CopyField(line + 0, identifier, 12);
     CopyField(line + 22, firstType, 1);
     CopyField(line + 24, firstAmount, 8);
-    MapProcurementResource(identifier, resource);
+    mapResource();
     CopyField(line + 13, resource, 8);
     line[33] = CurveCode(accounts, identifier);
     costFile.WriteFixedLine(std::string_view(line, kCostLineLength));
@@ -119,7 +125,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
     CopyField(line + 0, identifier, 12);
     CopyField(line + 22, labourType, 1);
     CopyField(line + 24, labourAmount, 8);
-    MapProcurementResource(identifier, resource);
+    mapResource();
     CopyField(line + 13, resource, 8);
     costFile.WriteFixedLine(std::string_view(line, kCostLineLength));
   }

@@ -145,6 +145,28 @@ P3Project::P3Project(CzoProject* project, const char* runMode, int costFlag) {
   } else if (IsRuk()) {
     LoadRukSettings(project);
   }
+  RefuseLineBreaks();
+}
+
+void P3Project::RefuseLineBreaks() {
+  // The project line of Misc.Tmp is one line of the network files: a value
+  // with a line break in it would end the line early and shift every field
+  // after it, so such a value stops the run instead of reaching the file.
+  const struct {
+    const char* what;
+    const char* text;
+  } values[] = {{"project name", primaveraProjectName}, {"schedule title", scheduleTitle},
+                {"EPS identifier", epsId},              {"EPS name", epsName},
+                {"OBS name", obsName},                  {"user name", userName},
+                {"password", password}};
+  if (!settingsError.empty()) return;
+  for (const auto& value : values) {
+    if (std::strpbrk(value.text, "\r\n") != nullptr) {
+      settingsError = std::string("The Primavera ") + value.what +
+                      " contains a line break, which the network files cannot carry.";
+      return;
+    }
+  }
 }
 
 P3Project::~P3Project() = default;

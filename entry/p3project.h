@@ -56,6 +56,9 @@ class P3Project {
   void ResetSettings();
   void LoadRukSettings(CzoProject* project);
   void LoadQuorlSettings(CzoProject* project);
+  // Sets `settingsError` when a value of the Misc.Tmp project line holds a
+  // line break.
+  void RefuseLineBreaks();
 };
 
 }  // namespace zeb

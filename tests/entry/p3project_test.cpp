@@ -128,6 +128,31 @@ TEST_F(SettingsTest, UnresolvedDirectoryEndsConstructionInRukMode) {
   EXPECT_EQ(settings.costsEnabled, 1);
 }
 
+// A line break in a value of the Misc.Tmp project line would split that
+// line: the settings refuse it, so the run stops before any file is written.
+TEST_F(SettingsTest, LineBreakInAProjectLineValueIsRefused) {
+  struct Case {
+    const char* mode;
+    const char* password;
+    const char* sections;
+    const char* what;
+  } cases[] = {
+      {"RUK", "a\nb", "", "password"},
+      {"RUK", "a\rb", "", "password"},
+      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserName = x\ry\n", "user name"},
+      {"Quorl", "", "[Config 10001]\nProject Title = T\rU\n", "project name"},
+  };
+  for (const Case& c : cases) {
+    ScopedDefaultPassword password{std::string(c.password)};
+    Open(c.sections);
+    const P3Project settings(zebhost_Project(), c.mode, 0);
+    EXPECT_EQ(settings.settingsError, std::string("The Primavera ") + c.what +
+                                          " contains a line break, which the network files "
+                                          "cannot carry.")
+        << c.mode << " " << c.what;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Quorl
 

@@ -101,6 +101,11 @@ bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
     endMet_ = length < maxChars;
   }
   pos_ += consumed;
+  // What is left of carriage returns in the piece is not part of a line end.
+  for (char* cr = static_cast<char*>(std::memchr(start, '\r', length)); cr != nullptr;
+       cr = static_cast<char*>(std::memchr(cr + 1, '\r', length - (cr + 1 - start)))) {
+    *cr = ' ';
+  }
   *piece = std::string_view(start, length);
   return true;
 }

@@ -1,9 +1,13 @@
 // Text files as a Windows program's C library sees them, on every build.
 //
-// LineReader returns pieces exactly as fgets on a text stream does: a
-// carriage return directly before a line feed is dropped, and a piece ends
-// after a line feed or at `maxChars` characters. TextWriter writes every line
-// feed as a carriage return and a line feed and changes nothing else.
+// LineReader returns pieces as fgets on a text stream does: a carriage
+// return directly before a line feed is dropped, and a piece ends after a
+// line feed or at `maxChars` characters. One difference: any other carriage
+// return is read as a blank. The network files are read line by line by
+// programs that also end a line at a lone carriage return, so a value must
+// not carry one into them; a blank keeps every column where it was.
+// TextWriter writes every line feed as a carriage return and a line feed and
+// changes nothing else.
 #pragma once
 
 #include <cstddef>

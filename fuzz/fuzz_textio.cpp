@@ -1,6 +1,7 @@
 // Fuzzes the text file layer (convert/textio.h) against a plain model of a
 // Windows C library text stream: reading drops a carriage return directly
-// before a line feed and cuts pieces after a line feed or at the piece
+// before a line feed, reads any other carriage return as a blank, and cuts
+// pieces after a line feed or at the piece
 // limit; writing turns every line feed into a carriage return and a line
 // feed. Input: byte 0 chooses the piece limit, byte 1 whether the data
 // follows filler that ends near the reader's 64 KiB buffer boundary, the
@@ -46,7 +47,8 @@ std::string TextModeCharacters(std::string_view bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
+    // A carriage return that is not part of a line end reads as a blank.
+    text += bytes[i] == '\r' ? ' ' : bytes[i];
   }
   return text;
 }

@@ -449,8 +449,9 @@ TEST_F(ConverterTest, CarriageReturnsLineFeedsAndTheLastLine) {
       "K     000100100010  CC01 0010\r\r\n"
       "K     000100100010  DD01 0010");
   EXPECT_EQ(run.result(), 1);
-  // A carriage return not directly before a line feed stays in the record:
-  // the second line runs on to the third as one record of 60 characters,
+  // A carriage return not directly before a line feed ends no record (it
+  // reads as a blank): the second line runs on to the third as one record
+  // of 60 characters,
   // so it has four assignments, taken from wherever their columns fall.
   EXPECT_EQ(run.Bytes("Resource.Tmp"),
             "000100100010|AA01   | 001.0  |\r\n"

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "convert/costs.h"
 #include "convert/durations.h"
@@ -67,6 +68,38 @@ TEST(TextWriterTest, ClosedWriterWritesNothing) {
   closed.WriteFixedLine("LINE");
   EXPECT_FALSE(closed.failed());
   EXPECT_TRUE(closed.Close());
+}
+
+// ---------------------------------------------------------------------------
+// Text reader
+
+// The pieces a file's bytes are read as, with a piece limit of 5.
+TEST(LineReaderTest, PiecesAsATextStreamGivesThem) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"line feeds", "AB\nCD\n", {"AB\n", "CD\n"}},
+      {"carriage return and line feed", "AB\r\nCD", {"AB\n", "CD"}},
+      {"lone carriage return reads as a blank", "A\rB\rC\n", {"A B C", "\n"}},
+      {"carriage returns before a line end", "AB\r\r\n", {"AB \n"}},
+      {"carriage return at the end", "AB\r", {"AB "}},
+      {"long line cut at the limit", "ABCDEFGH\n", {"ABCDE", "FGH\n"}},
+      {"line end just past the limit", "ABCDE\r\n", {"ABCDE", "\n"}},
+      {"line end at the limit", "ABCD\r\nE", {"ABCD\n", "E"}},
+      {"NUL bytes kept", std::string("A\0B\n", 4), {std::string("A\0B\n", 4)}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(folder.Write("in.txt", c.bytes))) << c.label;
+    std::vector<std::string> pieces;
+    std::string_view piece;
+    while (reader.ReadPiece(5, &piece)) pieces.emplace_back(piece);
+    EXPECT_EQ(pieces, c.pieces) << c.label;
+  }
 }
 
 // ---------------------------------------------------------------------------

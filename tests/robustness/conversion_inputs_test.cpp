@@ -54,10 +54,8 @@ std::string Replaced(std::string text, char from, char to) {
 // The shapes of bad text every line-oriented file gets: empty, line feeds
 // only, carriage returns alone, no final line feed, NUL bytes, 8-bit
 // characters, tabs, lines of 1, 178, 179, 180 and 10,000 characters and the
-// line `full` cut at every length. `full` is one well-formed line. Carriage
-// returns inside a line only where `bareCarriageReturns` is set.
-std::vector<BadText> BadTextsAround(const std::string& tag, const std::string& full,
-                                    bool bareCarriageReturns = true) {
+// line `full` cut at every length. `full` is one well-formed line.
+std::vector<BadText> BadTextsAround(const std::string& tag, const std::string& full) {
   std::vector<BadText> cases = {
       {"empty", ""},
       {"line feeds only", "\n\n\n\n"},
@@ -70,11 +68,9 @@ std::vector<BadText> BadTextsAround(const std::string& tag, const std::string& f
        Replaced(full, ' ', '\xE9') + "\n" + Overlay(full, 6, "\xFF\x80\xA0") + "\n"},
       {"tabs for blanks", Replaced(full, ' ', '\t') + "\n"},
       {"8-bit only line", std::string(300, '\xFF') + "\n"},
+      {"carriage returns as line ends", full + "\r" + full + "\r"},
+      {"CR CR LF", full + "\r\r\n"},
   };
-  if (bareCarriageReturns) {
-    cases.push_back({"carriage returns as line ends", full + "\r" + full + "\r"});
-    cases.push_back({"CR CR LF", full + "\r\r\n"});
-  }
   for (std::size_t length : {1u, 178u, 179u, 180u, 10000u}) {
     cases.push_back({"line of " + std::to_string(length), Sized(full, length) + "\n"});
     cases.push_back(
@@ -241,10 +237,7 @@ std::vector<BadText> InterfaceFileCases() {
   std::vector<BadText> cases;
   for (const char* record : kRecords) {
     const std::string tag = std::string(1, record[0]) + std::to_string(std::string(record).size());
-    // A carriage return inside B, D and G records reaches Misc.Tmp, Retl.Tmp
-    // and Code.Tmp as it is; those cases are left out here.
-    const bool bareCr = std::string("HKN").find(record[0]) != std::string::npos;
-    for (BadText& c : BadTextsAround(tag, record, bareCr)) cases.push_back(std::move(c));
+    for (BadText& c : BadTextsAround(tag, record)) cases.push_back(std::move(c));
   }
   for (BadText& c : NumberJunk()) cases.push_back(std::move(c));
   // Record header lines with junk after the asterisk and near-headers.
@@ -368,10 +361,7 @@ const DataFileCase kDataFiles[] = {
 };
 
 std::vector<BadText> DataFileTexts(const DataFileCase& file) {
-  // ZOCODES2.STD's curve lines are copied to Curve.Tmp as they are, a
-  // carriage return inside them included; those cases are left out.
-  std::vector<BadText> cases =
-      BadTextsAround(file.file, file.goodLine, std::string(file.file) != "ZOCODES2.STD");
+  std::vector<BadText> cases = BadTextsAround(file.file, file.goodLine);
   const std::string good = file.goodLine;
   if (std::string(file.file) == "ZOCODES.STD") {
     for (const char* digit : {"0", "5", "9", "-", "+", "\xFF", "\t"}) {

@@ -79,6 +79,9 @@ std::optional<std::string> ProjectDirectory(const char* projectName, const char*
   char buffer[kHostBufferSize] = {};
   if (zoGetProjectDir(projectName, scenarioName, buffer, sizeof buffer) == 0) return std::nullopt;
   buffer[sizeof buffer - 1] = '\0';
+  // An empty answer names no directory: taken as it is, the network files
+  // would land in whatever the current directory happens to be.
+  if (buffer[0] == '\0') return std::nullopt;
   return std::string(buffer);
 }
 

@@ -153,6 +153,18 @@ TEST_F(SettingsTest, LineBreakInAProjectLineValueIsRefused) {
   }
 }
 
+// An empty project directory is no directory: the network directory keeps
+// its initial text, as when the host cannot resolve the directory, instead
+// of sending the network files to the current directory.
+TEST_F(SettingsTest, EmptyProjectDirectoryCountsAsUnresolved) {
+  for (const char* mode : {"RUK", "Quorl"}) {
+    OpenIn("", "[Config 2227]\n[Config 10001]\n");
+    const P3Project settings(zebhost_Project(), mode, 0);
+    EXPECT_STREQ(settings.networkDir, "UNTITLED.ZEB") << mode;
+    EXPECT_STREQ(settings.interfaceFile, "") << mode;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Quorl
 

@@ -25,13 +25,13 @@ final class PasswordHasher {
 
   /** The hash of {@code password} with {@code salt} and {@code iterations}. */
   static byte[] hash(char[] password, byte[] salt, int iterations) {
-    PBEKeySpec spec = new PBEKeySpec(password, salt, iterations, KEY_BITS);
+    PBEKeySpec keySpec = new PBEKeySpec(password, salt, iterations, KEY_BITS);
     try {
-      return SecretKeyFactory.getInstance("PBKDF2WithHmacSHA256").generateSecret(spec).getEncoded();
+      return SecretKeyFactory.getInstance("PBKDF2WithHmacSHA256").generateSecret(keySpec).getEncoded();
     } catch (GeneralSecurityException e) {
       throw new IllegalStateException("PBKDF2WithHmacSHA256 is not available", e);
     } finally {
-      spec.clearPassword();
+      keySpec.clearPassword();
     }
   }
 

@@ -72,9 +72,15 @@ prepare_run() {
   unset INTG_HOME
 }
 
-# Makes a private copy of the shared prefix in WS and runs everything after it there.
+# Makes a private copy of the shared prefix in WS and runs everything after it there. The shared
+# prefix's Wine server is stopped first: it writes the registry to the prefix's files only when
+# it ends, and programs of earlier tests (console servers) would keep it running indefinitely.
 use_private_prefix() {
   local ws=$1
+  WINEPREFIX=$shared_prefix wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$shared_prefix timeout 60 wineserver -w >/dev/null 2>&1 ||
+    fail "the Wine server of $shared_prefix did not end"
+  [[ -f $shared_prefix/system.reg ]] || fail "$shared_prefix holds no registry"
   private_prefix=$ws/prefix
   cp -a --reflink=auto -- "$shared_prefix" "$private_prefix"
   export WINEPREFIX=$private_prefix

@@ -1,4 +1,6 @@
 // File searches, short path forms and file removal on a temporary directory.
+#include "tests/support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "test_support.h"
 
 namespace zeb::platform {
 namespace {
@@ -37,7 +38,7 @@ class FileSearchTest : public ::testing::Test {
     return names;
   }
 
-  testing::TemporaryDirectory dir_;
+  testing::TempDirectory dir_;
 };
 
 struct PatternCase {
@@ -115,7 +116,7 @@ TEST_F(FileSearchTest, RestartingASearchStartsOver) {
 
 class PathTest : public ::testing::Test {
  protected:
-  testing::TemporaryDirectory dir_;
+  testing::TempDirectory dir_;
 };
 
 TEST_F(PathTest, ShortFormNamesTheSameExistingFile) {

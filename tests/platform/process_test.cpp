@@ -20,7 +20,7 @@
 #endif
 
 #include "platform/platform.h"
-#include "test_support.h"
+#include "tests/support/files.h"
 
 namespace zeb::platform {
 namespace {
@@ -115,7 +115,7 @@ TEST_F(ProcessTest, MovedProcessKeepsItsChildAndExitCode) {
 }
 
 TEST_F(ProcessTest, MissingProgramIsFileNotFound) {
-  testing::TemporaryDirectory dir;
+  testing::TempDirectory dir;
   const std::string program = dir.Path("no-such-program.exe");
   Process child;
   EXPECT_FALSE(child.Start(program, Quote(program)));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "test_support.h"
+#include "tests/support/files.h"
 
 namespace zeb::platform {
 namespace {
@@ -43,7 +43,7 @@ class IniTest : public ::testing::Test {
     return ReadIniString(dir_.Path("PMDataImport.INI"), section, key, defaultValue, bufferSize);
   }
 
-  testing::TemporaryDirectory dir_;
+  testing::TempDirectory dir_;
 };
 
 TEST_F(IniTest, FindsKeysWithoutRegardToCase) {

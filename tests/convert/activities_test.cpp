@@ -14,13 +14,13 @@
 #include "convert/activity_code_fields.h"
 #include "convert/activity_codes.h"
 #include "host/host.h"
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 namespace zeb {
 namespace {
 
 using zeb::testing::ReadBytes;
-using zeb::testing::TempFolder;
+using zeb::testing::TempDirectory;
 
 // A line made of texts placed at their columns over blanks.
 std::string Columns(std::initializer_list<std::pair<std::size_t, std::string>> parts) {
@@ -176,10 +176,10 @@ class DictionaryCodeFields : public ::testing::Test {
   void Load(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    dir_.Write("ZOCODES.STD", text);
+    dir_.WriteFile("ZOCODES.STD", text);
     TextWriter codeFile;
-    ASSERT_TRUE(codeFile.Create(dir_.File("Code.Tmp")));
-    ASSERT_EQ(ActivityCodeDictionary().LoadCodeDictionary(dir_.File("ZOCODES.STD"), codeFile), 1);
+    ASSERT_TRUE(codeFile.Create(dir_.Path("Code.Tmp")));
+    ASSERT_EQ(ActivityCodeDictionary().LoadCodeDictionary(dir_.Path("ZOCODES.STD"), codeFile), 1);
   }
   static std::string Title(char type) {
     return Columns({{0, "CDEF CODE"}, {11, std::string(1, type)}, {21, "TITLE"}});
@@ -201,7 +201,7 @@ class DictionaryCodeFields : public ::testing::Test {
     return std::string(fields, sizeof fields);
   }
 
-  TempFolder dir_;
+  TempDirectory dir_;
   bool built_ = false;
 };
 
@@ -280,7 +280,7 @@ TEST_F(DictionaryCodeFields, WriterWritesNothingWhenTheIdentifierDoesNotAllowCod
   Load({Value('1', "UPRJ")});
   {
     TextWriter out;
-    ASSERT_TRUE(out.Create(dir_.File("Activity.Tmp")));
+    ASSERT_TRUE(out.Create(dir_.Path("Activity.Tmp")));
     EXPECT_EQ(
         WriteDictionaryCodeFields(ActivityCodeDictionary(), Id("01", "00000", "X0001"), "TAG", out),
         -1);
@@ -288,7 +288,7 @@ TEST_F(DictionaryCodeFields, WriterWritesNothingWhenTheIdentifierDoesNotAllowCod
         WriteDictionaryCodeFields(ActivityCodeDictionary(), Id("01", "00000", "00001"), "TAG", out),
         0);
   }
-  EXPECT_EQ(ReadBytes(dir_.File("Activity.Tmp")), "0 |  |  |   \r\n");
+  EXPECT_EQ(ReadBytes(dir_.Path("Activity.Tmp")), "0 |  |  |   \r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -301,10 +301,10 @@ class ActivityLines : public DictionaryCodeFields {
   std::string Written(Write write) {
     {
       TextWriter out;
-      EXPECT_TRUE(out.Create(dir_.File("Activity.Tmp")));
+      EXPECT_TRUE(out.Create(dir_.Path("Activity.Tmp")));
       write(out);
     }
-    return ReadBytes(dir_.File("Activity.Tmp"));
+    return ReadBytes(dir_.Path("Activity.Tmp"));
   }
 };
 
@@ -455,10 +455,10 @@ TEST_F(ListCodeFields, NumbersThatDoNotFitTheirFieldLeaveItBlank) {
 }
 
 TEST_F(ListCodeFields, QuorlLinesHaveMainPartAndCodeFields) {
-  TempFolder dir;
+  TempDirectory dir;
   {
     TextWriter out;
-    ASSERT_TRUE(out.Create(dir.File("Activity.Tmp")));
+    ASSERT_TRUE(out.Create(dir.Path("Activity.Tmp")));
     WriteActivityRecord("000200500001", "100.00", "PIPING", "", kBeta, "EAST", "TAG12", "Quorl",
                         out);
     WriteActivityRecord("9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12", "Quorl",
@@ -467,19 +467,19 @@ TEST_F(ListCodeFields, QuorlLinesHaveMainPartAndCodeFields) {
   const std::string first = MainPart("000200500001", "100.00", "PIPING", "") + "3|2 |5|2 |12  ";
   ASSERT_EQ(first.size(), 122u);
   EXPECT_EQ(
-      ReadBytes(dir.File("Activity.Tmp")),
+      ReadBytes(dir.Path("Activity.Tmp")),
       first + "\r\n" + MainPart("9000100 X001", "  8.00", "MARKER", "15") + " |  | |  |    \r\n");
 }
 
 TEST_F(ListCodeFields, WriterWritesNothingWhenTheIdentifierDoesNotAllowCodes) {
-  TempFolder dir;
+  TempDirectory dir;
   {
     TextWriter out;
-    ASSERT_TRUE(out.Create(dir.File("Activity.Tmp")));
+    ASSERT_TRUE(out.Create(dir.Path("Activity.Tmp")));
     EXPECT_EQ(WriteListCodeFields("9000100 X001", kBeta, "EAST", "TAG12", out), -1);
     EXPECT_EQ(WriteListCodeFields("000200500001", kBeta, "EAST", "TAG12", out), 0);
   }
-  EXPECT_EQ(ReadBytes(dir.File("Activity.Tmp")), "3|2 |5|2 |12  \r\n");
+  EXPECT_EQ(ReadBytes(dir.Path("Activity.Tmp")), "3|2 |5|2 |12  \r\n");
 }
 
 TEST(ActivityNumber, ReadsTheFirstTenCharacters) {

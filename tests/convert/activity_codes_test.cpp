@@ -11,13 +11,13 @@
 
 #include "host/host.h"
 #include "platform/platform.h"
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 namespace zeb {
 namespace {
 
 using zeb::testing::ReadBytes;
-using zeb::testing::TempFolder;
+using zeb::testing::TempDirectory;
 
 std::string DataFile(const std::string& name) {
   return std::string(ZEB_CONVERT_TEST_DATA) + "/conva/" + name;
@@ -71,13 +71,13 @@ class CodeDictionary : public ::testing::Test {
   std::string Load(const std::string& path, int expectedResult = 1) {
     {
       TextWriter codeFile;
-      EXPECT_TRUE(codeFile.Create(dir_.File("Code.Tmp")));
+      EXPECT_TRUE(codeFile.Create(dir_.Path("Code.Tmp")));
       EXPECT_EQ(dictionary_.LoadCodeDictionary(path, codeFile), expectedResult);
     }
-    return ReadBytes(dir_.File("Code.Tmp"));
+    return ReadBytes(dir_.Path("Code.Tmp"));
   }
 
-  TempFolder dir_;
+  TempDirectory dir_;
   CActivityCodeType dictionary_;
 };
 
@@ -96,7 +96,7 @@ TEST_F(CodeDictionary, WritesTheTitledTypesWithTheirValues) {
 }
 
 TEST_F(CodeDictionary, TitleLineOfASixteenCharacterTitle) {
-  const std::string path = dir_.Write(
+  const std::string path = dir_.WriteFile(
       "ZOCODES.STD", Columns({{0, "CDEF CODE"}, {11, "1"}, {21, "SIXTEEN CHARS 16"}}) + "\n" +
                          Columns({{0, "COTL"}, {7, "1"}, {27, "AR01"}, {32, "EIGHT CH"}}) + "\n");
   EXPECT_EQ(Load(path), "T|1|SIXTEEN CHARS 16" + std::string(11, ' ') + "\r\n" +
@@ -127,20 +127,20 @@ TEST_F(CodeDictionary, ValuesOfAnUntitledTypeCanStillBeFound) {
 }
 
 TEST_F(CodeDictionary, TypeWithATitleButNoValuesIsNotWritten) {
-  const std::string path = dir_.Write("ZOCODES.STD",
-                                      "CDEF CODE  1         CATEGORY\n"
-                                      "CDEF CODE  2         AREA\n"
-                                      "COTL   2                   AR01 Area one\n");
+  const std::string path = dir_.WriteFile("ZOCODES.STD",
+                                          "CDEF CODE  1         CATEGORY\n"
+                                          "CDEF CODE  2         AREA\n"
+                                          "COTL   2                   AR01 Area one\n");
   EXPECT_EQ(Load(path), TitleLine('2', "AREA") + RukValueLine("AR01", "Area one"));
 }
 
 TEST_F(CodeDictionary, ValueLineThatEndsEarlyKeepsWhatItHas) {
-  const std::string path = dir_.Write("ZOCODES.STD",
-                                      "CDEF CODE  1         CAT\n"
-                                      "COTL   1                   AB\n"
-                                      "COTL   1                   CD\r\n"
-                                      "COTL   1\n"
-                                      "COTL   1                   EFGH Descr");
+  const std::string path = dir_.WriteFile("ZOCODES.STD",
+                                          "CDEF CODE  1         CAT\n"
+                                          "COTL   1                   AB\n"
+                                          "COTL   1                   CD\r\n"
+                                          "COTL   1\n"
+                                          "COTL   1                   EFGH Descr");
   EXPECT_EQ(Load(path), TitleLine('1', "CAT") + RukValueLine("AB", "") + RukValueLine("CD", "") +
                             RukValueLine("", "") + RukValueLine("EFGH", "Descr"));
   EXPECT_EQ(dictionary_.FindCode(1, "AB"), 0);
@@ -149,7 +149,7 @@ TEST_F(CodeDictionary, ValueLineThatEndsEarlyKeepsWhatItHas) {
 
 TEST_F(CodeDictionary, ReloadingEmptiesTheEarlierContent) {
   Load(DataFile("zocodes.std"));
-  const std::string path = dir_.Write("ZOCODES.STD", "COTL   2                   AR02 Two\n");
+  const std::string path = dir_.WriteFile("ZOCODES.STD", "COTL   2                   AR02 Two\n");
   EXPECT_EQ(Load(path), "");
   EXPECT_EQ(dictionary_.FindCode(1, "APRC"), -1);
   EXPECT_EQ(dictionary_.FindCode(2, "AR01"), -1);
@@ -158,7 +158,7 @@ TEST_F(CodeDictionary, ReloadingEmptiesTheEarlierContent) {
 
 TEST_F(CodeDictionary, MissingFileShowsItsMessageAndEmptiesTheDictionary) {
   Load(DataFile("zocodes.std"));
-  const std::string missing = dir_.File("ZOCODES.STD");
+  const std::string missing = dir_.Path("ZOCODES.STD");
   platform::MessageRecorder recorder;
   EXPECT_EQ(Load(missing, 0), "");
   ExpectErrorMessage(recorder, "Could not open file " + missing + " for reading");
@@ -169,7 +169,7 @@ TEST_F(CodeDictionary, ClosedCodeFileFailsWithoutTouchingTheDictionary) {
   Load(DataFile("zocodes.std"));
   platform::MessageRecorder recorder;
   TextWriter closed;
-  EXPECT_EQ(dictionary_.LoadCodeDictionary(dir_.File("ZOCODES.STD"), closed), 0);
+  EXPECT_EQ(dictionary_.LoadCodeDictionary(dir_.Path("ZOCODES.STD"), closed), 0);
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(dictionary_.FindCode(1, "APRC"), 0);
 }
@@ -178,12 +178,12 @@ TEST_F(CodeDictionary, WriteCodeTypeWritesOneType) {
   Load(DataFile("zocodes.std"));
   {
     TextWriter codeFile;
-    ASSERT_TRUE(codeFile.Create(dir_.File("One.Tmp")));
+    ASSERT_TRUE(codeFile.Create(dir_.Path("One.Tmp")));
     dictionary_.WriteCodeType(2, codeFile);
     dictionary_.WriteCodeType(3, codeFile);  // no title: nothing
     dictionary_.WriteCodeType(5, codeFile);  // no such type: nothing
   }
-  EXPECT_EQ(ReadBytes(dir_.File("One.Tmp")),
+  EXPECT_EQ(ReadBytes(dir_.Path("One.Tmp")),
             TitleLine('2', "AREA") + RukValueLine("AR01", "AREA ONE") +
                 RukValueLine("AR01", "Duplicate of AR01") +
                 RukValueLine("SDEV", "Site development of the whole pl"));
@@ -229,12 +229,12 @@ class DerivedCodes : public ::testing::Test {
   std::string Derive(const std::string& interfaceFile) {
     {
       TextWriter codeFile;
-      EXPECT_TRUE(codeFile.Create(dir_.File("Code.Tmp")));
+      EXPECT_TRUE(codeFile.Create(dir_.Path("Code.Tmp")));
       WriteDerivedCodeDictionaries(interfaceFile, codeFile);
     }
-    return ReadBytes(dir_.File("Code.Tmp"));
+    return ReadBytes(dir_.Path("Code.Tmp"));
   }
-  TempFolder dir_;
+  TempDirectory dir_;
 };
 
 TEST_F(DerivedCodes, ListsHoldTheDistinctValuesInOrderOfFirstAppearance) {
@@ -267,40 +267,40 @@ TEST_F(DerivedCodes, WritesTheFiveCodeTypes) {
 }
 
 TEST_F(DerivedCodes, FileWithoutActivityRecordsGivesTheFixedValuesOnly) {
-  const std::string path = dir_.Write("interface.txt", "B      15JAN05 20JAN05 TITLE\n");
+  const std::string path = dir_.WriteFile("interface.txt", "B      15JAN05 20JAN05 TITLE\n");
   EXPECT_EQ(Derive(path), QuorlCodeFile("", "", ""));
 }
 
 TEST_F(DerivedCodes, UnreadableFileEmptiesTheListsAndWritesTheFixedValues) {
   ProjectContractorList().AddTextList("EARLIER RUN", 10);
   UserTagList().AddTextList("EARLIER TAG", 10);
-  EXPECT_EQ(Derive(dir_.File("missing.txt")), QuorlCodeFile("", "", ""));
+  EXPECT_EQ(Derive(dir_.Path("missing.txt")), QuorlCodeFile("", "", ""));
   EXPECT_EQ(ProjectContractorList().GetLength(), 0);
   EXPECT_EQ(UserTagList().GetLength(), 0);
 }
 
 TEST_F(DerivedCodes, EachRunRefillsTheLists) {
   Derive(DataFile("interface_quorl.txt"));
-  const std::string path =
-      dir_.Write("interface.txt",
-                 Columns({{0, "G"}, {6, "000200500001"}, {19, "ONLY"}, {52, "NEW-TAG"}}) + "\n");
+  const std::string path = dir_.WriteFile(
+      "interface.txt",
+      Columns({{0, "G"}, {6, "000200500001"}, {19, "ONLY"}, {52, "NEW-TAG"}}) + "\n");
   EXPECT_EQ(Derive(path), QuorlCodeFile("", "", QuorlValueLine("0", "NEW-TAG")));
   EXPECT_EQ(Items(UserTagList()), (std::vector<std::string>{"NEW-TAG"}));
   EXPECT_EQ(ProjectContractorList().GetLength(), 0);
 }
 
 TEST(WriteCodeValueLine, LaysNumberAndDescriptionOverTheTemplate) {
-  TempFolder dir;
+  TempDirectory dir;
   {
     TextWriter codeFile;
-    ASSERT_TRUE(codeFile.Create(dir.File("Code.Tmp")));
+    ASSERT_TRUE(codeFile.Create(dir.Path("Code.Tmp")));
     WriteCodeValueLine("7", "SHORT", codeFile);
     WriteCodeValueLine("99999", "A DESCRIPTION OF 25 CHARS", codeFile);
     // A number of six digits does not fit its five columns: no line.
     WriteCodeValueLine("100000", "TOO MANY VALUES", codeFile);
     WriteCodeValueLine("12", "LINE\nFEED", codeFile);
   }
-  EXPECT_EQ(ReadBytes(dir.File("Code.Tmp")),
+  EXPECT_EQ(ReadBytes(dir.Path("Code.Tmp")),
             "C|7    |SHORT               \r\n"
             "C|99999|A DESCRIPTION OF 25 \r\n"
             "C|12   |LINE                \r\n");

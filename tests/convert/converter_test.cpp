@@ -15,7 +15,7 @@
 #include "entry/p3project.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Exists;
 using testing::ReadBytes;
-using testing::TempFolder;
+using testing::TempDirectory;
 
 constexpr const char* kAllNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp",
                                             "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
@@ -55,14 +55,14 @@ class ConversionRun {
  public:
   // `fixture` names a folder of tests/convert/data with data/ and project/.
   explicit ConversionRun(const std::string& fixture = "") {
-    data_ = folder_.path() / "data";
-    project_ = folder_.path() / "project";
+    data_ = fs::path(folder_.path()) / "data";
+    project_ = fs::path(folder_.path()) / "project";
     fs::create_directories(data_);
     fs::create_directories(project_);
     if (!fixture.empty()) {
       for (const char* part : {"data", "project"}) {
         const fs::path source = FixturePath(fixture + "/" + part);
-        if (fs::exists(source)) fs::copy(source, folder_.path() / part);
+        if (fs::exists(source)) fs::copy(source, fs::path(folder_.path()) / part);
       }
     }
     LoadHost(true);
@@ -75,9 +75,7 @@ class ConversionRun {
     std::string text = "[Project]\nName=Golden\nDirectory=" + project_.string() + "\n[Host]\n";
     if (withDataFolder) text += "DataDir=" + data_.string() + "\n";
     char error[256] = {};
-    ASSERT_NE(
-        zebhost_LoadProjectText(text.c_str(), folder_.path().string().c_str(), error, sizeof error),
-        0)
+    ASSERT_NE(zebhost_LoadProjectText(text.c_str(), folder_.path().c_str(), error, sizeof error), 0)
         << error;
   }
 
@@ -102,11 +100,11 @@ class ConversionRun {
   std::string DataFile(const std::string& name) const { return (data_ / name).string(); }
   std::string Bytes(const std::string& name) const { return ReadBytes(File(name)); }
   void WriteFile(const std::string& name, const std::string& bytes) const {
-    folder_.Write("project/" + name, bytes);
+    folder_.WriteFile("project/" + name, bytes);
   }
 
  private:
-  TempFolder folder_;
+  TempDirectory folder_;
   fs::path data_;
   fs::path project_;
 };

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 namespace zeb {
 namespace {
 
 using zeb::testing::ReadBytes;
-using zeb::testing::TempFolder;
+using zeb::testing::TempDirectory;
 
 std::string DataFile(const std::string& name) {
   return std::string(ZEB_CONVERT_TEST_DATA) + "/conva/" + name;
@@ -46,8 +46,8 @@ class DurationConversion : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(DurationConversion, RewritesTheText) {
   const DurationCase& c = GetParam();
-  TempFolder dir;  // no ENGACCTS.STD: no identifier here may look it up
-  EngineeringAccounts accounts(dir.path().string());
+  TempDirectory dir;  // no ENGACCTS.STD: no identifier here may look it up
+  EngineeringAccounts accounts(dir.path());
   platform::MessageRecorder recorder;
   DurationArea area(c.text);
   ConvertActivityDuration(accounts, c.mode, "000100000001", area.chars);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, DurationConversion,
 class EngineeringAccountFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(DataFile("engaccts.std"), dir_.File("ENGACCTS.STD"));
+    std::filesystem::copy_file(DataFile("engaccts.std"), dir_.Path("ENGACCTS.STD"));
   }
   std::string Convert(EngineeringAccounts& accounts, const std::string& mode,
                       const std::string& identifier, const std::string& text) {
@@ -111,16 +111,16 @@ class EngineeringAccountFile : public ::testing::Test {
     return area.Text();
   }
   std::string NotFound(const std::string& identifier) const {
-    return "Activity ID " + identifier + " not found in file " + dir_.File("ENGACCTS.STD") + ".";
+    return "Activity ID " + identifier + " not found in file " + dir_.Path("ENGACCTS.STD") + ".";
   }
 
-  TempFolder dir_;
+  TempDirectory dir_;
   platform::MessageRecorder recorder_;
 };
 
 TEST_F(EngineeringAccountFile, PathIsTheDataDirectoryAndTheFileName) {
-  EngineeringAccounts accounts(dir_.path().string());
-  EXPECT_EQ(accounts.path(), platform::JoinPath(dir_.path().string(), "ENGACCTS.STD"));
+  EngineeringAccounts accounts(dir_.path());
+  EXPECT_EQ(accounts.path(), platform::JoinPath(dir_.path(), "ENGACCTS.STD"));
 }
 
 struct AccountDurationCase {
@@ -134,7 +134,7 @@ class AccountDurations : public EngineeringAccountFile,
 
 TEST_P(AccountDurations, ReplaceTheStartOfTheRecordsDuration) {
   const AccountDurationCase& c = GetParam();
-  EngineeringAccounts accounts(dir_.path().string());
+  EngineeringAccounts accounts(dir_.path());
   // The G record's duration is 0125 (12.5 days, 104 hours).
   EXPECT_EQ(Convert(accounts, "RUK", c.identifier, "0125"), c.converted);
   EXPECT_TRUE(recorder_.messages().empty());
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AccountDurationCase>& info) { return info.param.name; });
 
 TEST_F(EngineeringAccountFile, UnknownAccountShowsItsMessageForEveryLookup) {
-  EngineeringAccounts accounts(dir_.path().string());
+  EngineeringAccounts accounts(dir_.path());
   EXPECT_EQ(Convert(accounts, "RUK", "000200009999", "0125"), " 104");
   EXPECT_EQ(Convert(accounts, "RUK", "0002000099  ", "0010"), "   8");
   ASSERT_EQ(recorder_.messages().size(), 2u);
@@ -170,16 +170,15 @@ TEST_F(EngineeringAccountFile, UnknownAccountShowsItsMessageForEveryLookup) {
 }
 
 TEST_F(EngineeringAccountFile, MissingFileShowsItsMessageForEveryLookup) {
-  TempFolder empty;
-  EngineeringAccounts accounts(empty.path().string());
+  TempDirectory empty;
+  EngineeringAccounts accounts(empty.path());
   EXPECT_EQ(Convert(accounts, "RUK", "000200000199", "0125"), " 104");
   EXPECT_EQ(Convert(accounts, "RUK", "000200000199", "0014"), "  16");
   // Only identifiers beginning 0002 in RUK runs look the file up.
   EXPECT_EQ(Convert(accounts, "RUK", "000300000199", "0014"), "  16");
   EXPECT_EQ(Convert(accounts, "Quorl", "000200000199", "0010"), "  8.00");
-  const std::string text = "Could not open file " +
-                           platform::JoinPath(empty.path().string(), "ENGACCTS.STD") +
-                           " for reading.";
+  const std::string text =
+      "Could not open file " + platform::JoinPath(empty.path(), "ENGACCTS.STD") + " for reading.";
   ASSERT_EQ(recorder_.messages().size(), 2u);
   for (const platform::ShownMessage& shown : recorder_.messages()) {
     EXPECT_EQ(shown.text, text);
@@ -190,15 +189,15 @@ TEST_F(EngineeringAccountFile, MissingFileShowsItsMessageForEveryLookup) {
 }
 
 TEST_F(EngineeringAccountFile, FileIsReadOnceForTheRun) {
-  EngineeringAccounts accounts(dir_.path().string());
+  EngineeringAccounts accounts(dir_.path());
   EXPECT_EQ(Convert(accounts, "RUK", "000200000199", "0125"), "  32");
-  std::filesystem::remove(dir_.File("ENGACCTS.STD"));
+  std::filesystem::remove(dir_.Path("ENGACCTS.STD"));
   EXPECT_EQ(Convert(accounts, "RUK", "000200000699", "0125"), " 120");
   EXPECT_TRUE(recorder_.messages().empty());
 }
 
 TEST_F(EngineeringAccountFile, CurveLookupStoresColumn60) {
-  EngineeringAccounts accounts(dir_.path().string());
+  EngineeringAccounts accounts(dir_.path());
   struct Case {
     std::string identifier;
     int result;
@@ -221,7 +220,7 @@ TEST_F(EngineeringAccountFile, CurveLookupStoresColumn60) {
 }
 
 TEST_F(EngineeringAccountFile, DurationLookupKeepsTheCharactersItDoesNotCopy) {
-  EngineeringAccounts accounts(dir_.path().string());
+  EngineeringAccounts accounts(dir_.path());
   char duration[8] = {'9', '9', '9', '9', 'X', 'Y', '\0', '\0'};
   EXPECT_EQ(accounts.LookupEngineeringAccount("000200000499", "DURATION", duration), 0);
   EXPECT_EQ(std::string(duration), "4999XY");
@@ -230,7 +229,7 @@ TEST_F(EngineeringAccountFile, DurationLookupKeepsTheCharactersItDoesNotCopy) {
 }
 
 TEST_F(EngineeringAccountFile, KeyIsTheIdentifiersFirstTenCharacters) {
-  EngineeringAccounts accounts(dir_.path().string());
+  EngineeringAccounts accounts(dir_.path());
   char curve = '-';
   EXPECT_EQ(accounts.LookupEngineeringAccount("0002000001", "CURV", &curve), 0);
   EXPECT_EQ(curve, 'A');
@@ -254,10 +253,10 @@ std::string ResourceLine(const std::string& id, const std::string& code,
 }
 
 TEST(WriteResourceAssignment, WritesOneLinePerAssignment) {
-  TempFolder dir;
+  TempDirectory dir;
   {
     TextWriter out;
-    ASSERT_TRUE(out.Create(dir.File("Resource.Tmp")));
+    ASSERT_TRUE(out.Create(dir.Path("Resource.Tmp")));
     WriteResourceAssignment("000200500001", "LAB1", "012.5", out);
     WriteResourceAssignment("000200500001", "CR", "3.", out);
     WriteResourceAssignment("000200500001", "", "", out);
@@ -265,7 +264,7 @@ TEST(WriteResourceAssignment, WritesOneLinePerAssignment) {
     WriteResourceAssignment("000200500001XYZ", "ABCDEFGHIJ", "123456789", out);
     WriteResourceAssignment("SHORT", "AB\nC", "1\n2", out);
   }
-  const std::string bytes = ReadBytes(dir.File("Resource.Tmp"));
+  const std::string bytes = ReadBytes(dir.Path("Resource.Tmp"));
   EXPECT_EQ(bytes, ResourceLine("000200500001", "LAB1", "012.5") +
                        ResourceLine("000200500001", "CR", "3.") +
                        ResourceLine("000200500001", "", "") +

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 namespace zeb {
 namespace {
@@ -107,13 +107,13 @@ TEST_F(ScheduleDetailTest, LongValuesAreKeptWhole) {
 }
 
 TEST_F(ScheduleDetailTest, ReadsOnlyTheFirstLineAndAtMost255Characters) {
-  testing::TempFolder folder;
+  testing::TempDirectory folder;
   // The project year would start at character 256: it is not read, so it
   // comes from today.
   std::string line = "x\ty\t" + std::string(223, 'z') + "\tWEDNESDAY\t4\t1\tAPR\t24\t2\tAPR\t";
   ASSERT_EQ(line.size(), 255u);
   line += "19\r\nx\ty\tz\tTHURSDAY\t3\r\n";
-  const std::string path = folder.Write("sch0000.tmp", line);
+  const std::string path = folder.WriteFile("sch0000.tmp", line);
   ScheduleDetail detail;
   platform::MessageRecorder messages;
   ASSERT_TRUE(ReadScheduleDetail(path, &detail, 0));
@@ -122,25 +122,25 @@ TEST_F(ScheduleDetailTest, ReadsOnlyTheFirstLineAndAtMost255Characters) {
 }
 
 TEST_F(ScheduleDetailTest, LineEndsAtItsFirstNul) {
-  testing::TempFolder folder;
+  testing::TempDirectory folder;
   const std::string path =
-      folder.Write("sch0000.tmp", std::string("x\ty\tz\tFRIDAY\t6\0\t1\tJAN\t24\n", 25));
+      folder.WriteFile("sch0000.tmp", std::string("x\ty\tz\tFRIDAY\t6\0\t1\tJAN\t24\n", 25));
   ScheduleDetail detail;
   ASSERT_TRUE(ReadScheduleDetail(path, &detail, 0));
   EXPECT_EQ(Joined(detail), "FRIDAY/6/10 JUL 24/10 JUL 24");
 }
 
 TEST_F(ScheduleDetailTest, EmptyFileKeepsTheInitialValues) {
-  testing::TempFolder folder;
-  const std::string path = folder.Write("sch0000.tmp", "");
+  testing::TempDirectory folder;
+  const std::string path = folder.WriteFile("sch0000.tmp", "");
   ScheduleDetail detail;
   ASSERT_TRUE(ReadScheduleDetail(path, &detail, 1));
   EXPECT_EQ(Joined(detail), "MONDAY/5/  /  ");
 }
 
 TEST_F(ScheduleDetailTest, MissingFileShowsItsPath) {
-  testing::TempFolder folder;
-  const std::string path = folder.File("sch0000.tmp");
+  testing::TempDirectory folder;
+  const std::string path = folder.Path("sch0000.tmp");
   ScheduleDetail detail;
   platform::MessageRecorder messages;
   EXPECT_FALSE(ReadScheduleDetail(path, &detail, 0));

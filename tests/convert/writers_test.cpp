@@ -13,19 +13,19 @@
 #include "convert/resource_dictionary.h"
 #include "convert/textio.h"
 #include "platform/platform.h"
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 namespace zeb {
 namespace {
 
 using testing::ReadBytes;
-using testing::TempFolder;
+using testing::TempDirectory;
 
 // A network file in a temporary folder; Bytes() closes it and returns what
 // it holds.
 class OutputFile {
  public:
-  OutputFile() : path_(folder_.File("out.tmp")) { EXPECT_TRUE(writer_.Create(path_)); }
+  OutputFile() : path_(folder_.Path("out.tmp")) { EXPECT_TRUE(writer_.Create(path_)); }
   TextWriter& writer() { return writer_; }
   std::string Bytes() {
     EXPECT_TRUE(writer_.Close());
@@ -33,7 +33,7 @@ class OutputFile {
   }
 
  private:
-  TempFolder folder_;
+  TempDirectory folder_;
   std::string path_;
   TextWriter writer_;
 };
@@ -92,9 +92,9 @@ TEST(LineReaderTest, PiecesAsATextStreamGivesThem) {
       {"empty file", "", {}},
   };
   for (const Case& c : cases) {
-    TempFolder folder;
+    TempDirectory folder;
     LineReader reader;
-    ASSERT_TRUE(reader.Open(folder.Write("in.txt", c.bytes))) << c.label;
+    ASSERT_TRUE(reader.Open(folder.WriteFile("in.txt", c.bytes))) << c.label;
     std::vector<std::string> pieces;
     std::string_view piece;
     while (reader.ReadPiece(5, &piece)) pieces.emplace_back(piece);
@@ -356,14 +356,14 @@ class CostLinesTest : public ::testing::Test {
   // Cost.Tmp lines of one record, with the engineering account file of
   // `accounts` (none when empty).
   std::string CostBytes(const std::string& record, const std::string& accountsFile = "") {
-    if (!accountsFile.empty()) data_.Write("ENGACCTS.STD", accountsFile);
-    EngineeringAccounts accounts(data_.path().string());
+    if (!accountsFile.empty()) data_.WriteFile("ENGACCTS.STD", accountsFile);
+    EngineeringAccounts accounts(data_.path());
     OutputFile out;
     CActivityCost cost;
     EXPECT_EQ(cost.WriteCostLines(accounts, record, out.writer()), 0);
     return out.Bytes();
   }
-  TempFolder data_;
+  TempDirectory data_;
   platform::MessageRecorder messages_;
 };
 
@@ -439,7 +439,7 @@ TEST_F(CostLinesTest, EngineeringAccountsGiveTheCurveOfFirstLines) {
             "000200180010|PRCINSL |M|100     |C\r\n");
   ASSERT_EQ(messages_.messages().size(), 1u);
   EXPECT_EQ(messages_.messages()[0].text,
-            "Activity ID 000200180010 not found in file " + data_.File("ENGACCTS.STD") + ".");
+            "Activity ID 000200180010 not found in file " + data_.Path("ENGACCTS.STD") + ".");
   // Only the first line looks the account up.
   messages_.Clear();
   EXPECT_EQ(CostBytes(NRecord("000200180010", 'M', "0", 'L', "100"), accounts),
@@ -452,12 +452,12 @@ TEST_F(CostLinesTest, MissingAccountFileGivesTheDefaultCurve) {
             "000200150010|PRCSTEEL|M|100     |C\r\n");
   ASSERT_EQ(messages_.messages().size(), 1u);
   EXPECT_EQ(messages_.messages()[0].text,
-            "Could not open file " + data_.File("ENGACCTS.STD") + " for reading.");
+            "Could not open file " + data_.Path("ENGACCTS.STD") + " for reading.");
 }
 
 TEST(CostFileTest, ClosedFileWritesNothing) {
-  TempFolder data;
-  EngineeringAccounts accounts(data.path().string());
+  TempDirectory data;
+  EngineeringAccounts accounts(data.path());
   TextWriter closed;
   CActivityCost cost;
   EXPECT_EQ(cost.WriteCostLines(accounts, NRecord("000100500050", 'M', "1", 'L', "1"), closed), -1);
@@ -467,15 +467,15 @@ TEST(CostFileTest, ClosedFileWritesNothing) {
 // Curve definitions
 
 TEST(CurveDefinitionsTest, CopiesCurvLinesEachFollowedByANewline) {
-  TempFolder data;
-  const std::string path = data.Write("ZOCODES2.STD",
-                                      "HEAD LINE\r\n"
-                                      "CURV A  FRONT LOADED\r\n"
-                                      "COTL 1 other\n"
-                                      "CURV B  BELL\n"
-                                      "curv c  lower case\n"
-                                      " CURV D indented\n"
-                                      "CURV C  BACK LOADED");
+  TempDirectory data;
+  const std::string path = data.WriteFile("ZOCODES2.STD",
+                                          "HEAD LINE\r\n"
+                                          "CURV A  FRONT LOADED\r\n"
+                                          "COTL 1 other\n"
+                                          "CURV B  BELL\n"
+                                          "curv c  lower case\n"
+                                          " CURV D indented\n"
+                                          "CURV C  BACK LOADED");
   OutputFile out;
   CCurveType curves;
   EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer()), 1);
@@ -486,12 +486,12 @@ TEST(CurveDefinitionsTest, CopiesCurvLinesEachFollowedByANewline) {
 }
 
 TEST(CurveDefinitionsTest, LongLinesAreReadIn111CharacterPieces) {
-  TempFolder data;
+  TempDirectory data;
   const std::string head = "CURV L" + std::string(105, 'x');
   ASSERT_EQ(head.size(), 111u);
   const std::string path =
-      data.Write("ZOCODES2.STD", head + "CURV tail\n" + head + "rest of it\nCUR\n" +
-                                     std::string("CURV\0after nul\n", 15));
+      data.WriteFile("ZOCODES2.STD", head + "CURV tail\n" + head + "rest of it\nCUR\n" +
+                                         std::string("CURV\0after nul\n", 15));
   OutputFile out;
   CCurveType curves;
   EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer()), 1);
@@ -499,8 +499,8 @@ TEST(CurveDefinitionsTest, LongLinesAreReadIn111CharacterPieces) {
 }
 
 TEST(CurveDefinitionsTest, WithoutACurveFileTheFileIsStillRead) {
-  TempFolder data;
-  const std::string path = data.Write("ZOCODES2.STD", "CURV A\n");
+  TempDirectory data;
+  const std::string path = data.WriteFile("ZOCODES2.STD", "CURV A\n");
   CCurveType curves;
   EXPECT_EQ(curves.CopyCurveDefinitions(path, nullptr), 1);
   TextWriter closed;
@@ -508,8 +508,8 @@ TEST(CurveDefinitionsTest, WithoutACurveFileTheFileIsStillRead) {
 }
 
 TEST(CurveDefinitionsTest, MissingFileShowsItsPath) {
-  TempFolder data;
-  const std::string path = data.File("ZOCODES2.STD");
+  TempDirectory data;
+  const std::string path = data.Path("ZOCODES2.STD");
   platform::MessageRecorder messages;
   CCurveType curves;
   OutputFile out;

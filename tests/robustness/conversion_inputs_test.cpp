@@ -15,8 +15,8 @@
 #include "entry/p3project.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
-#include "tests/convert/test_files.h"
 #include "tests/robustness/network_file_check.h"
+#include "tests/support/files.h"
 
 namespace zeb {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::NetworkFileProblems;
 using testing::ReadBytes;
-using testing::TempFolder;
+using testing::TempDirectory;
 
 struct BadText {
   std::string name;
@@ -92,20 +92,18 @@ std::string FixturePath(const std::string& relative) {
 class Project {
  public:
   explicit Project(const std::string& fixture) {
-    data_ = folder_.path() / "data";
-    project_ = folder_.path() / "project";
+    data_ = fs::path(folder_.path()) / "data";
+    project_ = fs::path(folder_.path()) / "project";
     fs::create_directories(data_);
     fs::create_directories(project_);
     for (const char* part : {"data", "project"}) {
       const fs::path source = FixturePath(fixture + "/" + part);
-      if (fs::exists(source)) fs::copy(source, folder_.path() / part);
+      if (fs::exists(source)) fs::copy(source, fs::path(folder_.path()) / part);
     }
     const std::string text = "[Project]\nName=Bad\nDirectory=" + project_.string() +
                              "\n[Host]\nDataDir=" + data_.string() + "\n";
     char error[256] = {};
-    EXPECT_NE(
-        zebhost_LoadProjectText(text.c_str(), folder_.path().string().c_str(), error, sizeof error),
-        0)
+    EXPECT_NE(zebhost_LoadProjectText(text.c_str(), folder_.path().c_str(), error, sizeof error), 0)
         << error;
   }
   ~Project() { zebhost_Reset(); }
@@ -121,7 +119,7 @@ class Project {
   }
 
  private:
-  TempFolder folder_;
+  TempDirectory folder_;
   fs::path data_;
   fs::path project_;
 };

@@ -16,8 +16,8 @@
 #include "load/import_run.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
-#include "tests/convert/test_files.h"
 #include "tests/robustness/network_file_check.h"
+#include "tests/support/files.h"
 
 #ifndef _WIN32
 #include <spawn.h>
@@ -33,7 +33,7 @@ namespace zeb {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using testing::TempDirectory;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -108,10 +108,10 @@ std::vector<ProjectText> ProjectTexts(const std::string& folder) {
 // fits the caller's buffer; the settings and a conversion built on what was
 // taken keep their fields terminated and do not crash.
 TEST(ProjectFileTest, BadFilesAreTakenOrRefusedWithinTheErrorBuffer) {
-  TempFolder folder;
-  const std::string projectDir = (folder.path() / "proj").string();
+  TempDirectory folder;
+  const std::string projectDir = (fs::path(folder.path()) / "proj").string();
   fs::create_directories(projectDir);
-  const std::string file = folder.File("project.ini");
+  const std::string file = folder.Path("project.ini");
   for (const ProjectText& c : ProjectTexts(projectDir)) {
     zebhost_Reset();
     WriteFile(file, c.text);
@@ -149,8 +149,8 @@ TEST(ProjectFileTest, BadFilesAreTakenOrRefusedWithinTheErrorBuffer) {
 
 // Error buffers of no or one character are never written beyond.
 TEST(ProjectFileTest, TinyErrorBuffersAreRespected) {
-  TempFolder folder;
-  const std::string file = folder.Write("bad.ini", "[Project]\nName P\n");
+  TempDirectory folder;
+  const std::string file = folder.WriteFile("bad.ini", "[Project]\nName P\n");
   for (int size : {0, 1, 2}) {
     char error[8];
     std::memset(error, '#', sizeof error);
@@ -159,10 +159,10 @@ TEST(ProjectFileTest, TinyErrorBuffersAreRespected) {
     if (size > 0) {
       EXPECT_EQ(error[size - 1], '\0') << size;
     }
-    EXPECT_EQ(zebhost_LoadProjectFile(folder.File("missing.ini").c_str(), error, size), 0);
+    EXPECT_EQ(zebhost_LoadProjectFile(folder.Path("missing.ini").c_str(), error, size), 0);
     for (int i = size; i < 8; ++i) EXPECT_EQ(error[i], '#') << size;
   }
-  EXPECT_EQ(zebhost_LoadProjectFile(folder.File("bad.ini").c_str(), nullptr, 0), 0);
+  EXPECT_EQ(zebhost_LoadProjectFile(folder.Path("bad.ini").c_str(), nullptr, 0), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -203,7 +203,7 @@ std::vector<std::pair<std::string, std::optional<std::string>>> VariableValues()
 // JAVA_HOME and INTG_HOME of any text: the locations are found or not, and
 // the import stops with its message before anything is started.
 TEST(EnvironmentTest, BadJavaAndIntegrationHomesStopTheImportWithAMessage) {
-  TempFolder folder;
+  TempDirectory folder;
   zebhost_Reset();
   for (const auto& [name, value] : VariableValues()) {
     ScopedVariable java(kJavaHomeVariable, value);
@@ -214,7 +214,7 @@ TEST(EnvironmentTest, BadJavaAndIntegrationHomesStopTheImportWithAMessage) {
     const std::string javaw = LocateJavaRuntime(javaHome);
     EXPECT_FALSE(testing::Exists(javaw)) << name;
     platform::MessageRecorder recorder;
-    EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path().string()), 0) << name;
+    EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path()), 0) << name;
     ASSERT_EQ(recorder.messages().size(), 1u) << name;
     EXPECT_EQ(recorder.messages()[0].caption.value_or(""), "Error(Scheduling)") << name;
   }
@@ -224,18 +224,18 @@ TEST(EnvironmentTest, BadJavaAndIntegrationHomesStopTheImportWithAMessage) {
 // An Integration API root with a double quote (possible only where file
 // names may hold one): refused before the importer is started.
 TEST(EnvironmentTest, QuoteInTheIntegrationRootIsRefused) {
-  TempFolder folder;
-  const fs::path root = folder.path() / "api\" -Devil=\"1";
+  TempDirectory folder;
+  const fs::path root = fs::path(folder.path()) / "api\" -Devil=\"1";
   fs::create_directories(root / "lib");
   WriteFile((root / "lib" / "a.jar").string(), "");
-  const fs::path java = folder.path() / "java";
+  const fs::path java = fs::path(folder.path()) / "java";
   fs::create_directories(java / "bin");
   WriteFile((java / "bin" / "javaw.exe").string(), "");
   ScopedVariable api(kIntegrationHomeVariable, root.string());
   ScopedVariable home(kJavaHomeVariable, java.string());
   platform::memory_registry::Clear();
   platform::MessageRecorder recorder;
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path().string()), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path()), 0);
   ASSERT_EQ(recorder.messages().size(), 1u);
   EXPECT_NE(recorder.messages()[0].text.find("double quote"), std::string::npos)
       << recorder.messages()[0].text;
@@ -245,8 +245,8 @@ TEST(EnvironmentTest, QuoteInTheIntegrationRootIsRefused) {
 // The default password of any text: the settings hold it terminated, and
 // the project line keeps its line end.
 TEST(EnvironmentTest, BadDefaultPasswordsKeepTheProjectLineWhole) {
-  TempFolder folder;
-  const fs::path dir = folder.path() / "proj";
+  TempDirectory folder;
+  const fs::path dir = fs::path(folder.path()) / "proj";
   fs::create_directories(dir / "data");
   WriteFile((dir / "DFLT.NET").string(), "B      01MAR24 15JUN24 TITLE\n");
   WriteFile((dir / "data" / "ZOCODES.STD").string(), "");
@@ -259,9 +259,7 @@ TEST(EnvironmentTest, BadDefaultPasswordsKeepTheProjectLineWhole) {
   for (const auto& [name, value] : VariableValues()) {
     // A line break in the password breaks the project line; not covered here.
     if (value && value->find_first_of("\r\n") != std::string::npos) continue;
-    ASSERT_NE(
-        zebhost_LoadProjectText(text.c_str(), folder.path().string().c_str(), error, sizeof error),
-        0)
+    ASSERT_NE(zebhost_LoadProjectText(text.c_str(), folder.path().c_str(), error, sizeof error), 0)
         << error;
     ScopedVariable password(kDefaultPasswordVariable, value);
     P3Project settings(zebhost_Project(), kModeRuk, 0);
@@ -362,7 +360,7 @@ TEST(RegistryTest, BadOpenCommandsGiveAPathOrNone) {
       {"DWORD", platform::kRegDword, std::string("\1\0\0\0", 4), std::nullopt},
       {"binary", platform::kRegBinary, "C:\\A /x", std::nullopt},
   };
-  TempFolder folder;
+  TempDirectory folder;
   for (const Case& c : cases) {
     registry::Clear();
     registry::SetValue(RegistryRoot::kClassesRoot, "xerFile\\Shell\\open\\command", "", c.type,
@@ -407,13 +405,13 @@ int RunZebhost(const std::vector<std::string>& arguments) {
 }
 
 TEST(ZebhostCommandLineTest, BadArgumentsEndWithUsageOrFailureNeverACrash) {
-  TempFolder folder;
-  const std::string ok = folder.Write("ok.ini", "[Project]\nName=P\n");
-  std::string longPath = folder.File("");
+  TempDirectory folder;
+  const std::string ok = folder.WriteFile("ok.ini", "[Project]\nName=P\n");
+  std::string longPath = folder.Path("p");
   longPath.resize(300, 'p');
-  std::string path259 = folder.File("");
+  std::string path259 = folder.Path("p");
   path259.resize(259, 'p');
-  const std::string nul = folder.Write("nul.ini", std::string("[Project]\0\n\0Name=P\n", 19));
+  const std::string nul = folder.WriteFile("nul.ini", std::string("[Project]\0\n\0Name=P\n", 19));
   struct Case {
     std::string name;
     std::vector<std::string> arguments;
@@ -429,7 +427,7 @@ TEST(ZebhostCommandLineTest, BadArgumentsEndWithUsageOrFailureNeverACrash) {
       {"project path of 259", {"convert", path259}, 2},
       {"project path of 300", {"convert", longPath}, 2},
       {"project path of 10,000", {"convert", std::string(10000, 'p')}, 2},
-      {"project path a folder", {"convert", folder.path().string()}, 2},
+      {"project path a folder", {"convert", folder.path()}, 2},
       {"project file with NUL", {"convert", nul}, 2},
       {"empty mode", {"convert", ok, "--mode", ""}, 2},
       {"8-bit mode", {"convert", ok, "--mode", "RUK\xFF"}, 2},

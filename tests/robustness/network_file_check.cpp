@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/convert/test_files.h"
+#include "tests/support/files.h"
 
 namespace zeb::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include "load/import_run.h"
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
+#include "tests/support/files.h"
 
 extern "C" int RUK_Create_Schedule_Import_init(CzoProject* project, int costFlag);
 extern "C" int P3Project_Create_Schedule_Import_init(CzoProject* project);
@@ -67,10 +68,10 @@ class DriverTest : public ::testing::Test {
     zebhost_Reset();
     g_convert = Step{};
     g_load = Step{};
-    ASSERT_EQ(zebtest::LoadProject("[Project]\nName = P\n", temp_.path()), "");
+    ASSERT_EQ(zeb::testing::LoadProject("[Project]\nName = P\n", temp_.path()), "");
   }
   void TearDown() override { zebhost_Reset(); }
-  zebtest::TempDir temp_;
+  zeb::testing::TempDirectory temp_;
 };
 
 struct ResultCase {
@@ -94,7 +95,7 @@ TEST_P(DriverResult, LoadsOnlyAfterASuccessfulConversion) {
   if (c.loaderCalled) {
     EXPECT_EQ(g_load.eventsBefore, 3);
   }
-  EXPECT_EQ(zebtest::HostEvents(), Framed());
+  EXPECT_EQ(zeb::testing::HostEvents(), Framed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,13 +111,13 @@ TEST_F(DriverTest, FailureEscapingTheConverterFailsTheRunAndClosesTheWindow) {
   g_convert.throws = true;
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "RUK", 0), 0);
   EXPECT_EQ(g_load.calls, 0);
-  EXPECT_EQ(zebtest::HostEvents(), Framed());
+  EXPECT_EQ(zeb::testing::HostEvents(), Framed());
 }
 
 TEST_F(DriverTest, FailureEscapingTheLoaderFailsTheRunAndClosesTheWindow) {
   g_load.throws = true;
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "Quorl", 0), 0);
-  EXPECT_EQ(zebtest::HostEvents(), Framed());
+  EXPECT_EQ(zeb::testing::HostEvents(), Framed());
 }
 
 TEST_F(DriverTest, RukExportPassesItsModeAndCostFlag) {
@@ -127,7 +128,7 @@ TEST_F(DriverTest, RukExportPassesItsModeAndCostFlag) {
     EXPECT_EQ(RUK_Create_Schedule_Import_init(zebhost_Project(), flag), 1);
     EXPECT_EQ(g_convert.runMode, "RUK");
     EXPECT_EQ(g_convert.costsEnabled, flag);
-    EXPECT_EQ(zebtest::HostEvents(), Framed());
+    EXPECT_EQ(zeb::testing::HostEvents(), Framed());
   }
 }
 
@@ -149,10 +150,10 @@ TEST_F(DriverTest, NoExceptionLeavesAnExport) {
 
 TEST_F(DriverTest, TwoRunsInARowAreAlike) {
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "RUK", 1), 1);
-  const std::vector<std::string> first = zebtest::HostEvents();
+  const std::vector<std::string> first = zeb::testing::HostEvents();
   zebhost_ClearEvents();
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "RUK", 1), 1);
-  EXPECT_EQ(zebtest::HostEvents(), first);
+  EXPECT_EQ(zeb::testing::HostEvents(), first);
   EXPECT_EQ(g_convert.calls, 2);
   EXPECT_EQ(g_load.calls, 2);
 }

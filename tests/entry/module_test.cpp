@@ -12,6 +12,7 @@
 
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
+#include "tests/support/files.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,9 +27,9 @@ constexpr char kQuorlExport[] = "P3Project_Create_Schedule_Import_init";
 
 std::string ModulePath() {
 #ifdef _WIN32
-  return zebtest::ProgramDirectory() + "\\zebexport.dll";
+  return zeb::testing::TestProgramDirectory() + "\\zebexport.dll";
 #else
-  return zebtest::ProgramDirectory() + "/zebexport.so";
+  return zeb::testing::TestProgramDirectory() + "/zebexport.so";
 #endif
 }
 
@@ -82,7 +83,7 @@ class ModuleTest : public ::testing::Test {
 
   RukExport ruk_ = nullptr;
   QuorlExport quorl_ = nullptr;
-  zebtest::TempDir temp_;
+  zeb::testing::TempDirectory temp_;
 };
 
 const std::vector<std::string> kOpening = {"status_init Loading Data Into P6 Database",
@@ -98,21 +99,21 @@ void ExpectFramed(const std::vector<std::string>& events) {
 
 TEST_F(ModuleTest, ExportsRunAgainstTheHostsServices) {
   // No project directory: the conversion cannot create its files.
-  ASSERT_EQ(zebtest::LoadProject("[Project]\nName = Tower\n[Host]\nDataDir = " + temp_.path() +
-                                     "\n[Config 2227]\n[Config 10001]\n",
-                                 temp_.path()),
+  ASSERT_EQ(zeb::testing::LoadProject("[Project]\nName = Tower\n[Host]\nDataDir = " + temp_.path() +
+                                          "\n[Config 2227]\n[Config 10001]\n",
+                                      temp_.path()),
             "");
   EXPECT_EQ(ruk_(zebhost_Project(), 1), 0);
-  const std::vector<std::string> ruk = zebtest::HostEvents();
+  const std::vector<std::string> ruk = zeb::testing::HostEvents();
   ExpectFramed(ruk);
 
   zebhost_ClearEvents();
   EXPECT_EQ(ruk_(zebhost_Project(), 5), 0);
-  EXPECT_EQ(zebtest::HostEvents(), ruk);
+  EXPECT_EQ(zeb::testing::HostEvents(), ruk);
 
   zebhost_ClearEvents();
   EXPECT_EQ(quorl_(zebhost_Project()), 0);
-  ExpectFramed(zebtest::HostEvents());
+  ExpectFramed(zeb::testing::HostEvents());
 }
 
 #ifdef _WIN32

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -53,12 +54,12 @@ class SettingsTest : public ::testing::Test {
               const std::string& scenario = "BASE") {
     const std::string text = "[Project]\nName = Tower\nScenario = " + scenario +
                              "\nDirectory = " + directory + "\n" + sections;
-    ASSERT_EQ(zebtest::LoadProject(text, temp_.path()), "");
+    ASSERT_EQ(zeb::testing::LoadProject(text, temp_.path()), "");
   }
   std::string InDir(const std::string& name) const { return shortDir_ + kPathSeparator + name; }
 
   ScopedDefaultPassword noDefaultPassword_{std::nullopt};
-  zebtest::TempDir temp_;
+  zeb::testing::TempDirectory temp_;
   std::string projectDir_;
   std::string shortDir_;
 };
@@ -113,10 +114,11 @@ TEST_F(SettingsTest, RukKeepsTheCostFlagAsGiven) {
 }
 
 TEST_F(SettingsTest, UnresolvedDirectoryEndsConstructionInRukMode) {
-  ASSERT_EQ(zebtest::LoadProject("[Project]\nName = Tower\n[Config 2227]\n"
-                                 "Primavera Project Name = AB\n[Settings\\Schedule]\nUserName=u\n",
-                                 temp_.path()),
-            "");
+  ASSERT_EQ(
+      zeb::testing::LoadProject("[Project]\nName = Tower\n[Config 2227]\n"
+                                "Primavera Project Name = AB\n[Settings\\Schedule]\nUserName=u\n",
+                                temp_.path()),
+      "");
   const P3Project settings(zebhost_Project(), "RUK", 1);
   EXPECT_STREQ(settings.networkDir, "UNTITLED.ZEB");
   EXPECT_STREQ(settings.interfaceFile, "");
@@ -254,11 +256,12 @@ TEST_F(SettingsTest, QuorlTakesTheHostsCurrentProjectAndScenario) {
 }
 
 TEST_F(SettingsTest, UnresolvedDirectoryEndsConstructionInQuorlMode) {
-  ASSERT_EQ(zebtest::LoadProject("[Project]\nName = Tower\nScenario = BASE\n"
-                                 "[Config 10001]\nProject Title = T\n"
-                                 "[Config 10015]\nSpPrimaveraUserName = pm\nSpPrimaveraEPSId = E\n",
-                                 temp_.path()),
-            "");
+  ASSERT_EQ(
+      zeb::testing::LoadProject("[Project]\nName = Tower\nScenario = BASE\n"
+                                "[Config 10001]\nProject Title = T\n"
+                                "[Config 10015]\nSpPrimaveraUserName = pm\nSpPrimaveraEPSId = E\n",
+                                temp_.path()),
+      "");
   const P3Project settings(zebhost_Project(), "Quorl", 0);
   EXPECT_STREQ(settings.networkDir, "UNTITLED.ZEB");
   EXPECT_STREQ(settings.interfaceFile, "");

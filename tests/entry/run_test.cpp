@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class RunTest : public ::testing::Test {
     zebhost_ClearEvents();
     messages_.Clear();
     const int result = zeb::RunScheduleImport(zebhost_Project(), mode, costFlag);
-    events_ = zebtest::HostEvents();
+    events_ = zeb::testing::HostEvents();
     return result;
   }
 
@@ -52,7 +53,7 @@ class RunTest : public ::testing::Test {
     }
   }
 
-  zebtest::TempDir temp_;
+  zeb::testing::TempDirectory temp_;
   zeb::platform::MessageRecorder messages_;
   std::vector<std::string> events_;
 };
@@ -62,9 +63,10 @@ class RunTest : public ::testing::Test {
 TEST_F(RunTest, FailedConversionSkipsTheLoaderAndStillClosesTheWindow) {
   ASSERT_FALSE(fs::exists("UNTITLED.ZEB")) << "the test needs a folder without UNTITLED.ZEB";
   const std::string data = temp_.MakeDirectory("data");
-  ASSERT_EQ(zebtest::LoadProject("[Project]\nName = Tower\nScenario = BASE\n[Host]\nDataDir = " +
-                                     data + "\n[Config 2227]\n[Config 10001]\n",
-                                 temp_.path()),
+  ASSERT_EQ(zeb::testing::LoadProject(
+                "[Project]\nName = Tower\nScenario = BASE\n[Host]\nDataDir = " + data +
+                    "\n[Config 2227]\n[Config 10001]\n",
+                temp_.path()),
             "");
   for (const char* mode : {"RUK", "Quorl"}) {
     SCOPED_TRACE(mode);
@@ -89,10 +91,10 @@ class CostFlagRunTest : public RunTest {
     RunTest::SetUp();
     projectDir_ = temp_.MakeDirectory("project");
     const std::string data = temp_.MakeDirectory("data");
-    ASSERT_EQ(zebtest::LoadProject("[Project]\nName = Tower\nDirectory = " + projectDir_ +
-                                       "\n[Host]\nDataDir = " + data +
-                                       "\n[Config 2227]\nPrimavera Project Name = TOWER\n",
-                                   temp_.path()),
+    ASSERT_EQ(zeb::testing::LoadProject("[Project]\nName = Tower\nDirectory = " + projectDir_ +
+                                            "\n[Host]\nDataDir = " + data +
+                                            "\n[Config 2227]\nPrimavera Project Name = TOWER\n",
+                                        temp_.path()),
               "");
   }
   std::string projectDir_;

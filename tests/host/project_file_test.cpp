@@ -8,11 +8,12 @@
 #include "host/host.h"
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
-using zebtest::LoadProject;
-using zebtest::TempDir;
+using zeb::testing::LoadProject;
+using zeb::testing::TempDirectory;
 
 #ifdef _WIN32
 constexpr char kSep = '\\';
@@ -35,7 +36,7 @@ class ProjectFileTest : public ::testing::Test {
     return buffer;
   }
 
-  TempDir temp_;
+  TempDirectory temp_;
 };
 
 TEST_F(ProjectFileTest, ReadsNamesAndResolvesRelativePathsFromTheFilesFolder) {
@@ -127,7 +128,7 @@ class MalformedProject : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedProject, IsRefusedWithAReasonAndThePreviousProjectStays) {
   zebhost_Reset();
-  TempDir temp;
+  TempDirectory temp;
   ASSERT_EQ(LoadProject("[Project]\nName=Previous\n", temp.path()), "");
   const std::string error = LoadProject(GetParam().text, temp.path());
   EXPECT_NE(error.find(GetParam().reasonPart), std::string::npos) << error;

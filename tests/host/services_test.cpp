@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
+#include "tests/support/files.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -17,14 +18,14 @@
 
 namespace {
 
-using zebtest::HostEvents;
-using zebtest::TempDir;
+using zeb::testing::HostEvents;
+using zeb::testing::TempDirectory;
 
 class HostServicesTest : public ::testing::Test {
  protected:
   void SetUp() override { zebhost_Reset(); }
   void TearDown() override { zebhost_Reset(); }
-  TempDir temp_;
+  TempDirectory temp_;
 };
 
 TEST_F(HostServicesTest, FileExistsOnlyForFiles) {
@@ -73,7 +74,7 @@ TEST_F(HostServicesTest, ErrorDialogOfAMissingFileSaysSo) {
 }
 
 TEST_F(HostServicesTest, ResetForgetsProjectAndEvents) {
-  ASSERT_EQ(zebtest::LoadProject("[Project]\nName=P\n", temp_.path()), "");
+  ASSERT_EQ(zeb::testing::LoadProject("[Project]\nName=P\n", temp_.path()), "");
   status_close();
   zebhost_Reset();
   EXPECT_EQ(zebhost_Project(), nullptr);
@@ -87,9 +88,9 @@ TEST_F(HostServicesTest, ResetForgetsProjectAndEvents) {
 
 std::string ProbePath() {
 #ifdef _WIN32
-  return zebtest::ProgramDirectory() + "\\host_probe.exe";
+  return zeb::testing::TestProgramDirectory() + "\\host_probe.exe";
 #else
-  return zebtest::ProgramDirectory() + "/host_probe";
+  return zeb::testing::TestProgramDirectory() + "/host_probe";
 #endif
 }
 
@@ -106,7 +107,7 @@ bool WaitFor(Condition done) {
 TEST(AppUtils, EmptyOrUnknownExecutableIsNotRunning) {
   EXPECT_EQ(CzoAppUtils::FindProcessId(""), 0);
   EXPECT_EQ(CzoAppUtils::FindProcessId(nullptr), 0);
-  TempDir temp;
+  TempDirectory temp;
   EXPECT_EQ(CzoAppUtils::FindProcessId(temp.Path("PM.exe").c_str()), 0);
 }
 
@@ -122,7 +123,7 @@ TEST(AppUtils, FindsTheRunningTestProgramItself) {
 }
 
 TEST(AppUtils, LaunchesInTheDirectoryAndIsFoundWhileRunning) {
-  TempDir temp;
+  TempDirectory temp;
   const std::string work = temp.MakeDirectory("work dir");
   temp.WriteFile("work dir/probe.hold", "");
   const std::string probe = ProbePath();
@@ -131,7 +132,7 @@ TEST(AppUtils, LaunchesInTheDirectoryAndIsFoundWhileRunning) {
   ASSERT_NE(CzoAppUtils::LaunchProcessWait(probe.c_str(), work.c_str()), 0);
   const std::string out = temp.Path("work dir/probe.out");
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(out); }));
-  EXPECT_TRUE(std::filesystem::equivalent(zebtest::ReadFile(out), work));
+  EXPECT_TRUE(std::filesystem::equivalent(zeb::testing::ReadBytes(out), work));
   EXPECT_TRUE(WaitFor([&] { return CzoAppUtils::FindProcessId(probe.c_str()) != 0; }));
 
   std::filesystem::remove(temp.Path("work dir/probe.hold"));
@@ -139,7 +140,7 @@ TEST(AppUtils, LaunchesInTheDirectoryAndIsFoundWhileRunning) {
 }
 
 TEST(AppUtils, LaunchOfAMissingProgramFails) {
-  TempDir temp;
+  TempDirectory temp;
   EXPECT_EQ(CzoAppUtils::LaunchProcessWait(temp.Path("missing.exe").c_str(), temp.path().c_str()),
             0);
   EXPECT_EQ(CzoAppUtils::LaunchProcessWait("", temp.path().c_str()), 0);

@@ -235,7 +235,7 @@ TEST_F(RunAndWaitTest, StartsTheProgramAndWaitsUntilItHasEnded) {
   ASSERT_TRUE(RunAndWait(program.c_str(), arguments.c_str()));
   // The child creates the file after its pause and reports last: both are
   // there only because the call waited for the child's end.
-  EXPECT_TRUE(testing::FileExists(created));
+  EXPECT_TRUE(testing::Exists(created));
   const std::optional<testing::ChildReport> report = children_.Report(program);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->arguments,

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
 #include "tests/load/test_support.h"
+#include "tests/support/files.h"
 
 namespace zeb::testing {
 

@@ -18,7 +18,6 @@
 #include "platform/memory_registry.h"
 #endif
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include <thread>
 
 #include "host/host.h"
+#include "tests/support/files.h"
 
 namespace zeb::testing {
 
@@ -94,15 +94,15 @@ struct ChildMode {
   ChildMode() {
     const char* folder = std::getenv(kChildFolderVariable);
     if (folder == nullptr || *folder == '\0') return;
-    const std::string self = OwnProgramPath();
+    const std::string self = TestProgramPath();
     const std::string planPath = PlanPath(folder, self);
     // A child without a plan (its test has ended) does nothing at all.
-    if (!FileExists(planPath)) std::_Exit(3);
-    const std::string plan = ReadWholeFile(planPath);
+    if (!Exists(planPath)) std::_Exit(3);
+    const std::string plan = ReadBytes(planPath);
 
     std::string text;
     if (auto probe = PlanValue(plan, "probe")) {
-      text += std::string("probe=") + (FileExists(*probe) ? "present" : "absent") + "\n";
+      text += std::string("probe=") + (Exists(*probe) ? "present" : "absent") + "\n";
     }
     std::error_code ignored;
     text += "cwd=" + fs::current_path(ignored).string() + "\n";
@@ -174,47 +174,6 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::
 }
 
 ScopedEnvironment::~ScopedEnvironment() { platform::SetEnvironmentVariable(name_.c_str(), saved_); }
-
-TempDirectory::TempDirectory() {
-  static std::atomic<int> counter{0};
-  const fs::path base = fs::temp_directory_path();
-  const fs::path folder =
-      base / ("zebload-" + std::to_string(ProcessNumber()) + "-" + std::to_string(counter++));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  path_ = folder.string();
-  while (path_.size() > 1 && (path_.back() == '/' || path_.back() == '\\')) path_.pop_back();
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  fs::remove_all(fs::path(path_), ignored);
-}
-
-std::string TempDirectory::Path(const std::string& relative) const {
-  std::string path = path_;
-  std::string level;
-  std::istringstream levels(relative);
-  while (std::getline(levels, level, '/')) {
-    if (!level.empty()) path = path + platform::kPathSeparator + level;
-  }
-  return path;
-}
-
-std::string TempDirectory::MakeDirectory(const std::string& relative) const {
-  const std::string path = Path(relative);
-  fs::create_directories(fs::path(path));
-  return path;
-}
-
-std::string TempDirectory::WriteFile(const std::string& relative,
-                                     const std::string& content) const {
-  const std::string path = Path(relative);
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-  return path;
-}
 
 TestRegistry::TestRegistry(platform::RegistryRoot root, std::string base)
     : root_(root), base_(std::move(base)) {
@@ -291,7 +250,7 @@ void ChildFolder::Install(const std::string& programPath, const ChildPlan& plan)
   fs::create_directories(fs::path(programPath).parent_path());
   fs::remove(fs::path(programPath));
   // A copy, not a link: the host finds a running program by its resolved path.
-  const fs::path own(OwnProgramPath());
+  const fs::path own(TestProgramPath());
   fs::copy_file(own, fs::path(programPath));
   // The shared libraries beside the program go along (the host services).
   const fs::path target = fs::path(programPath).parent_path();
@@ -313,9 +272,9 @@ void ChildFolder::Install(const std::string& programPath, const ChildPlan& plan)
 
 std::optional<ChildReport> ChildFolder::Report(const std::string& programPath) const {
   const std::string file = ReportPath(folder_, programPath);
-  if (!FileExists(file)) return std::nullopt;
+  if (!Exists(file)) return std::nullopt;
   ChildReport report;
-  std::istringstream lines(ReadWholeFile(file));
+  std::istringstream lines(ReadBytes(file));
   std::string line;
   while (std::getline(lines, line)) {
     if (line.rfind("arg=", 0) == 0) {
@@ -399,28 +358,6 @@ RemovalBlocker::~RemovalBlocker() {
     fs::permissions(fs::path(folder_), fs::perms::owner_write, fs::perm_options::add, ignored);
   }
 #endif
-}
-
-std::string OwnProgramPath() {
-#ifdef _WIN32
-  char buffer[MAX_PATH * 4] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return std::string(buffer, length);
-#else
-  return fs::read_symlink("/proc/self/exe").string();
-#endif
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return fs::exists(fs::path(path), error);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 }  // namespace zeb::testing

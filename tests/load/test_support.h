@@ -1,7 +1,7 @@
-// Helpers of the loader's tests: environment variables and folders that are
-// restored or removed afterwards, registry keys the tests write (the
-// in-memory registry natively, the real one on Windows), and the test
-// program itself started as a child process.
+// Helpers of the loader's tests: environment variables that are restored
+// afterwards, registry keys the tests write (the in-memory registry natively,
+// the real one on Windows), and the test program itself started as a child
+// process. Temporary folders and file reading come from tests/support/files.h.
 #pragma once
 
 #include <cstdint>
@@ -25,28 +25,6 @@ class ScopedEnvironment {
  private:
   std::string name_;
   std::optional<std::string> saved_;
-};
-
-// A new empty folder below the system's temporary folder; removed with
-// everything in it.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  // The folder's path in the system's own form, without a trailing separator.
-  const std::string& path() const { return path_; }
-  // `relative` below the folder ('/' between levels), in the system's form.
-  std::string Path(const std::string& relative) const;
-  // Creates a folder (and its parents); its path.
-  std::string MakeDirectory(const std::string& relative) const;
-  // Writes a file (creating its folders); its path.
-  std::string WriteFile(const std::string& relative, const std::string& content) const;
-
- private:
-  std::string path_;
 };
 
 // Registry keys written by a test below one root. Natively the in-memory
@@ -162,11 +140,5 @@ class RemovalBlocker {
   void* handle_ = nullptr;
   bool active_ = false;
 };
-
-// The path of this test program.
-std::string OwnProgramPath();
-
-bool FileExists(const std::string& path);
-std::string ReadWholeFile(const std::string& path);
 
 }  // namespace zeb::testing

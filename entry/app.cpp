@@ -1,8 +1,6 @@
 // The module's application object and the module's load and unload.
 #include "entry/app.h"
 
-#include "load/main_window.h"
-
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -28,17 +26,9 @@ int CWinApp::ExitInstance() { return 0; }
 
 CWinApp* CurrentApp() { return g_app; }
 
-void* MainWindowOfCurrentThread() { return g_app != nullptr ? g_app->mainWindow() : nullptr; }
-
-bool StartApplication() {
-  if (g_app == nullptr || !g_app->InitInstance()) return false;
-  // The loader asks for the owner of the host's error dialog through this.
-  SetMainWindowProvider(&MainWindowOfCurrentThread);
-  return true;
-}
+bool StartApplication() { return g_app != nullptr && g_app->InitInstance(); }
 
 void StopApplication() {
-  SetMainWindowProvider(nullptr);
   if (g_app != nullptr) g_app->ExitInstance();
 }
 

@@ -22,19 +22,13 @@ class CWinApp {
 
   // The application's name, "" when it has none.
   const char* appName() const { return appName_; }
-  // The application's main window; the module has none, so null.
-  void* mainWindow() const { return mainWindow_; }
 
  private:
   const char* appName_;
-  void* mainWindow_ = nullptr;
 };
 
 // The module's application object, null before it is constructed.
 CWinApp* CurrentApp();
-// The main window of the calling thread's application, null when there is
-// none (owner of dialogs the module has the host show).
-void* MainWindowOfCurrentThread();
 
 // Runs the application's initialisation at module load; false when it
 // failed and the module must not be loaded.

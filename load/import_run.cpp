@@ -6,7 +6,6 @@
 #include "entry/p3project.h"
 #include "host/host.h"
 #include "load/discovery.h"
-#include "load/main_window.h"
 #include "load/registry.h"
 #include "platform/platform.h"
 
@@ -190,7 +189,8 @@ int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
 
   if (ffile_exists(logPath.c_str())) {
     status_write(kStatusProgress, 3, kLoadFailedStatus);
-    void* owner = CurrentMainWindow();
+    // The module runs on the host's thread: the host's main window owns the dialog.
+    void* owner = platform::MainWindowOfCurrentThread();
     gav_dlgs_close_errors(owner);
     gav_dlgs_show_errors(owner, logPath.c_str());
     return 0;

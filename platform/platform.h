@@ -190,6 +190,9 @@ using WindowHandle = void*;
 WindowHandle GetForegroundWindow();
 // Brings `window` to the foreground.
 void SetForegroundWindow(WindowHandle window);
+// The calling thread's main window: its first visible top-level window that
+// has no owner (in z-order); null when it has none. Natively always null.
+WindowHandle MainWindowOfCurrentThread();
 
 // A started process: owns its process and thread handles, closes both in its
 // destructor. Move-only.

@@ -402,6 +402,8 @@ WindowHandle GetForegroundWindow() { return nullptr; }
 
 void SetForegroundWindow(WindowHandle) {}
 
+WindowHandle MainWindowOfCurrentThread() { return nullptr; }
+
 Process::~Process() { ReapIfEnded(pid_); }
 
 Process::Process(Process&& other) noexcept

@@ -253,6 +253,23 @@ WindowHandle GetForegroundWindow() { return ::GetForegroundWindow(); }
 
 void SetForegroundWindow(WindowHandle window) { ::SetForegroundWindow(static_cast<HWND>(window)); }
 
+namespace {
+
+BOOL CALLBACK TakeUnownedVisibleWindow(HWND window, LPARAM found) {
+  if (!::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+}  // namespace
+
+WindowHandle MainWindowOfCurrentThread() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &TakeUnownedVisibleWindow,
+                      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 Process::~Process() {
   if (thread_ != nullptr) ::CloseHandle(static_cast<HANDLE>(thread_));
   if (process_ != nullptr) ::CloseHandle(static_cast<HANDLE>(process_));

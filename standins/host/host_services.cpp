@@ -51,6 +51,7 @@ class StandinProject final : public CzoProject {
 struct HostState {
   std::unique_ptr<StandinProject> project;
   std::vector<std::string> events;
+  void* dialogOwner = nullptr;  // given to the last error dialog call
 };
 
 HostState& State() {
@@ -222,6 +223,7 @@ CzoProject* zebhost_Project() { return zebhost::State().project.get(); }
 void zebhost_Reset() {
   zebhost::State().project.reset();
   zebhost::State().events.clear();
+  zebhost::State().dialogOwner = nullptr;
 }
 
 int zebhost_EventCount() { return static_cast<int>(zebhost::State().events.size()); }
@@ -232,7 +234,12 @@ const char* zebhost_EventAt(int index) {
   return events[static_cast<std::size_t>(index)].c_str();
 }
 
-void zebhost_ClearEvents() { zebhost::State().events.clear(); }
+void zebhost_ClearEvents() {
+  zebhost::State().events.clear();
+  zebhost::State().dialogOwner = nullptr;
+}
+
+void* zebhost_LastDialogOwner() { return zebhost::State().dialogOwner; }
 
 }  // extern "C"
 
@@ -375,9 +382,13 @@ void status_close() {
   std::fflush(stderr);
 }
 
-void gav_dlgs_close_errors(void*) { Record("close_errors"); }
+void gav_dlgs_close_errors(void* owner) {
+  zebhost::State().dialogOwner = owner;
+  Record("close_errors");
+}
 
-void gav_dlgs_show_errors(void*, const char* filePath) {
+void gav_dlgs_show_errors(void* owner, const char* filePath) {
+  zebhost::State().dialogOwner = owner;
   const std::string path(Text(filePath));
   Record("show_errors " + path);
   std::ifstream in(path, std::ios::binary);

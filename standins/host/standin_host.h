@@ -39,4 +39,7 @@ ZEBHOST_API void zebhost_Reset();
 ZEBHOST_API int zebhost_EventCount();
 ZEBHOST_API const char* zebhost_EventAt(int index);
 ZEBHOST_API void zebhost_ClearEvents();
+// The owner window given to the last error dialog call (close or show); null
+// when none was given or the events were cleared since.
+ZEBHOST_API void* zebhost_LastDialogOwner();
 }

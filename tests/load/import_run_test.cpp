@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "standins/host/standin_host.h"
 #include "tests/load/loader_fixture.h"
+#include "tests/support/test_window.h"
 
 namespace zeb {
 namespace {
@@ -467,7 +469,10 @@ TEST_F(LoadTest, HeapSettingsFileAddsHeapOptionsWithDefaultsAndCuts) {
   }
 }
 
+// The error dialog's owner is the host's main window on the calling thread
+// (on Windows a window of the test; natively there is none).
 TEST_F(LoadTest, ImporterLogMeansFailureAndIsShownInTheErrorDialog) {
+  testing::TestWindow hostWindow(true);
   testing::ChildPlan plan;
   plan.createFile = log_;
   children_.Install(javaw_, plan);
@@ -477,6 +482,7 @@ TEST_F(LoadTest, ImporterLogMeansFailureAndIsShownInTheErrorDialog) {
   expected.push_back("close_errors");
   expected.push_back("show_errors " + log_);
   EXPECT_EQ(HostEvents(), expected);
+  EXPECT_EQ(zebhost_LastDialogOwner(), hostWindow.handle());
   ExpectMessages({});
   EXPECT_TRUE(ApplicationStayedClosed());
 }

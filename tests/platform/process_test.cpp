@@ -21,6 +21,7 @@
 
 #include "platform/platform.h"
 #include "tests/support/files.h"
+#include "tests/support/test_window.h"
 
 namespace zeb::platform {
 namespace {
@@ -121,6 +122,28 @@ TEST_F(ProcessTest, MissingProgramIsFileNotFound) {
   EXPECT_FALSE(child.Start(program, Quote(program)));
   EXPECT_EQ(LastErrorCode(), kErrorFileNotFound);
   EXPECT_FALSE(child.started());
+}
+
+// The thread's main window is its first visible top-level window without an
+// owner: hidden and owned windows do not count, nor windows of other threads.
+TEST(MainWindowTest, IsTheThreadsVisibleUnownedTopLevelWindow) {
+  EXPECT_EQ(MainWindowOfCurrentThread(), nullptr);
+#ifdef _WIN32
+  testing::TestWindow hidden(false);
+  if (hidden.handle() == nullptr) {
+    GTEST_SKIP() << "no window can be created here (Windows without a display, as Wine without X)";
+  }
+  EXPECT_EQ(MainWindowOfCurrentThread(), nullptr);
+  testing::TestWindow main(true);
+  ASSERT_NE(main.handle(), nullptr);
+  // Created last, the owned window stands above its owner in z-order.
+  testing::TestWindow owned(true, main.handle());
+  ASSERT_NE(owned.handle(), nullptr);
+  EXPECT_EQ(MainWindowOfCurrentThread(), main.handle());
+  WindowHandle otherThreads = main.handle();
+  std::thread([&otherThreads] { otherThreads = MainWindowOfCurrentThread(); }).join();
+  EXPECT_EQ(otherThreads, nullptr);
+#endif
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ void DeriveThird(std::string_view id, std::string_view userTag, long long areaNu
 // Account code (code type 4), by the account number.
 bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code) {
   std::string_view tail = Cut(id, 7, 5);
-  long long account = ReadLeadingInteger(tail);
+  long long account = ReadLeadingDigits(tail);
   if (account < 100) {
     if (areaNumber == 91) {
       SetCodeNumber(code, " ", static_cast<int>(account), 3);
@@ -136,13 +136,13 @@ bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code)
 // Code fields
 
 long long ActivityNumber(std::string_view identifier) {
-  return ReadLeadingInteger(Cut(UpToNul(identifier), 0, 10));
+  return ReadLeadingDigits(Cut(UpToNul(identifier), 0, 10));
 }
 
 bool DeriveDictionaryCodes(std::string_view identifier, std::string_view userTag,
                            DictionaryCodes* codes) {
   std::string_view id = UpToNul(identifier);
-  long long areaNumber = ReadLeadingInteger(Cut(id, 0, 2));
+  long long areaNumber = ReadLeadingDigits(Cut(id, 0, 2));
   if (!DeriveCategory(id, &codes->codes[0])) return false;
   if (!DeriveArea(id, areaNumber, &codes->codes[1])) return false;
   DeriveThird(id, userTag, areaNumber, &codes->codes[2]);

@@ -56,7 +56,7 @@ CActivityCost::~CActivityCost() = default;
 
 int CActivityCost::MapProcurementResource(std::string_view identifier, char* resource) {
   std::string_view tail = identifier.size() > 7 ? identifier.substr(7) : std::string_view();
-  if (ReadLeadingInteger(tail) > 100) {
+  if (ReadLeadingDigits(tail) > 100) {
     for (const ProcurementRow& row : kProcurementTable) {
       if (row.code[0] == tail[0]) {
         SetResource(resource, row.resource);

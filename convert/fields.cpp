@@ -158,29 +158,55 @@ void StoreCut(char* area, std::size_t areaSize, std::string_view value) {
   std::memset(area + n, 0, areaSize - n);
 }
 
-long long ReadLeadingInteger(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+namespace {
+
+// The digits at the start of `text` as a number; `saturated` (with LLONG_MAX)
+// when they do not fit.
+long long ReadDigits(std::string_view text, bool* saturated) {
   // value * 10 + digit overflows when value exceeds LLONG_MAX / 10, or
   // equals it and the digit exceeds LLONG_MAX % 10.
   constexpr long long kLastSafe = LLONG_MAX / 10;
   constexpr int kLastDigit = static_cast<int>(LLONG_MAX % 10);
+  *saturated = false;
   long long value = 0;
-  if (text.size() - i <= 18) {
+  std::size_t i = 0;
+  if (text.size() <= 18) {
     // Eighteen digits cannot overflow.
     for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
-    return negative ? -value : value;
+    return value;
   }
   for (; i < text.size() && IsDigit(text[i]); ++i) {
     const int digit = text[i] - '0';
     if (value > kLastSafe || (value == kLastSafe && digit > kLastDigit)) {
-      return negative ? LLONG_MIN : LLONG_MAX;
+      *saturated = true;
+      return LLONG_MAX;
     }
     value = value * 10 + digit;
   }
-  return negative ? -value : value;
+  return value;
+}
+
+std::string_view SkipSpace(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  return text.substr(i);
+}
+
+}  // namespace
+
+long long ReadLeadingInteger(std::string_view text) {
+  text = SkipSpace(text);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || negative)) text.remove_prefix(1);
+  bool saturated = false;
+  const long long value = ReadDigits(text, &saturated);
+  if (!negative) return value;
+  return saturated ? LLONG_MIN : -value;
+}
+
+long long ReadLeadingDigits(std::string_view text) {
+  bool saturated = false;
+  return ReadDigits(SkipSpace(text), &saturated);
 }
 
 double ReadLeadingDecimal(std::string_view text) {

@@ -38,6 +38,10 @@ void StoreCut(char* area, std::size_t areaSize, std::string_view value);
 // allowed, reading stops at the first other character; 0 when there is no
 // digit. Saturates instead of overflowing.
 long long ReadLeadingInteger(std::string_view text);
+// Reads the leading digits of an identifier's part as a decimal number:
+// leading white space skipped, reading stops at the first character that is
+// not a digit (a sign included); 0 when there is none. Saturates.
+long long ReadLeadingDigits(std::string_view text);
 
 // Reads a leading decimal number as the C library's atof does for decimal
 // text (white space, sign, digits, point, exponent); 0 when there is none.

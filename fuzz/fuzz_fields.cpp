@@ -84,6 +84,12 @@ void CheckNumbers(std::string_view text) {
     copy = copy.substr(0, copy.find('\0'));
     long long expected = std::strtoll(copy.c_str(), nullptr, 10);
     Check(zeb::ReadLeadingInteger(copy) == expected, "ReadLeadingInteger reads as strtoll");
+    // ReadLeadingDigits reads the same but stops at a sign.
+    const std::size_t first = copy.find_first_not_of(" \t\n\v\f\r");
+    const bool startsWithSign =
+        first != std::string::npos && (copy[first] == '+' || copy[first] == '-');
+    Check(zeb::ReadLeadingDigits(copy) == (startsWithSign ? 0 : expected),
+          "ReadLeadingDigits reads as strtoll up to a sign");
   }
   // ReadLeadingDecimal reads decimal text as strtod; hexadecimal, infinity
   // and NaN spellings are not numbers to it.

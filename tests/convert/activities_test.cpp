@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "SDV ", " 052"},
         DerivationCase{"AreaZeroChar3Two", Id("00", "02000", "00001"), "TAG", true, "APRC", "ORDR",
                        "PROC", " 052"},
+        // A sign is not a digit: the area number reads as 0.
+        DerivationCase{"SignedAreaIsZero", Id("+5", "00001", "40010"), "TAG", true, "ECIV", "ORDR",
+                       "PROC", "40010"},
         DerivationCase{"AreaZeroChar3Three", Id("00", "03000", "00001"), "TAG", true, "APRC",
                        "ORDR", "SDV ", " 052"},
         DerivationCase{"AreaZeroChar3Blank", Id("00", "0 000", "00001"), "TAG", true, "APRC",
@@ -486,6 +489,9 @@ TEST(ActivityNumber, ReadsTheFirstTenCharacters) {
   EXPECT_EQ(ActivityNumber("000900009999"), 9000099);
   EXPECT_EQ(ActivityNumber("  12AB"), 12);
   EXPECT_EQ(ActivityNumber("ABC"), 0);
+  // Digits only: a sign ends the reading, so this is no high-numbered activity.
+  EXPECT_EQ(ActivityNumber("+00900010000"), 0);
+  EXPECT_EQ(ActivityNumber(" -12"), 0);
   EXPECT_EQ(ActivityNumber("123456789012"), 1234567890);
 }
 

@@ -319,6 +319,8 @@ TEST(MapProcurementResourceTest, ByTailAndAccountDigit) {
       {Identifier("000100", '3', "     "), "PRCPIPE", 0},
       {Identifier("000100", '4', "ABCDE"), "PRCCIVIL", 0},
       {Identifier("000100", '6', "-0500"), "PRCINST", 0},
+      // A sign is not a digit: the tail reads as 0.
+      {Identifier("000100", '5', "+0500"), "PRCSTEEL", 0},
       {Identifier("000100", '9', "00007"), "PRCPAINT", 0},
       {Identifier("000100", ' ', "00007"), "JUNK", 1},
       // Identifiers shorter than twelve characters.

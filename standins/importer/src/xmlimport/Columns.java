@@ -126,7 +126,8 @@ final class Columns {
   BigDecimal decimal(int column, int width, String what) {
     if (!ok) return null;
     String v = raw(column, width);
-    if (v.isBlank()) return null;
+    // A blank amount with an implied decimal point is written as blanks around the point.
+    if (v.isBlank() || v.strip().equals(".")) return null;
     if (!DECIMAL.matcher(v).matches()) {
       fail(where(column, width) + ": the " + what + " \"" + v + "\" is not a number");
       return null;

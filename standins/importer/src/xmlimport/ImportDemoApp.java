@@ -47,7 +47,8 @@ public final class ImportDemoApp {
     Problems problems = new Problems();
     try {
       importDirectory(dir, problems);
-    } catch (RuntimeException e) {
+    } catch (RuntimeException | OutOfMemoryError | StackOverflowError e) {
+      // The rows read so far are gone with the stack: there is room again to write the log.
       problems.addGeneral("internal error: " + e);
     }
     if (problems.isEmpty()) return LOADED;

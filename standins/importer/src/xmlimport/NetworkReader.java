@@ -119,7 +119,7 @@ final class NetworkReader {
       what = "field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"" + f[13] + "\"";
     } else if ((daysPerWeek = daysPerWeek(f[12])) == 0) {
       what = "field 13 (days per week) must be a number from 1 to 7, not \"" + f[12] + "\"";
-    } else if (!(f[8].isEmpty() && f[9].isEmpty() && f[10].isEmpty())) {
+    } else if (!(f[8].isBlank() && f[9].isBlank() && f[10].isBlank())) {
       date = projectDate(f[8], f[9], f[10]);
       if (date == null) {
         what = "fields 9 to 11 (years since 1900, month from 0, day) \"" + f[8] + "\", \"" + f[9]
@@ -141,6 +141,10 @@ final class NetworkReader {
   }
 
   private static LocalDate projectDate(String year, String month, String day) {
+    // A header date may pad its day with a blank (" 2SEP24"): the parts are read without blanks.
+    year = year.strip();
+    month = month.strip();
+    day = day.strip();
     if (!year.matches("[0-9]{1,3}") || !month.matches("[0-9]{1,2}") || !day.matches("[0-9]{1,2}")) {
       return null;
     }

@@ -41,6 +41,7 @@ public final class ImporterTests {
   static {
     CASES.put("ruk_directory_loads_exactly_its_rows", ImporterTests::rukDirectoryLoads);
     CASES.put("quorl_codes_are_told_apart_by_title_order", ImporterTests::quorlDirectoryLoads);
+    CASES.put("blanks_as_the_module_writes_them_load", ImporterTests::writtenBlanksLoad);
     CASES.put("second_load_replaces_the_project_only", ImporterTests::secondLoadReplaces);
     CASES.put("faulty_line_is_logged_and_nothing_loaded", ImporterTests::faultyLines);
     CASES.put("quorl_faulty_line_is_logged_and_nothing_loaded", ImporterTests::quorlFaultyLines);
@@ -94,6 +95,26 @@ public final class ImporterTests {
       Check.equal(counts.get(table), site.count(table), "rows in " + table);
     }
     Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+  }
+
+  // What the module writes for blank values loads as blank: a quantity of four blanks becomes
+  // blanks around the implied point, and a header date may pad its day with a blank.
+  private static void writtenBlanksLoad(String name) throws Exception {
+    Site site = Site.create(name);
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Layouts.project("DFLT1", "ESTIMATE", "DFLT", "DFLT", "DFLT", site.user,
+        site.password, "1", "105", "08", " 2", "MONDAY", "5", "RUK"));
+    d.lines(RESOURCE).add(assignment("A300", "LAB1", "   .   "));
+    d.lines(RESOURCE).add(assignment("A300", "", "   .   "));
+    loaded(site, site.load(d));
+    List<String> rows = new ArrayList<>();
+    for (String row : Fixtures.contents(site, "DFLT1")) {
+      if (row.startsWith("project: ") || row.startsWith("assignment: ")) rows.add(row);
+    }
+    Check.lines(List.of("project: DFLT1|ESTIMATE|DFLT|DFLT|DFLT|2005-09-02|MONDAY|5|RUK|tester",
+                    "assignment: A100|LAB1|12.5", "assignment: A200|LAB1|3",
+                    "assignment: A300|LAB1|null"),
+        rows, "project and assignments of DFLT1");
   }
 
   private static void quorlDirectoryLoads(String name) throws Exception {

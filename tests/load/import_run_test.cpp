@@ -473,6 +473,9 @@ TEST_F(LoadTest, HeapSettingsFileAddsHeapOptionsWithDefaultsAndCuts) {
 // (on Windows a window of the test; natively there is none).
 TEST_F(LoadTest, ImporterLogMeansFailureAndIsShownInTheErrorDialog) {
   testing::TestWindow hostWindow(true);
+  if (testing::WindowsRequired()) {
+    ASSERT_NE(hostWindow.handle(), nullptr);
+  }
   testing::ChildPlan plan;
   plan.createFile = log_;
   children_.Install(javaw_, plan);

@@ -131,6 +131,7 @@ TEST(MainWindowTest, IsTheThreadsVisibleUnownedTopLevelWindow) {
 #ifdef _WIN32
   testing::TestWindow hidden(false);
   if (hidden.handle() == nullptr) {
+    ASSERT_FALSE(testing::WindowsRequired()) << "no window could be created";
     GTEST_SKIP() << "no window can be created here (Windows without a display, as Wine without X)";
   }
   EXPECT_EQ(MainWindowOfCurrentThread(), nullptr);

@@ -1,5 +1,7 @@
 #include "tests/support/test_window.h"
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -29,5 +31,7 @@ TestWindow::TestWindow(bool, void*) {}
 TestWindow::~TestWindow() = default;
 
 #endif
+
+bool WindowsRequired() { return std::getenv("ZEB_TEST_REQUIRE_WINDOWS") != nullptr; }
 
 }  // namespace zeb::testing

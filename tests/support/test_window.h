@@ -21,4 +21,8 @@ class TestWindow {
   void* handle_ = nullptr;
 };
 
+// True when the environment asks for windows (ZEB_TEST_REQUIRE_WINDOWS set):
+// a window that cannot be created is then a failure of the test, not a skip.
+bool WindowsRequired();
+
 }  // namespace zeb::testing

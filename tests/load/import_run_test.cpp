@@ -20,6 +20,7 @@ namespace {
 using platform::MessageIcon;
 using platform::MessageOwner;
 using platform::RegistryRoot;
+using testing::HostEvents;
 
 // ---------------------------------------------------------------------------
 // Pure parts

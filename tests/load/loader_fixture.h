@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
+#include "tests/host/host_test_support.h"
 #include "tests/load/test_support.h"
 #include "tests/support/files.h"
 
@@ -44,12 +45,6 @@ class LoaderFixture : public ::testing::Test {
   }
 
   // The recorded host events (status lines, error dialog).
-  static std::vector<std::string> HostEvents() {
-    std::vector<std::string> events;
-    for (int i = 0; i < zebhost_EventCount(); ++i) events.emplace_back(zebhost_EventAt(i));
-    return events;
-  }
-
   static std::string Join(const std::string& directory, const std::string& name) {
     return directory + platform::kPathSeparator + name;
   }

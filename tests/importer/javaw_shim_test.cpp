@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace {
 
+using zeb::testing::Exists;
+using zeb::testing::ReadBytes;
 using DosFileNameFn = wchar_t*(CDECL*)(const char*);
 
 // The Windows path (drive Z:) of one of the machine's paths.
@@ -27,18 +30,9 @@ std::string DosPath(const std::string& unixPath) {
   return path;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteAll(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 struct Outcome {
@@ -75,7 +69,7 @@ class JavawShimTest : public ::testing::Test {
     root_ = DosPath(ZEB_SHIM_ROOT);
     work_ = DosPath(ZEB_SHIM_WORK);
     ASSERT_FALSE(javaw_.empty() || root_.empty() || work_.empty()) << "not running under Wine";
-    password_ = ReadAll(work_ + "\\password");
+    password_ = ReadBytes(work_ + "\\password");
     ASSERT_FALSE(password_.empty()) << "the setup test writes the password";
     // A folder whose long name has blanks, handed over by its 8.3 short name as the module does.
     netDir_ = work_ + "\\" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
@@ -120,7 +114,7 @@ TEST_F(JavawShimTest, LoadsFromWindowsAndShortPaths) {
   Outcome run = RunAndWait(javaw_, ImporterArguments(shortNetDir_));
   ASSERT_TRUE(run.started);
   EXPECT_EQ(0u, run.exitCode);
-  EXPECT_FALSE(Exists(netDir_ + "\\SPANNET.LOG")) << ReadAll(netDir_ + "\\SPANNET.LOG");
+  EXPECT_FALSE(Exists(netDir_ + "\\SPANNET.LOG")) << ReadBytes(netDir_ + "\\SPANNET.LOG");
 
   // The application, started through the shim as well, finds the project in the database.
   std::string out = work_ + "\\report";
@@ -130,7 +124,7 @@ TEST_F(JavawShimTest, LoadsFromWindowsAndShortPaths) {
                              root_ + "\" --out \"" + out + "\"");
   ASSERT_TRUE(app.started);
   EXPECT_EQ(0u, app.exitCode);
-  EXPECT_NE(std::string::npos, ReadAll(out + "\\schedule-report.txt").find("Project SHIMTEST1"));
+  EXPECT_NE(std::string::npos, ReadBytes(out + "\\schedule-report.txt").find("Project SHIMTEST1"));
 }
 
 TEST_F(JavawShimTest, LogIsWrittenWhenTheWaitEnds) {
@@ -140,7 +134,7 @@ TEST_F(JavawShimTest, LogIsWrittenWhenTheWaitEnds) {
   EXPECT_EQ(1u, run.exitCode);
   EXPECT_EQ(
       "Misc.Tmp line 1: field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"ruk\"\r\n",
-      ReadAll(netDir_ + "\\SPANNET.LOG"));
+      ReadBytes(netDir_ + "\\SPANNET.LOG"));
 }
 
 TEST_F(JavawShimTest, ExitStatusIsJavas) {

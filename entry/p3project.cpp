@@ -158,9 +158,12 @@ void P3Project::RefuseLineBreaks() {
   const struct {
     const char* what;
     const char* text;
-  } values[] = {{"project name", primaveraProjectName}, {"schedule title", scheduleTitle},
-                {"EPS identifier", epsId},              {"EPS name", epsName},
-                {"OBS name", obsName},                  {"user name", userName},
+  } values[] = {{"project name", primaveraProjectName},
+                {"schedule title", scheduleTitle},
+                {"EPS identifier", epsId},
+                {"EPS name", epsName},
+                {"OBS name", obsName},
+                {"user name", userName},
                 {"password", password}};
   if (!settingsError.empty()) return;
   for (const auto& value : values) {

@@ -70,7 +70,6 @@ std::string FormCommandLine(std::string_view programPath, std::string_view argum
 // `*exitCode` when that is given; false (last error set, nothing started)
 // when it was not, when the path is missing or empty or holds a double
 // quote, or when the arguments are missing.
-bool RunAndWait(const char* programPath, const char* arguments,
-                std::uint32_t* exitCode = nullptr);
+bool RunAndWait(const char* programPath, const char* arguments, std::uint32_t* exitCode = nullptr);
 
 }  // namespace zeb

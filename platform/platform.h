@@ -58,8 +58,7 @@ struct ShownMessage {
 // system's default caption. Where no box can be shown (native builds, a
 // Windows session without a desktop) the message is written to standard
 // error as one line "message [CAPTION]: TEXT" with line breaks as "\n".
-void ShowMessage(std::string_view text, const char* caption, MessageIcon icon,
-                 MessageOwner owner);
+void ShowMessage(std::string_view text, const char* caption, MessageIcon icon, MessageOwner owner);
 
 // While an object of this class lives, every ShowMessage is also recorded in
 // it (for tests). Recorders do not nest.

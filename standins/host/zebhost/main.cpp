@@ -11,15 +11,7 @@
 #include "convert/converter.h"
 #include "entry/p3project.h"
 #include "standins/host/standin_host.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-#endif
+#include "standins/host/zebhost/module_library.h"
 
 namespace {
 
@@ -129,22 +121,6 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
   return arguments;
 }
 
-// The folder of this program, where the module library lies beside it.
-std::string ProgramDirectory() {
-#ifdef _WIN32
-  char path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string program = length > 0 && length < sizeof path ? std::string(path, length) : "";
-  const std::size_t slash = program.find_last_of("\\/");
-#else
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string program = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
-  const std::size_t slash = program.find_last_of('/');
-#endif
-  return slash == std::string::npos ? std::string(".") : program.substr(0, slash);
-}
-
 using RukExport = int (*)(CzoProject*, int);
 using QuorlExport = int (*)(CzoProject*);
 
@@ -153,28 +129,8 @@ using QuorlExport = int (*)(CzoProject*);
 std::optional<int> CallExport(const Arguments& arguments, CzoProject* project) {
   const char* name = arguments.mode == zeb::kModeRuk ? "RUK_Create_Schedule_Import_init"
                                                      : "P3Project_Create_Schedule_Import_init";
-#ifdef _WIN32
-  const std::string library = ProgramDirectory() + "\\zebexport.dll";
-  HMODULE module = LoadLibraryA(library.c_str());
-  if (module == nullptr) {
-    std::fprintf(stderr, "zebhost: cannot load %s (error %lu)\n", library.c_str(),
-                 static_cast<unsigned long>(GetLastError()));
-    return std::nullopt;
-  }
-  FARPROC symbol = GetProcAddress(module, name);
-#else
-  const std::string library = ProgramDirectory() + "/zebexport.so";
-  void* module = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    std::fprintf(stderr, "zebhost: cannot load %s (%s)\n", library.c_str(), ::dlerror());
-    return std::nullopt;
-  }
-  void* symbol = ::dlsym(module, name);
-#endif
-  if (symbol == nullptr) {
-    std::fprintf(stderr, "zebhost: %s has no export %s\n", library.c_str(), name);
-    return std::nullopt;
-  }
+  void* symbol = zebhost::FindModuleExport(name);
+  if (symbol == nullptr) return std::nullopt;
   int result = 0;
   if (arguments.mode == zeb::kModeRuk) {
     RukExport run = nullptr;
@@ -185,8 +141,6 @@ std::optional<int> CallExport(const Arguments& arguments, CzoProject* project) {
     std::memcpy(&run, &symbol, sizeof run);
     result = run(project);
   }
-  // The library stays loaded until the program ends, as a host keeps its
-  // modules.
   return result;
 }
 

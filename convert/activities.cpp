@@ -15,13 +15,6 @@ namespace {
 constexpr std::size_t kMainPartWidth = 108;
 constexpr long long kFirstHighNumberedActivity = 9000100;
 
-// The character at `column`, or the terminator where the text ends.
-char CharAt(std::string_view text, std::size_t column) {
-  return column < text.size() ? text[column] : '\0';
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 void SetCode(DerivedCode* code, std::string_view text) {
   if (text.size() > sizeof code->text - 1) text = text.substr(0, sizeof code->text - 1);
   if (!text.empty()) std::memcpy(code->text, text.data(), text.size());
@@ -111,7 +104,7 @@ void DeriveThird(std::string_view id, std::string_view userTag, long long areaNu
 // Account code (code type 4), by the account number.
 bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code) {
   std::string_view tail = Cut(id, 7, 5);
-  long long account = ReadLeadingDigits(tail);
+  long long account = ReadDigits(tail).value;
   if (account < 100) {
     if (areaNumber == 91) {
       SetCodeNumber(code, " ", static_cast<int>(account), 3);
@@ -136,13 +129,13 @@ bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code)
 // Code fields
 
 long long ActivityNumber(std::string_view identifier) {
-  return ReadLeadingDigits(Cut(UpToNul(identifier), 0, 10));
+  return ReadDigits(Cut(UpToNul(identifier), 0, 10)).value;
 }
 
 bool DeriveDictionaryCodes(std::string_view identifier, std::string_view userTag,
                            DictionaryCodes* codes) {
   std::string_view id = UpToNul(identifier);
-  long long areaNumber = ReadLeadingDigits(Cut(id, 0, 2));
+  long long areaNumber = ReadDigits(Cut(id, 0, 2)).value;
   if (!DeriveCategory(id, &codes->codes[0])) return false;
   if (!DeriveArea(id, areaNumber, &codes->codes[1])) return false;
   DeriveThird(id, userTag, areaNumber, &codes->codes[2]);

@@ -38,10 +38,6 @@ std::string_view CopiedText(std::string_view source, std::size_t n) {
 // Index 0 to 3 for the type digits "1" to "4"; -1 for any other character.
 int TypeIndexOfDigit(char digit) { return digit >= '1' && digit <= '4' ? digit - '1' : -1; }
 
-char CharAt(std::string_view text, std::size_t column) {
-  return column < text.size() ? text[column] : '\0';
-}
-
 // A title line: "T", a bar, the type digit, a bar, the title from column 4.
 std::string TitleLine(char digit, std::string_view title, std::size_t titleWidth) {
   std::string line(kTitleLineWidth, ' ');

@@ -87,12 +87,6 @@ class NetworkFilesGuard {
   NetworkFiles& files_;
 };
 
-// The text of a fixed area up to its first NUL, at most `size` characters.
-std::string_view AreaText(const char* area, std::size_t size) {
-  const void* end = std::memchr(area, '\0', size);
-  return std::string_view(area, end ? static_cast<const char*>(end) - area : size);
-}
-
 std::string DateText(const std::string& day, const std::string& month, const std::string& year) {
   return day + "-" + month + "-" + year;
 }

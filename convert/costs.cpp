@@ -56,7 +56,7 @@ CActivityCost::~CActivityCost() = default;
 
 int CActivityCost::MapProcurementResource(std::string_view identifier, char* resource) {
   std::string_view tail = identifier.size() > 7 ? identifier.substr(7) : std::string_view();
-  if (ReadLeadingDigits(tail) > 100) {
+  if (ReadDigits(tail).value > 100) {
     for (const ProcurementRow& row : kProcurementTable) {
       if (row.code[0] == tail[0]) {
         SetResource(resource, row.resource);
@@ -97,7 +97,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
   };
   const std::string_view firstType = Cut(record, 20, 1);
   const std::string_view firstAmount = Cut(record, 24, 8);
-  if (ReadLeadingInteger(firstAmount) > 0) {
+  if (ReadInteger(firstAmount).value > 0) {
     CopyField(line + 0, identifier, 12);
     CopyField(line + 22, firstType, 1);
     CopyField(line + 24, firstAmount, 8);
@@ -109,7 +109,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
 
   const std::string_view labourType = Cut(record, 34, 1);
   const std::string_view labourAmount = Cut(record, 38, 8);
-  const long long labour = ReadLeadingInteger(labourAmount);
+  const long long labour = ReadInteger(labourAmount).value;
   if (labour > kLabourWarningLimit) {
     char message[80];
     std::snprintf(message, sizeof message, "Amount (labor) %lld > 21000000 in RESR Card", labour);

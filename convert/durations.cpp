@@ -35,11 +35,7 @@ void ShowError(const std::string& text) {
 }
 
 // The text of the duration area: up to its terminator, at most 8 characters.
-std::string_view DurationText(const char* duration) {
-  const void* end = std::memchr(duration, '\0', kDurationArea);
-  return std::string_view(
-      duration, end != nullptr ? static_cast<const char*>(end) - duration : kDurationArea);
-}
+std::string_view DurationText(const char* duration) { return AreaText(duration, kDurationArea); }
 
 // Replaces the duration area's text by `text` (at most 7 characters).
 void StoreDuration(char* duration, const char* text, int length) {
@@ -171,7 +167,7 @@ void ConvertActivityDuration(EngineeringAccounts& accounts, std::string_view run
     if (hours < kMinWholeDayHours) hours = kMinWholeDayHours;
     StoreDuration(duration, text, FormatRightAligned(text, sizeof text, hours, 4));
   } else if (runMode == "Quorl") {
-    double days = ReadLeadingDecimal(DurationText(duration));
+    double days = ReadDecimal(DurationText(duration)).value;
     // Bounded before the conversion to single precision (which must stay in
     // its range); the result's own bound lies far inside.
     days = std::isnan(days) ? 0.0 : std::clamp(days, -1e7, 1e7);

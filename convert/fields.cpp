@@ -10,24 +10,7 @@
 namespace zeb {
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-
-// Non-zero when one of the eight bytes of `word` is zero. The lowest marked
-// byte is exact (false marks lie only above a true one).
-std::uint64_t HasZeroByte(std::uint64_t word) {
-  return (word - kEveryByte) & ~word & (kEveryByte * 0x80);
-}
-
-// The high bit of every byte of `word` that is zero, and of no other.
-std::uint64_t ZeroBytes(std::uint64_t word) {
-  const std::uint64_t low7 = kEveryByte * 0x7F;
-  return ~(((word & low7) + low7) | word | low7);
-}
 
 std::uint64_t LoadWord(const char* text) {
   std::uint64_t word;
@@ -35,41 +18,10 @@ std::uint64_t LoadWord(const char* text) {
   return word;
 }
 
-// Copies `n` characters; short copies in at most two moves of a word or
-// half a word (they may overlap), none outside the `n` characters.
-void CopyChars(char* dest, const char* source, std::size_t n) {
-  if (n >= 16) {
-    std::memcpy(dest, source, n);
-  } else if (n >= 8) {
-    const std::uint64_t first = LoadWord(source);
-    const std::uint64_t last = LoadWord(source + n - 8);
-    std::memcpy(dest, &first, 8);
-    std::memcpy(dest + n - 8, &last, 8);
-  } else if (n >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, source, 4);
-    std::memcpy(&last, source + n - 4, 4);
-    std::memcpy(dest, &first, 4);
-    std::memcpy(dest + n - 4, &last, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) dest[i] = source[i];
-  }
-}
-
 // Position of the last `c` among the first `n` characters of `text`, or n
 // when there is none.
 std::size_t LastIndexOf(const char* text, std::size_t n, char c) {
-  std::size_t end = n;
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t pattern = kEveryByte * static_cast<unsigned char>(c);
-    while (end >= 8) {
-      const std::uint64_t found = ZeroBytes(LoadWord(text + end - 8) ^ pattern);
-      if (found != 0) return end - 8 + (63 - static_cast<std::size_t>(std::countl_zero(found))) / 8;
-      end -= 8;
-    }
-  }
-  while (end > 0) {
+  for (std::size_t end = n; end > 0;) {
     if (text[--end] == c) return end;
   }
   return n;
@@ -113,137 +65,10 @@ double ReadImpliedDecimalDays(std::string_view text) {
   std::memcpy(buffer, text.data(), head);
   buffer[head] = '.';
   buffer[head + 1] = text[head];
-  return ReadLeadingDecimal(std::string_view(buffer, head + 2));
+  return ReadDecimal(std::string_view(buffer, head + 2)).value;
 }
 
 }  // namespace
-
-std::string_view TrimTrailing(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\n')) --end;
-  return text.substr(0, end);
-}
-
-void CopyField(char* dest, std::string_view source, std::size_t n) {
-  const std::size_t limit = n < source.size() ? n : source.size();
-  const char* text = source.data();
-  // The characters before the end (a NUL or a line feed), found eight at a
-  // time, are copied in one move.
-  std::size_t length = limit;
-  if (std::endian::native == std::endian::little && limit >= 8) {
-    // Words from the start, the last one ending at the limit (it may
-    // overlap the one before).
-    for (std::size_t at = 0;; at += 8) {
-      if (at + 8 > limit) at = limit - 8;
-      const std::uint64_t word = LoadWord(text + at);
-      const std::uint64_t ends = HasZeroByte(word) | HasZeroByte(word ^ (kEveryByte * '\n'));
-      if (ends != 0) {
-        length = at + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
-        break;
-      }
-      if (at + 8 == limit) break;
-    }
-  } else {
-    length = 0;
-    while (length < limit && text[length] != '\0' && text[length] != '\n') ++length;
-  }
-  CopyChars(dest, text, length);
-}
-
-void StoreCut(char* area, std::size_t areaSize, std::string_view value) {
-  if (areaSize == 0) return;
-  std::size_t n = value.size() < areaSize - 1 ? value.size() : areaSize - 1;
-  // An empty value may have no data at all.
-  if (n > 0) std::memcpy(area, value.data(), n);
-  std::memset(area + n, 0, areaSize - n);
-}
-
-namespace {
-
-// The digits at the start of `text` as a number; `saturated` (with LLONG_MAX)
-// when they do not fit.
-long long ReadDigits(std::string_view text, bool* saturated) {
-  // value * 10 + digit overflows when value exceeds LLONG_MAX / 10, or
-  // equals it and the digit exceeds LLONG_MAX % 10.
-  constexpr long long kLastSafe = LLONG_MAX / 10;
-  constexpr int kLastDigit = static_cast<int>(LLONG_MAX % 10);
-  *saturated = false;
-  long long value = 0;
-  std::size_t i = 0;
-  if (text.size() <= 18) {
-    // Eighteen digits cannot overflow.
-    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
-    return value;
-  }
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    const int digit = text[i] - '0';
-    if (value > kLastSafe || (value == kLastSafe && digit > kLastDigit)) {
-      *saturated = true;
-      return LLONG_MAX;
-    }
-    value = value * 10 + digit;
-  }
-  return value;
-}
-
-std::string_view SkipSpace(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  return text.substr(i);
-}
-
-}  // namespace
-
-long long ReadLeadingInteger(std::string_view text) {
-  text = SkipSpace(text);
-  const bool negative = !text.empty() && text.front() == '-';
-  if (!text.empty() && (text.front() == '+' || negative)) text.remove_prefix(1);
-  bool saturated = false;
-  const long long value = ReadDigits(text, &saturated);
-  if (!negative) return value;
-  return saturated ? LLONG_MIN : -value;
-}
-
-long long ReadLeadingDigits(std::string_view text) {
-  bool saturated = false;
-  return ReadDigits(SkipSpace(text), &saturated);
-}
-
-double ReadLeadingDecimal(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::size_t start = i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  // An exponent counts only when at least one digit follows it.
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j])) ++j;
-      i = j;
-    }
-  }
-  double value = 0.0;
-  auto [ptr, ec] =
-      std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    // Too large gives infinity, too small zero, as the C library does.
-    std::size_t e = start;
-    while (e < i && text[e] != 'e' && text[e] != 'E') ++e;
-    bool tiny = e < i && e + 1 < i && text[e + 1] == '-';
-    value = tiny ? 0.0 : HUGE_VAL;
-  }
-  (void)ptr;
-  return negative ? -value : value;
-}
 
 int FormatRightAligned(char* area, std::size_t areaSize, long long value, int width) {
   char digits[24];

@@ -1,5 +1,5 @@
 // Small pure operations that take the schedule interface file's records
-// apart: trimming, fixed-width copying, the record parsers and length rules,
+// apart: the record parsers and length rules,
 // the day-to-hour conversions and the relationship type mapping. None does
 // input or output, keeps state or allocates.
 //
@@ -10,43 +10,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/number.h"
+#include "text/text.h"
+
 namespace zeb {
 
 // The text without its trailing blanks and line feeds (tabs and carriage
 // returns stay).
-std::string_view TrimTrailing(std::string_view text);
-
-// Lays `source` over `dest` from its first character: stops at the end of
-// the source, at a NUL or line feed, or after `n` characters. Writes no
-// terminator; the destination's later characters stay as they were.
-void CopyField(char* dest, std::string_view source, std::size_t n);
-
-// Up to `n` characters of `record` from `column` (fewer where the record
-// ends; empty when the column lies beyond it).
-// An empty cut points at the record's end, so it can be copied like any
-// other value.
-inline std::string_view Cut(std::string_view record, std::size_t column, std::size_t n) {
-  if (column >= record.size()) return record.substr(record.size());
-  return record.substr(column, n);
-}
-
-// Copies a cut value into a terminated area of `areaSize` characters
-// (terminator included); longer values are cut to fit.
-void StoreCut(char* area, std::size_t areaSize, std::string_view value);
-
-// Reads a leading decimal integer: leading white space and one sign
-// allowed, reading stops at the first other character; 0 when there is no
-// digit. Saturates instead of overflowing.
-long long ReadLeadingInteger(std::string_view text);
-// Reads the leading digits of an identifier's part as a decimal number:
-// leading white space skipped, reading stops at the first character that is
-// not a digit (a sign included); 0 when there is none. Saturates.
-long long ReadLeadingDigits(std::string_view text);
-
-// Reads a leading decimal number as the C library's atof does for decimal
-// text (white space, sign, digits, point, exponent); 0 when there is none.
-// Hexadecimal, "inf" and "nan" are not numbers here.
-double ReadLeadingDecimal(std::string_view text);
+inline std::string_view TrimTrailing(std::string_view text) { return TrimEnd(text, " \n"); }
 
 // Writes `value` in decimal, right-aligned with blanks in at least `width`
 // characters, exactly as snprintf(area, areaSize, "%*lld", width, value)

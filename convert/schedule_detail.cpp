@@ -16,18 +16,13 @@ constexpr const char* kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN
 // The first line is read as at most this many characters.
 constexpr std::size_t kDetailLineLimit = 255;
 
-bool IsFieldSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view TrimSpace(std::string_view text) {
-  while (!text.empty() && IsFieldSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsFieldSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
+// A field is trimmed of blanks, tabs, carriage returns and line feeds.
+std::string_view TrimSpace(std::string_view text) { return Trim(text, " \t\r\n"); }
 
 // A decimal number as the C library's atoi reads it, kept one step inside
 // the range of int so that a year can be moved by one without overflow.
 int ReadNumber(std::string_view text) {
-  long long value = ReadLeadingInteger(text);
+  long long value = ReadInteger(text).value;
   if (value > INT_MAX - 1) return INT_MAX - 1;
   if (value < INT_MIN + 1) return INT_MIN + 1;
   return static_cast<int>(value);
@@ -37,9 +32,7 @@ std::string Decimal(int value) { return std::to_string(value); }
 
 std::string UpperCase(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result) c = ToUpperAscii(c);
   return result;
 }
 

@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace zeb {
+#include "text/text.h"
 
-// The text as C code would see it: up to its first NUL byte.
-inline std::string_view UpToNul(std::string_view text) {
-  std::size_t end = text.find('\0');
-  return end == std::string_view::npos ? text : text.substr(0, end);
-}
+namespace zeb {
 
 // A terminated copy of a text (cut at its first NUL byte) for interfaces that
 // take const char*. Short texts stay in an inline buffer, so the usual field

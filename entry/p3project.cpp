@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace zeb {
 namespace {
@@ -31,14 +32,6 @@ constexpr int kProjectNameBuffer = 2048;
 constexpr std::size_t kMaxEpsId = 33;
 
 std::string_view Text(const char* text) { return text == nullptr ? std::string_view() : text; }
-
-// Copies `text` into the fixed field, cut to what the field holds.
-template <std::size_t N>
-void SetField(char (&field)[N], std::string_view text) {
-  const std::size_t length = text.size() < N ? text.size() : N - 1;
-  text.copy(field, length);
-  field[length] = '\0';
-}
 
 template <std::size_t N>
 bool Fits(const char (&)[N], std::string_view text) {
@@ -107,7 +100,7 @@ bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
         "The project directory \"" + directory + "\" is too long for the network files.";
     return false;
   }
-  SetField(settings.networkDir, *shortForm);
+  StoreCut(settings.networkDir, *shortForm);
   return true;
 }
 
@@ -119,11 +112,11 @@ bool SetInterfaceFile(P3Project& settings, const std::string& fileName) {
   if (!Fits(settings.interfaceFile, path)) {
     settings.settingsError =
         "The path of the schedule interface file \"" + path + "\" is too long.";
-    SetField(settings.networkDir, kUntitledDirectory);
+    StoreCut(settings.networkDir, kUntitledDirectory);
     settings.interfaceFile[0] = '\0';
     return false;
   }
-  SetField(settings.interfaceFile, path);
+  StoreCut(settings.interfaceFile, path);
   return true;
 }
 
@@ -179,7 +172,7 @@ P3Project::~P3Project() = default;
 
 void P3Project::ResetSettings() {
   scheduleTitle[0] = '\0';
-  SetField(networkDir, kUntitledDirectory);
+  StoreCut(networkDir, kUntitledDirectory);
   hostProjectName[0] = '\0';
   scenarioName[0] = '\0';
   primaveraProjectName[0] = '\0';
@@ -208,13 +201,13 @@ void P3Project::LoadRukSettings(CzoProject* project) {
     std::string name = ReadItem(config, "Primavera Project Name", slot).value_or("DFLT");
     // Names shorter than four characters are padded with "_".
     if (name.size() < 4) name.append(4 - name.size(), '_');
-    SetField(primaveraProjectName, name);
+    StoreCut(primaveraProjectName, name);
     // The name is also the interface file's name; one that would lead out
     // of the network directory is refused rather than followed.
     if (!IsPlainFileName(name)) {
       settingsError = "The Primavera project name \"" + name +
                       "\" cannot name the schedule interface file: it contains a folder part.";
-      SetField(networkDir, kUntitledDirectory);
+      StoreCut(networkDir, kUntitledDirectory);
       interfaceFile[0] = '\0';
       return;
     }
@@ -222,11 +215,11 @@ void P3Project::LoadRukSettings(CzoProject* project) {
   }
 
   const std::optional<std::string> registryUser = RegistryUserName();
-  SetField(userName, registryUser.value_or(kDefaultUserName));
-  SetField(password, registryUser ? *registryUser : DefaultPassword());
-  SetField(epsId, primaveraProjectName);
-  SetField(epsName, primaveraProjectName);
-  SetField(obsName, primaveraProjectName);
+  StoreCut(userName, registryUser.value_or(kDefaultUserName));
+  StoreCut(password, registryUser ? *registryUser : DefaultPassword());
+  StoreCut(epsId, primaveraProjectName);
+  StoreCut(epsName, primaveraProjectName);
+  StoreCut(obsName, primaveraProjectName);
 }
 
 void P3Project::LoadQuorlSettings(CzoProject* project) {
@@ -269,9 +262,9 @@ void P3Project::LoadQuorlSettings(CzoProject* project) {
     }
   }
 
-  SetField(primaveraProjectName, title);
-  SetField(hostProjectName, projectName);
-  SetField(scenarioName, scenario);
+  StoreCut(primaveraProjectName, title);
+  StoreCut(hostProjectName, projectName);
+  StoreCut(scenarioName, scenario);
 
   // The host is asked with the names as it gave them, whole.
   const std::optional<std::string> directory = ProjectDirectory(projectName, scenario);
@@ -279,12 +272,12 @@ void P3Project::LoadQuorlSettings(CzoProject* project) {
   if (!TakeNetworkDirectory(*this, *directory)) return;
   if (!SetInterfaceFile(*this, "SPANNET")) return;
 
-  SetField(scheduleTitle, primaveraProjectName);
-  SetField(epsId, eps.empty() ? std::string_view(primaveraProjectName) : eps);
-  SetField(epsName, epsTitle.empty() ? std::string_view(primaveraProjectName) : epsTitle);
-  SetField(obsName, obs.empty() ? std::string_view(primaveraProjectName) : obs);
-  SetField(userName, user);
-  SetField(password, secret);
+  StoreCut(scheduleTitle, primaveraProjectName);
+  StoreCut(epsId, eps.empty() ? std::string_view(primaveraProjectName) : eps);
+  StoreCut(epsName, epsTitle.empty() ? std::string_view(primaveraProjectName) : epsTitle);
+  StoreCut(obsName, obs.empty() ? std::string_view(primaveraProjectName) : obs);
+  StoreCut(userName, user);
+  StoreCut(password, secret);
 }
 
 }  // namespace zeb

@@ -78,20 +78,23 @@ void CheckTrimAndCopy(std::string_view record) {
 }
 
 void CheckNumbers(std::string_view text) {
-  // ReadLeadingInteger reads as strtoll (base 10, saturating).
+  // ReadInteger reads as strtoll (base 10, saturating).
   {
     std::string copy(text.substr(0, 100));
     copy = copy.substr(0, copy.find('\0'));
-    long long expected = std::strtoll(copy.c_str(), nullptr, 10);
-    Check(zeb::ReadLeadingInteger(copy) == expected, "ReadLeadingInteger reads as strtoll");
-    // ReadLeadingDigits reads the same but stops at a sign.
+    char* end = nullptr;
+    long long expected = std::strtoll(copy.c_str(), &end, 10);
+    const zeb::NumberRead<long long> read = zeb::ReadInteger(copy);
+    Check(read.value == expected, "ReadInteger reads as strtoll");
+    Check(read.end - copy.data() == end - copy.c_str(), "ReadInteger ends where strtoll does");
+    // ReadDigits reads the same but stops at a sign.
     const std::size_t first = copy.find_first_not_of(" \t\n\v\f\r");
     const bool startsWithSign =
         first != std::string::npos && (copy[first] == '+' || copy[first] == '-');
-    Check(zeb::ReadLeadingDigits(copy) == (startsWithSign ? 0 : expected),
-          "ReadLeadingDigits reads as strtoll up to a sign");
+    Check(zeb::ReadDigits(copy).value == (startsWithSign ? 0 : expected),
+          "ReadDigits reads as strtoll up to a sign");
   }
-  // ReadLeadingDecimal reads decimal text as strtod; hexadecimal, infinity
+  // ReadDecimal reads decimal text as strtod; hexadecimal, infinity
   // and NaN spellings are not numbers to it.
   {
     std::string copy(text.substr(0, 100));
@@ -105,14 +108,17 @@ void CheckNumbers(std::string_view text) {
     if (start.size() >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X')) {
       special = true;
     }
-    double value = zeb::ReadLeadingDecimal(copy);
-    Check(!std::isnan(value), "ReadLeadingDecimal never gives NaN");
+    const zeb::NumberRead<double> read = zeb::ReadDecimal(copy);
+    const double value = read.value;
+    Check(!std::isnan(value), "ReadDecimal never gives NaN");
     if (!special) {
-      double expected = std::strtod(copy.c_str(), nullptr);
+      char* end = nullptr;
+      double expected = std::strtod(copy.c_str(), &end);
       // Below the normal range the C libraries differ (subnormal or zero).
       bool tiny = std::fabs(expected) < DBL_MIN;
       Check(value == expected || (tiny && std::fabs(value) < DBL_MIN),
-            "ReadLeadingDecimal reads as strtod");
+            "ReadDecimal reads as strtod");
+      Check(read.end - copy.data() == end - copy.c_str(), "ReadDecimal ends where strtod does");
     }
   }
   // The day-to-hour conversions take texts of at most 80 characters; they
@@ -140,7 +146,7 @@ void CheckNumbers(std::string_view text) {
   }
   // FormatRightAligned formats as snprintf.
   {
-    long long value = zeb::ReadLeadingInteger(text.substr(0, 30));
+    long long value = zeb::ReadInteger(text.substr(0, 30)).value;
     for (int width : {0, 4, 5, 25}) {
       for (std::size_t areaSize :
            {std::size_t{1}, std::size_t{5}, std::size_t{6}, std::size_t{32}}) {

@@ -8,6 +8,8 @@
 #include "host/host.h"
 #include "load/registry.h"
 #include "platform/platform.h"
+#include "text/number.h"
+#include "text/text.h"
 
 namespace zeb {
 
@@ -29,31 +31,11 @@ std::string InstallDirectory() {
 }
 
 std::string Joined(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  path += platform::kPathSeparator;
-  path += name;
-  return path;
+  return JoinWithSeparator(directory, name, platform::kPathSeparator);
 }
 
 std::string JavawBelow(const std::string& javaHome) {
   return Joined(Joined(javaHome, "bin"), "javaw.exe");
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 }  // namespace
@@ -126,7 +108,7 @@ bool FindJavaHome(const std::string& keyPath, std::string& javaHome) {
   std::string valueName;
   std::uint32_t type = platform::kRegNone;
   while (runtime.EnumValue(valueName, type)) {
-    if (!EqualsIgnoringCase(valueName, kJavaHomeValue)) continue;
+    if (!EqualsIgnoreCase(valueName, kJavaHomeValue)) continue;
     std::string home;
     if (runtime.QueryString(kJavaHomeValue, home) && !home.empty()) {
       javaHome = std::move(home);
@@ -136,52 +118,7 @@ bool FindJavaHome(const std::string& keyPath, std::string& javaHome) {
   return false;
 }
 
-double ReadVersionNumber(std::string_view name) {
-  std::size_t pos = 0;
-  while (pos < name.size() && IsSpace(name[pos])) ++pos;
-  bool negative = false;
-  if (pos < name.size() && (name[pos] == '+' || name[pos] == '-')) {
-    negative = name[pos] == '-';
-    ++pos;
-  }
-  // The decimal magnitude of the number (position of its first significant
-  // digit relative to the point), to tell an overflow from an underflow.
-  const std::size_t numberStart = pos;
-  std::size_t digits = 0;
-  long magnitude = 0;
-  bool significant = false;
-  for (; pos < name.size() && IsDigit(name[pos]); ++pos, ++digits) {
-    significant = significant || name[pos] != '0';
-    if (significant) ++magnitude;
-  }
-  if (pos < name.size() && name[pos] == '.') {
-    for (++pos; pos < name.size() && IsDigit(name[pos]); ++pos, ++digits) {
-      if (!significant && name[pos] == '0') --magnitude;
-      significant = significant || name[pos] != '0';
-    }
-  }
-  if (digits == 0) return 0.0;
-  if (pos < name.size() && (name[pos] == 'e' || name[pos] == 'E')) {
-    std::size_t exponent = pos + 1;
-    const bool negativeExponent = exponent < name.size() && name[exponent] == '-';
-    if (exponent < name.size() && (name[exponent] == '+' || name[exponent] == '-')) ++exponent;
-    if (exponent < name.size() && IsDigit(name[exponent])) {
-      long exponentValue = 0;
-      for (pos = exponent; pos < name.size() && IsDigit(name[pos]); ++pos) {
-        if (exponentValue < 100000) exponentValue = exponentValue * 10 + (name[pos] - '0');
-      }
-      magnitude += negativeExponent ? -exponentValue : exponentValue;
-    }
-  }
-  double value = 0.0;
-  const auto result = std::from_chars(name.data() + numberStart, name.data() + pos, value,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // As atof: a number too large is huge, one too small is zero.
-    value = magnitude > 0 ? HUGE_VAL : 0.0;
-  }
-  return negative ? -value : value;
-}
+double ReadVersionNumber(std::string_view name) { return ReadDecimal(name).value; }
 
 void ShowLastSystemError() {
   const std::string text = platform::SystemErrorText(platform::LastErrorCode());

@@ -8,6 +8,7 @@
 #include "load/discovery.h"
 #include "load/registry.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace zeb {
 
@@ -49,21 +50,14 @@ void ShowRefusal(const std::string& text) {
 }
 
 std::string Joined(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  path += platform::kPathSeparator;
-  path += name;
-  return path;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return JoinWithSeparator(directory, name, platform::kPathSeparator);
 }
 
 bool HasQuote(std::string_view text) { return text.find('"') != std::string_view::npos; }
 
 bool IsSingleWord(std::string_view text) {
   for (char c : text) {
-    if (c == '"' || IsBlank(c)) return false;
+    if (c == '"' || IsSpace(c)) return false;
   }
   return true;
 }

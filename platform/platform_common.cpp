@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "text/text.h"
 
 namespace zeb::platform {
 namespace {
@@ -19,17 +20,10 @@ MessageRecorder* g_recorder = nullptr;
 std::mutex g_clockMutex;
 std::optional<LocalDate> g_fixedDate;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 std::string JoinPath(std::string_view directory, std::string_view name) {
-  std::string result(directory);
-  if (!result.empty() && result.back() != kPathSeparator && result.back() != '/') {
-    result += kPathSeparator;
-  }
-  result += name;
-  return result;
+  return zeb::JoinPath(directory, name, kPathSeparator);
 }
 
 MessageRecorder::MessageRecorder() { g_recorder = this; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace zeb::platform {
 namespace {
@@ -35,17 +36,6 @@ struct OpenKey {
 
 std::mutex g_mutex;
 std::shared_ptr<RegistryNode> g_roots[3];
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::shared_ptr<RegistryNode>& Root(RegistryRoot root) {
   auto& node = g_roots[static_cast<int>(root)];

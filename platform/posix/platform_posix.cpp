@@ -22,6 +22,7 @@
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "text/text.h"
 
 extern char** environ;
 
@@ -120,22 +121,7 @@ struct DirectorySearch {
   int dotsConsidered = 0;
 };
 
-std::string Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]);
-    const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
-}
+std::string Trim(std::string_view text) { return std::string(zeb::Trim(text, " \t\r\n")); }
 
 // A child that nobody waits for any more goes on running; it is reaped here
 // if it has already ended, so that it does not stay behind as a zombie.

@@ -1,27 +1,13 @@
 // Parsing of the stand-in host's INI project files.
 #include "standins/host/project_file.h"
 
-#include <cctype>
+#include "text/text.h"
 
 namespace zebhost {
 
-std::string_view TrimBlanks(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view TrimBlanks(std::string_view text) { return zeb::Trim(text, " \t\r"); }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return zeb::EqualsIgnoreCase(a, b); }
 
 const std::string* IniSection::Find(std::string_view key) const {
   for (const auto& [name, value] : entries) {

@@ -301,31 +301,5 @@ TEST(ParseHeaderRecordTest, DatesAreCutTitleIsLaidOver) {
   EXPECT_STREQ(second, "");
 }
 
-TEST(ReadLeadingIntegerTest, AsTheCLibraryReadsIt) {
-  struct Case {
-    const char* text;
-    long long value;
-  } cases[] = {{"", 0},
-               {"  150", 150},
-               {"+12x", 12},
-               {"-7", -7},
-               {"--7", 0},
-               {"12 3", 12},
-               {"\t42", 42},
-               {"abc", 0},
-               {"99999999999999999999999", LLONG_MAX},
-               {"-99999999999999999999999", LLONG_MIN}};
-  for (const Case& c : cases) EXPECT_EQ(ReadLeadingInteger(c.text), c.value) << c.text;
-}
-
-TEST(ReadLeadingDigitsTest, ReadsDigitsOnly) {
-  struct Case {
-    const char* text;
-    long long value;
-  } cases[] = {{"", 0},   {"  150", 150}, {"\t42x", 42}, {"+12", 0},
-               {"-7", 0}, {" 0009 1", 9}, {"abc", 0},    {"99999999999999999999999", LLONG_MAX}};
-  for (const Case& c : cases) EXPECT_EQ(ReadLeadingDigits(c.text), c.value) << c.text;
-}
-
 }  // namespace
 }  // namespace zeb

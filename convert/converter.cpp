@@ -104,7 +104,10 @@ bool IsCutPiece(std::string_view piece) {
 class Conversion {
  public:
   Conversion(P3Project& settings, NetworkFiles& files, std::string dataDirectory)
-      : settings_(settings), files_(files), accounts_(std::move(dataDirectory)) {
+      : settings_(settings),
+        files_(files),
+        accounts_(std::move(dataDirectory), &repeatedMessages_),
+        cost_(&repeatedMessages_) {
     std::memset(firstDate_, ' ', 7);
     firstDate_[7] = '\0';
     std::memset(secondDate_, ' ', 7);
@@ -113,6 +116,10 @@ class Conversion {
   }
 
   ScheduleDetail& detail() { return detail_; }
+
+  // Shows, once, how many of the messages that repeat per record were not
+  // shown.
+  void ShowRepeatCounts() { repeatedMessages_.ShowRepeatCounts(); }
 
   // Quorl runs: the Code.Tmp lists are collected from the activity records
   // as they are converted. The lists are those of the interface file read
@@ -289,13 +296,14 @@ class Conversion {
   void HandleCost(std::string_view record) {
     record = TrimTrailing(record);
     if (IsRecordHeader(record)) return;
-    CActivityCost cost;
-    cost.WriteCostLines(accounts_, record, files_.cost);
+    cost_.WriteCostLines(accounts_, record, files_.cost);
   }
 
   P3Project& settings_;
   NetworkFiles& files_;
+  RepeatedMessages repeatedMessages_;
   EngineeringAccounts accounts_;
+  CActivityCost cost_;
   ScheduleDetail detail_;
   std::string constraintDateText_;
   std::string projectDateText_;
@@ -365,6 +373,7 @@ int ConvertInterfaceFile(P3Project& settings) {
     if (reader.at_end()) break;
   }
   reader.Close();
+  conversion.ShowRepeatCounts();
   if (settings.IsQuorl()) WriteDerivedCodeTypes(files.code);
   if (!opened) return 0;
 

@@ -113,8 +113,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
   if (labour > kLabourWarningLimit) {
     char message[80];
     std::snprintf(message, sizeof message, "Amount (labor) %lld > 21000000 in RESR Card", labour);
-    platform::ShowMessage(message, "Error", platform::MessageIcon::kError,
-                          platform::MessageOwner::kNone);
+    ShowRepeatable(messages_, RepeatedMessage::kLabourAmountTooLarge, message, "Error");
   }
   if (labour > 0) {
     // The labour line reuses the first line's image: its curve code stays.

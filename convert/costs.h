@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/repeated_messages.h"
 #include "convert/textio.h"
 
 namespace zeb {
@@ -14,7 +15,9 @@ class EngineeringAccounts;
 // Turns one cost record (N) into Cost.Tmp lines.
 class CActivityCost {
  public:
-  CActivityCost() = default;
+  // Messages that would repeat for every record go through `messages`
+  // when given.
+  explicit CActivityCost(RepeatedMessages* messages = nullptr) : messages_(messages) {}
   virtual ~CActivityCost();
 
   // Writes a line for the record's first amount and one for its labour
@@ -24,6 +27,9 @@ class CActivityCost {
   // Chooses the procurement resource of `identifier` into `resource` (area
   // of at least 9). 0 when one applies; 1 when none does (unchanged).
   int MapProcurementResource(std::string_view identifier, char* resource);
+
+ private:
+  RepeatedMessages* messages_;
 };
 
 // Copies the curve definitions of the host's curve file.

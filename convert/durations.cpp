@@ -29,11 +29,6 @@ constexpr int kMinWholeDayHours = -999999;
 constexpr float kMaxQuorlHours = 9999.99f;
 constexpr float kMinQuorlHours = -999.99f;
 
-void ShowError(const std::string& text) {
-  platform::ShowMessage(text, nullptr, platform::MessageIcon::kError,
-                        platform::MessageOwner::kNone);
-}
-
 // The text of the duration area: up to its terminator, at most 8 characters.
 std::string_view DurationText(const char* duration) { return AreaText(duration, kDurationArea); }
 
@@ -120,8 +115,10 @@ void EngineeringAccounts::Index::Load(const std::string& path) {
   }
 }
 
-EngineeringAccounts::EngineeringAccounts(std::string dataDirectory)
-    : path_(platform::JoinPath(dataDirectory, "ENGACCTS.STD")), index_(std::make_unique<Index>()) {}
+EngineeringAccounts::EngineeringAccounts(std::string dataDirectory, RepeatedMessages* messages)
+    : path_(platform::JoinPath(dataDirectory, "ENGACCTS.STD")),
+      messages_(messages),
+      index_(std::make_unique<Index>()) {}
 
 EngineeringAccounts::~EngineeringAccounts() = default;
 
@@ -129,7 +126,8 @@ int EngineeringAccounts::LookupEngineeringAccount(std::string_view identifier,
                                                   std::string_view item, char* destination) {
   if (!index_->loaded) index_->Load(path_);
   if (!index_->opened) {
-    ShowError("Could not open file " + path_ + " for reading.");
+    ShowRepeatable(messages_, RepeatedMessage::kAccountFileUnreadable,
+                   "Could not open file " + path_ + " for reading.", nullptr, path_);
     return 1;
   }
   std::string_view id = UpToNul(identifier);
@@ -140,7 +138,7 @@ int EngineeringAccounts::LookupEngineeringAccount(std::string_view identifier,
     std::string text = "Activity ID ";
     text.append(id);
     text.append(" not found in file ").append(path_).append(".");
-    ShowError(text);
+    ShowRepeatable(messages_, RepeatedMessage::kAccountNotFound, text, nullptr, path_);
     return 1;
   }
   const Index::Account& account = found->second;

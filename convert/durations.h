@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/repeated_messages.h"
 #include "convert/textio.h"
 
 namespace zeb {
@@ -13,10 +14,11 @@ namespace zeb {
 // The host's engineering account file (ENGACCTS.STD) of one run. Reads the
 // file at most once, on the first lookup, and answers every lookup as a
 // fresh scan of the file would: the first matching line wins, and every
-// failed lookup (the file missing included) shows its message.
+// failed lookup (the file missing included) shows its message, through
+// `messages` when given (the first of a kind shown, the later ones counted).
 class EngineeringAccounts {
  public:
-  explicit EngineeringAccounts(std::string dataDirectory);
+  explicit EngineeringAccounts(std::string dataDirectory, RepeatedMessages* messages = nullptr);
   ~EngineeringAccounts();
   EngineeringAccounts(const EngineeringAccounts&) = delete;
   EngineeringAccounts& operator=(const EngineeringAccounts&) = delete;
@@ -34,6 +36,7 @@ class EngineeringAccounts {
  private:
   struct Index;
   std::string path_;
+  RepeatedMessages* messages_;
   std::unique_ptr<Index> index_;
 };
 

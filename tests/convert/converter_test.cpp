@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -161,10 +163,12 @@ TEST_F(ConverterTest, RukWithCostsWritesEveryNetworkFile) {
   }
   const std::string missing =
       "Activity ID 000200600010 not found in file " + run.DataFile("ENGACCTS.STD") + ".";
-  // The activity's duration and its first cost line each look it up.
+  // The activity's duration and its first cost line each look it up: the
+  // second failure is counted and shown at the end.
   EXPECT_EQ(MessageTexts(messages_),
-            (std::vector<std::string>{missing, missing,
-                                      "Amount (labor) 21500000 > 21000000 in RESR Card"}));
+            (std::vector<std::string>{
+                missing, "Amount (labor) 21500000 > 21000000 in RESR Card",
+                "1 more activity ID not found in file " + run.DataFile("ENGACCTS.STD") + "."}));
   EXPECT_STREQ(settings->scheduleTitle, "PUMP STATION ESTIMATE");
   EXPECT_STREQ(settings->projectDateDay, "15");
   EXPECT_STREQ(settings->projectDateMonth, "02");
@@ -303,6 +307,82 @@ TEST_F(ConverterTest, MissingHostDataFilesStopTheRun) {
     EXPECT_TRUE(AllStreamsClosed());
     EXPECT_EQ(run.Bytes("Activity.Tmp"), "");
   }
+}
+
+// A message that would repeat for every record (the engineering account
+// file missing, an account not in it, a labour amount above the limit) is
+// shown the first time, then once more at the end with the count of the
+// repeats, however many records there are.
+TEST_F(ConverterTest, RepeatedMessagesAreShownOnceAndCountedAtTheEnd) {
+  constexpr int kActivities = 2000;
+  struct Case {
+    const char* name;
+    bool accountFileExists;
+  } cases[] = {{"account file missing", false}, {"accounts not in the file", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConversionRun run("ruk");
+    const std::string accounts = run.DataFile("ENGACCTS.STD");
+    if (c.accountFileExists) {
+      run.WriteFile("../data/ENGACCTS.STD", "   0001000001" + std::string(60, ' ') + "0040\n");
+    } else {
+      fs::remove(accounts);
+    }
+    std::string text = "B      01MAR24 15JUN24 REPEATS\n";
+    for (int i = 0; i < kActivities; ++i) {
+      char id[13];
+      std::snprintf(id, sizeof id, "0002%08d", i);
+      std::string g = "G     " + std::string(id) + " ACTIVITY";
+      g.resize(72, ' ');
+      text += g + "0010\n";
+      // A first amount (its curve is looked up) and a labour amount above
+      // the limit.
+      text += "N     " + std::string(id) + "  M   00000100  L   30000000\n";
+    }
+    run.WriteFile("DEMO.NET", text);
+    messages_.Clear();
+    auto settings = RukSettings(run, 1);
+    ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+    const std::string firstId = "000200000000";
+    const std::vector<std::string> expected =
+        c.accountFileExists
+            ? std::vector<std::string>{"Activity ID " + firstId + " not found in file " + accounts +
+                                           ".",
+                                       "Amount (labor) 30000000 > 21000000 in RESR Card",
+                                       std::to_string(2 * kActivities - 1) +
+                                           " more activity IDs not found in file " + accounts + ".",
+                                       std::to_string(kActivities - 1) +
+                                           " more amounts (labor) > 21000000 in RESR Card"}
+            : std::vector<std::string>{"Could not open file " + accounts + " for reading.",
+                                       "Amount (labor) 30000000 > 21000000 in RESR Card",
+                                       "Could not open file " + accounts +
+                                           " for reading: " + std::to_string(2 * kActivities - 1) +
+                                           " more lookups failed the same way.",
+                                       std::to_string(kActivities - 1) +
+                                           " more amounts (labor) > 21000000 in RESR Card"};
+    EXPECT_EQ(MessageTexts(messages_), expected);
+    for (const platform::ShownMessage& shown : messages_.messages()) {
+      EXPECT_EQ(shown.icon, platform::MessageIcon::kError);
+      EXPECT_EQ(shown.owner, platform::MessageOwner::kNone);
+    }
+    // Every activity is still converted, each with its own duration.
+    const std::string activities = run.Bytes("Activity.Tmp");
+    EXPECT_EQ(std::count(activities.begin(), activities.end(), '\n'), kActivities);
+  }
+}
+
+// A run with one failing lookup shows that message only.
+TEST_F(ConverterTest, SingleFailedLookupShowsNoCount) {
+  ConversionRun run("ruk");
+  fs::remove(run.DataFile("ENGACCTS.STD"));
+  std::string g = "G     000200000001 ACTIVITY";
+  g.resize(72, ' ');
+  run.WriteFile("DEMO.NET", g + "0010\n");
+  auto settings = RukSettings(run, 0);
+  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  EXPECT_EQ(MessageTexts(messages_),
+            std::vector<std::string>{"Could not open file " + run.DataFile("ENGACCTS.STD") +
+                                     " for reading."});
 }
 
 TEST_F(ConverterTest, MissingInterfaceFileStopsSilently) {

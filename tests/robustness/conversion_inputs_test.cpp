@@ -168,8 +168,12 @@ Outcome Convert(const Project& project, bool ruk) {
 
 // Messages that records of any content may lead to: an activity whose
 // account ENGACCTS.STD does not hold, and a labour amount above the limit.
+// A message about one record, or the count of such messages shown at the
+// end of a conversion.
 bool IsRecordMessage(const platform::ShownMessage& m) {
-  return m.text.rfind("Activity ID ", 0) == 0 || m.text.rfind("Amount (labor) ", 0) == 0;
+  return m.text.rfind("Activity ID ", 0) == 0 || m.text.rfind("Amount (labor) ", 0) == 0 ||
+         m.text.find(" more activity ID") != std::string::npos ||
+         m.text.find(" more amount") != std::string::npos;
 }
 
 std::string Printable(const std::string& text) {

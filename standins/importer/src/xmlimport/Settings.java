@@ -14,7 +14,10 @@ import java.util.Properties;
 
 /**
  * Where the schedule database is: the JDBC URL in importer.properties under the Integration API
- * root (key jdbc.url), or by default the SQLite file scheduling.db in the root.
+ * root (key jdbc.url), or by default the SQLite file scheduling.db in the root. A PostgreSQL
+ * server's password never stands in that file: the driver reads the user's own pgpass file, or
+ * the key jdbc.password.file names a file in the pgpass format (owner-only, a relative path taken
+ * from the root).
  */
 public final class Settings {
   /** The system property that names the Integration API root. */
@@ -22,14 +25,18 @@ public final class Settings {
 
   public static final String FILE_NAME = "importer.properties";
   public static final String URL_KEY = "jdbc.url";
+  public static final String PASSWORD_FILE_KEY = "jdbc.password.file";
   public static final String DEFAULT_DATABASE = "scheduling.db";
 
   private final Path root;
   private final String jdbcUrl;
+  /** The server's password from the password file; null to leave it to the driver. */
+  private final String password;
 
-  private Settings(Path root, String jdbcUrl) {
+  private Settings(Path root, String jdbcUrl, String password) {
     this.root = root;
     this.jdbcUrl = jdbcUrl;
+    this.password = password;
   }
 
   /** The settings of the root named by the system property; IllegalStateException when unset. */
@@ -42,7 +49,10 @@ public final class Settings {
     return load(Path.of(root));
   }
 
-  /** Reads the settings of Integration API root {@code root}; a missing file means the defaults. */
+  /**
+   * Reads the settings of Integration API root {@code root}; a missing file means the defaults.
+   * IOException with a message for the log when a setting cannot be used.
+   */
   public static Settings load(Path root) throws IOException {
     Properties properties = new Properties();
     try (InputStream in = Files.newInputStream(root.resolve(FILE_NAME))) {
@@ -54,7 +64,25 @@ public final class Settings {
     if (url.isEmpty()) {
       url = "jdbc:sqlite:" + root.resolve(DEFAULT_DATABASE).toAbsolutePath();
     }
-    return new Settings(root, url);
+    String passwordFile = properties.getProperty(PASSWORD_FILE_KEY, "").strip();
+    String password = null;
+    if (PostgresUrl.names(url)) {
+      PostgresUrl server;
+      try {
+        server = PostgresUrl.parse(url);
+      } catch (IllegalArgumentException e) {
+        throw new IOException(e.getMessage());
+      }
+      if (server.hasPassword()) {
+        throw new IOException(URL_KEY + " must not hold a password: give it in a pgpass file ("
+            + PASSWORD_FILE_KEY + ")");
+      }
+      if (!passwordFile.isEmpty()) {
+        password = PasswordFile.lookup(root.resolve(passwordFile), server.host(), server.port(),
+            server.database(), server.user());
+      }
+    }
+    return new Settings(root, url, password);
   }
 
   public Path root() {
@@ -73,8 +101,21 @@ public final class Settings {
     return open(new Properties());
   }
 
-  /** Opens the database for reading only; an SQLite file that does not exist is not created. */
+  /**
+   * Opens the database for reading only; an SQLite file that does not exist is not created, and
+   * a server's session refuses every write.
+   */
   public Connection connectReadOnly() throws SQLException {
+    if (isPostgres()) {
+      Connection c = open(new Properties());
+      try {
+        c.setReadOnly(true);
+      } catch (SQLException e) {
+        c.close();
+        throw e;
+      }
+      return c;
+    }
     Properties properties = new Properties();
     properties.setProperty("open_mode", "1");  // SQLITE_OPEN_READONLY
     return open(properties);
@@ -90,8 +131,18 @@ public final class Settings {
     return file.isEmpty() || file.equals(":memory:") ? null : Path.of(file);
   }
 
+  /** Whether the database is a PostgreSQL server. */
+  public boolean isPostgres() {
+    return PostgresUrl.names(jdbcUrl);
+  }
+
   private Connection open(Properties properties) throws SQLException {
-    Connection c = DriverManager.getConnection(jdbcUrl, properties);
+    Connection c;
+    if (isPostgres()) {
+      c = openServer(properties);
+    } else {
+      c = DriverManager.getConnection(jdbcUrl, properties);
+    }
     try {
       if (jdbcUrl.startsWith("jdbc:sqlite:")) {
         try (Statement s = c.createStatement()) {
@@ -108,6 +159,28 @@ public final class Settings {
     } catch (SQLException e) {
       c.close();
       throw e;
+    }
+  }
+
+  /**
+   * Connects to the PostgreSQL server; a failure is one message that says what could not be done
+   * (no driver, no server, a refused login) besides the driver's reason.
+   */
+  private Connection openServer(Properties properties) throws SQLException {
+    try {
+      Class.forName("org.postgresql.Driver");
+    } catch (ClassNotFoundException e) {
+      throw new SQLException("the PostgreSQL JDBC driver (postgresql.jar) is not on the class"
+          + " path: it belongs in the lib folder of the Integration API root " + root, e);
+    }
+    PostgresUrl server = PostgresUrl.parse(jdbcUrl);
+    if (password != null) properties.setProperty("password", password);
+    try {
+      return DriverManager.getConnection(jdbcUrl, properties);
+    } catch (SQLException e) {
+      throw new SQLException("cannot connect to the PostgreSQL database " + server.database()
+          + " at " + server.host() + ":" + server.port() + " as " + server.user() + ": "
+          + e.getMessage(), e.getSQLState(), e);
     }
   }
 }

@@ -51,6 +51,7 @@ public final class ImporterTests {
     CASES.put("file_values_are_data_not_sql", ImporterTests::valuesAreData);
     CASES.put("settings_and_command_line", ImporterTests::settingsAndCommandLine);
     CASES.put("users_tool_takes_no_password_argument", ImporterTests::usersTool);
+    CASES.put("unusable_server_login_loads_nothing", ImporterTests::unusableServerLogin);
     CASES.put("application_reports_the_last_project", ImporterTests::applicationReport);
   }
 
@@ -460,6 +461,70 @@ public final class ImporterTests {
     Files.delete(site.log());
     d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", "bob", newPassword));
     loaded(site, site.load(d));
+  }
+
+  private record Login(String what, String url, String passwordFile, String passwordLine,
+      String permissions, boolean driver, String logLine) {}
+
+  // A server login that cannot work is one line of SPANNET.LOG that says why, and the load is
+  // refused; the password never reaches the log. No server is needed for these: each fails
+  // before a login is tried, or at a port where no server listens.
+  private static void unusableServerLogin(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    List<String> before = site.snapshot();
+    String secret = Site.newPassword();
+    String url = "jdbc:postgresql://127.0.0.1:1/scheduling?user=zeb";
+    Path file = site.root.resolve("pgpass");
+    List<Login> logins = List.of(
+        new Login("password in the URL", url + "&password=" + secret, "", "", "rw-------", true,
+            "settings: jdbc.url must not hold a password: give it in a pgpass file"
+                + " (jdbc.password.file)"),
+        new Login("password file others may read", url, "pgpass",
+            "127.0.0.1:1:scheduling:zeb:" + secret, "rw-r--r--", true,
+            "settings: the password file " + file + " may be read by others: it must be its"
+                + " owner's only (chmod 600)"),
+        new Login("password file for another server", url, "pgpass",
+            "127.0.0.1:5432:scheduling:zeb:" + secret, "rw-------", true,
+            "settings: the password file " + file + " has no line for user zeb on"
+                + " 127.0.0.1:1/scheduling"),
+        new Login("missing password file", url, "none", "", "rw-------", true,
+            "settings: the password file " + site.root.resolve("none") + " does not exist"),
+        new Login("no driver in the lib folder", url, "pgpass",
+            "127.0.0.1:1:scheduling:zeb:" + secret, "rw-------", false,
+            "database error: the PostgreSQL JDBC driver (postgresql.jar) is not on the class"
+                + " path: it belongs in the lib folder of the Integration API root " + site.root),
+        new Login("no server at the port", url, "pgpass",
+            "127.0.0.1:*:*:zeb:" + secret, "rw-------", true,
+            "database error: cannot connect to the PostgreSQL database scheduling at 127.0.0.1:1"
+                + " as zeb: Connection to 127.0.0.1:1 refused."));
+    for (Login login : logins) {
+      // Without the driver in the build, only the failures before a connection can be shown.
+      if (login.logLine().startsWith("database error: cannot connect")
+          && Site.POSTGRESQL_JAR.isEmpty()) {
+        continue;
+      }
+      Files.deleteIfExists(file);
+      if (!login.passwordLine().isEmpty()) {
+        Files.writeString(file, "# the test's server\n" + login.passwordLine() + "\n");
+        Files.setPosixFilePermissions(file,
+            java.nio.file.attribute.PosixFilePermissions.fromString(login.permissions()));
+      }
+      Files.writeString(site.root.resolve("importer.properties"), "jdbc.url=" + login.url() + "\n"
+          + (login.passwordFile().isEmpty() ? "" : "jdbc.password.file=" + login.passwordFile()
+              + "\n"));
+      String classPath = login.driver() ? Site.importerClassPath()
+                                        : Site.importerClassPath(Site.SQLITE_JAR);
+      Check.equal(1, site.importerWith(classPath, site.net.toString()),
+          "exit status: " + login.what());
+      List<String> log = site.logLines();
+      Check.that(log != null && log.size() == 1 && log.get(0).startsWith(login.logLine()),
+          login.what() + ": one log line beginning \"" + login.logLine() + "\", not " + log);
+      Check.that(!log.get(0).contains(secret), login.what() + ": no password in the log");
+      Files.delete(site.log());
+    }
+    Files.delete(site.root.resolve("importer.properties"));
+    Check.lines(before, site.snapshot(), "the database after the refused logins");
   }
 
   // The application reports the project loaded last, as text and as an HTML page in which every

@@ -26,6 +26,8 @@ final class Site {
   static final String IMPORTER_JAR = System.getProperty("zeb.importer.jar");
   static final String APP_JAR = System.getProperty("zeb.app.jar");
   static final String SQLITE_JAR = System.getProperty("zeb.sqlite.jar");
+  /** The PostgreSQL driver, empty when the build has none. */
+  static final String POSTGRESQL_JAR = System.getProperty("zeb.postgresql.jar", "");
   static final Path WORK = Path.of(System.getProperty("zeb.work.dir"));
   static final String JAVA = Path.of(System.getProperty("java.home"), "bin", "java").toString();
 
@@ -98,7 +100,12 @@ final class Site {
 
   /** Runs the importer with {@code args} after the class name. */
   int importer(String... args) throws Exception {
-    List<String> command = new ArrayList<>(List.of(JAVA, "-classpath", importerClassPath(),
+    return importerWith(importerClassPath(), args);
+  }
+
+  /** Runs the importer with class path {@code classPath} and {@code args} after the class name. */
+  int importerWith(String classPath, String... args) throws Exception {
+    List<String> command = new ArrayList<>(List.of(JAVA, "-classpath", classPath,
         "-Dprimavera.bootstrap.home=" + root, "xmlimport.ImportDemoApp"));
     command.addAll(List.of(args));
     return run(command, Map.of(), null);
@@ -106,9 +113,16 @@ final class Site {
 
   /** The class path the module builds: install dir, install dir/PMDataImport.jar, lib jars. */
   static String importerClassPath() {
+    return POSTGRESQL_JAR.isEmpty() ? importerClassPath(SQLITE_JAR)
+                                    : importerClassPath(SQLITE_JAR, POSTGRESQL_JAR);
+  }
+
+  /** The module's class path with {@code libJars} as the jars of the lib folder. */
+  static String importerClassPath(String... libJars) {
     Path jar = Path.of(IMPORTER_JAR);
-    return String.join(File.pathSeparator, jar.getParent() + File.separator, jar.toString(),
-        SQLITE_JAR);
+    List<String> entries = new ArrayList<>(List.of(jar.getParent() + File.separator, jar.toString()));
+    entries.addAll(List.of(libJars));
+    return String.join(File.pathSeparator, entries);
   }
 
   /** Runs {@code command}; its output goes to a file of the site. Returns the exit status. */

@@ -1,0 +1,69 @@
+package xmlimport;
+
+import java.net.URLDecoder;
+import java.nio.charset.StandardCharsets;
+
+/**
+ * The parts of a PostgreSQL JDBC URL that name a login:
+ * {@code jdbc:postgresql://HOST[:PORT]/DATABASE[?user=USER&...]}. Without a port it is 5432, without
+ * a user the name of the account the program runs as (as the driver does).
+ */
+record PostgresUrl(String host, int port, String database, String user, boolean hasPassword) {
+  static final String PREFIX = "jdbc:postgresql:";
+
+  /** Whether {@code url} names a PostgreSQL database. */
+  static boolean names(String url) {
+    return url.startsWith(PREFIX);
+  }
+
+  /** The parts of {@code url}; IllegalArgumentException with a message for the log when unusable. */
+  static PostgresUrl parse(String url) {
+    if (!url.startsWith(PREFIX + "//")) {
+      throw new IllegalArgumentException("the PostgreSQL URL " + url
+          + " must have the form jdbc:postgresql://HOST:PORT/DATABASE");
+    }
+    String rest = url.substring(PREFIX.length() + 2);
+    String query = "";
+    int question = rest.indexOf('?');
+    if (question >= 0) {
+      query = rest.substring(question + 1);
+      rest = rest.substring(0, question);
+    }
+    int slash = rest.indexOf('/');
+    if (slash <= 0 || slash == rest.length() - 1) {
+      throw new IllegalArgumentException("the PostgreSQL URL " + url
+          + " names no host or no database (jdbc:postgresql://HOST:PORT/DATABASE)");
+    }
+    String hostPort = rest.substring(0, slash);
+    String database = decode(rest.substring(slash + 1));
+    // The first of several hosts is the one a password is looked up for.
+    int comma = hostPort.indexOf(',');
+    if (comma >= 0) hostPort = hostPort.substring(0, comma);
+    String host = hostPort;
+    int port = 5432;
+    int colon = hostPort.lastIndexOf(':');
+    if (colon >= 0 && colon > hostPort.lastIndexOf(']')) {
+      host = hostPort.substring(0, colon);
+      try {
+        port = Integer.parseInt(hostPort.substring(colon + 1));
+      } catch (NumberFormatException e) {
+        throw new IllegalArgumentException("the PostgreSQL URL " + url + " has no valid port");
+      }
+    }
+    if (host.startsWith("[") && host.endsWith("]")) host = host.substring(1, host.length() - 1);
+    String user = null;
+    boolean hasPassword = false;
+    for (String parameter : query.split("&")) {
+      int equals = parameter.indexOf('=');
+      String key = decode(equals < 0 ? parameter : parameter.substring(0, equals));
+      if (key.equals("user") && equals >= 0) user = decode(parameter.substring(equals + 1));
+      if (key.equals("password")) hasPassword = true;
+    }
+    if (user == null || user.isEmpty()) user = System.getProperty("user.name", "");
+    return new PostgresUrl(host, port, database, user, hasPassword);
+  }
+
+  private static String decode(String text) {
+    return URLDecoder.decode(text, StandardCharsets.UTF_8);
+  }
+}

@@ -327,7 +327,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   std::string paths[kNetworkFileCount];
   for (int file = 0; file < kNetworkFileCount; ++file) {
     paths[file] = platform::JoinPath(settings.networkDir, kNetworkFileNames[file]);
-    if (ffile_exists(paths[file].c_str())) platform::RemoveFile(paths[file]);
+    if (ffile_exists(paths[file].c_str())) (void)platform::RemoveFile(paths[file]);
   }
   const int created = settings.costsEnabled ? kNetworkFileCount : kCost;
   for (int file = 0; file < created; ++file) {

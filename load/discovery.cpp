@@ -90,7 +90,8 @@ std::string LocateJavaRuntime(std::string& javaHome) {
     std::string candidate = JavawBelow(javaHome);
     if (ffile_exists(candidate.c_str())) return candidate;
   }
-  FindJavaHome(kJavaRuntimesKey, javaHome);
+  // Whether a home was found does not matter: the candidate is tested by the caller.
+  (void)FindJavaHome(kJavaRuntimesKey, javaHome);
   return JavawBelow(javaHome);
 }
 

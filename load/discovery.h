@@ -33,7 +33,7 @@ IntegrationApiLocation LocateIntegrationApi();
 // Sets `classPath` to the host's installation directory, the importer's jar
 // beside it and every "*.jar" of `libDirectory` in search order, joined by
 // ";". False (after showing the system's error) when no jar is found.
-bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath);
+[[nodiscard]] bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath);
 
 // The javaw.exe candidate: below JAVA_HOME when it exists there, else below
 // the Java home that FindJavaHome leaves in `javaHome`. Existence untested.
@@ -42,7 +42,7 @@ std::string LocateJavaRuntime(std::string& javaHome);
 // The "JavaHome" of the last subkey of `keyPath` (below HKEY_LOCAL_MACHINE)
 // whose name reads as a version of at least 1.4. False, and `javaHome`
 // untouched, when that subkey has no non-empty "JavaHome".
-bool FindJavaHome(const std::string& keyPath, std::string& javaHome);
+[[nodiscard]] bool FindJavaHome(const std::string& keyPath, std::string& javaHome);
 
 // A subkey name read as a decimal number the way the C runtime's atof reads
 // it (leading number only: "1.8.0_301" is 1.8); 0 when there is none.

@@ -62,32 +62,100 @@ bool IsSingleWord(std::string_view text) {
   return true;
 }
 
-// What keeps the importer's command from carrying exactly the values found:
-// a value that would add or split arguments, or a text too long for its
-// buffer. Empty when the command can run.
-std::string CommandProblem(const std::string& javaw, const std::string& classPath,
-                           const std::string& integrationRoot, const std::string& networkDirectory,
-                           const std::optional<HeapSizes>& heap, const std::string& arguments,
-                           const std::string& commandLine) {
+// What the locate phase found: everything the importer's command and the
+// launch afterwards need.
+struct ImporterSite {
+  IntegrationApiLocation api;
+  std::string classPath;
+  std::string applicationPath;  // empty without a .xer association
+  std::string javaw;
+  std::optional<HeapSizes> heap;  // given when the heap settings file exists
+};
+
+// The importer's command, formed and checked once: the program, its
+// arguments and the whole command line that the process receives.
+struct ImporterCommand {
+  std::string program;
+  std::string arguments;
+  std::string commandLine;
+};
+
+// What the run phase leaves for the judge: the log's path and how the
+// importer's process ended.
+struct ImportOutcome {
+  std::string logPath;
+  std::uint32_t exitStatus = 0;
+};
+
+// The heap sizes of the heap settings file beside the host's installation,
+// nullopt when there is no such file.
+std::optional<HeapSizes> ReadHeapSizes(const std::string& installDirectory) {
+  const std::string file = Joined(installDirectory, kHeapSettingsFile);
+  if (!ffile_exists(file.c_str())) return std::nullopt;
+  return HeapSizes{
+      platform::ReadIniString(file, kHeapSettingsSection, "Xms", "64m", kHeapSizeBufferSize),
+      platform::ReadIniString(file, kHeapSettingsSection, "Xmx", "256m", kHeapSizeBufferSize)};
+}
+
+// Locate phase: the Integration API, the class path, the scheduling
+// application (which must exist and not run yet), the Java runtime and the
+// heap settings. nullopt after the message of what is missing.
+std::optional<ImporterSite> LocateImporter() {
+  ImporterSite site;
+  site.api = LocateIntegrationApi();
+  if (!site.api.libExists) {
+    ShowRunMessage(kLibMissingText, kCaptionNoBlank);
+    return std::nullopt;
+  }
+  if (!BuildImporterClassPath(site.api.libDirectory, site.classPath)) {
+    ShowRunMessage(kClassPathText, kCaptionNoBlank);
+    return std::nullopt;
+  }
+  if (FindApplicationPath(site.applicationPath)) {
+    if (!ffile_exists(site.applicationPath.c_str())) {
+      ShowRunMessage(kApplicationMissingText, kCaptionBlank);
+      status_write(kStatusProgress, 3, kApplicationMissingText);
+      return std::nullopt;
+    }
+    if (CzoAppUtils::FindProcessId(site.applicationPath.c_str())) {
+      ShowRunMessage(kRunningBeforeText, kCaptionBlank);
+      return std::nullopt;
+    }
+  }
+  std::string javaHome;
+  site.javaw = LocateJavaRuntime(javaHome);
+  if (!ffile_exists(site.javaw.c_str())) {
+    ShowRunMessage(kJavawMissingText, kCaptionJava);
+    return std::nullopt;
+  }
+  site.heap = ReadHeapSizes(site.api.installDirectory);
+  return site;
+}
+
+// What keeps `command` from carrying exactly the values of `site` and
+// `networkDirectory`: a value that would add or split arguments, or a text
+// too long for its buffer. Empty when the command can run.
+std::string CommandProblem(const ImporterSite& site, const std::string& networkDirectory,
+                           const ImporterCommand& command) {
   const std::string notStarted = "The importer was not started: ";
   const struct {
     const char* what;
     const std::string& value;
-  } paths[] = {{"Java runtime path", javaw},
-               {"Integration API root", integrationRoot},
+  } paths[] = {{"Java runtime path", site.javaw},
+               {"Integration API root", site.api.root},
                {"network directory", networkDirectory},
-               {"class path", classPath}};
+               {"class path", site.classPath}};
   for (const auto& path : paths) {
     if (HasQuote(path.value)) {
       return notStarted + "the " + path.what +
              " contains a double quote, which its command line cannot carry:\n" + path.value;
     }
   }
-  if (heap) {
+  if (site.heap) {
     const struct {
       const char* key;
       const std::string& value;
-    } sizes[] = {{"Xms", heap->initial}, {"Xmx", heap->maximum}};
+    } sizes[] = {{"Xms", site.heap->initial}, {"Xmx", site.heap->maximum}};
     for (const auto& size : sizes) {
       if (!IsSingleWord(size.value)) {
         return notStarted + "the value of " + size.key + " in " + kHeapSettingsFile +
@@ -95,15 +163,116 @@ std::string CommandProblem(const std::string& javaw, const std::string& classPat
       }
     }
   }
-  if (arguments.size() >= kArgumentsBufferSize) {
+  if (command.arguments.size() >= kArgumentsBufferSize) {
     return notStarted + "its arguments are longer than " +
            std::to_string(kArgumentsBufferSize - 1) + " characters.";
   }
-  if (commandLine.size() >= kCommandLineBufferSize) {
+  if (command.commandLine.size() >= kCommandLineBufferSize) {
     return notStarted + "its command line is longer than " +
            std::to_string(kCommandLineBufferSize - 1) + " characters.";
   }
   return {};
+}
+
+// Command phase: the importer's command line, formed once and checked.
+// nullopt after the refusal when it cannot carry the values found.
+std::optional<ImporterCommand> FormImporterCommand(const ImporterSite& site,
+                                                   const std::string& networkDirectory) {
+  ImporterCommand command;
+  command.program = site.javaw;
+  command.arguments =
+      FormImporterArguments(site.heap, site.classPath, site.api.root, networkDirectory);
+  command.commandLine = FormCommandLine(command.program, command.arguments);
+  const std::string problem = CommandProblem(site, networkDirectory, command);
+  if (!problem.empty()) {
+    ShowRefusal(problem);
+    return std::nullopt;
+  }
+  return command;
+}
+
+// Starts `program` with the full command line `commandLine`, waits for it
+// and gives the foreground window back; as RunAndWait.
+bool RunCommandLineAndWait(const std::string& program, const std::string& commandLine,
+                           std::uint32_t* exitCode) {
+  const platform::WindowHandle foreground = platform::GetForegroundWindow();
+  bool started = false;
+  std::uint32_t startError = platform::kErrorSuccess;
+  {
+    platform::Process process;
+    started = process.Start(program, commandLine);
+    if (started) {
+      const std::uint32_t status = process.Wait();
+      if (exitCode != nullptr) *exitCode = status;
+    } else {
+      startError = platform::LastErrorCode();
+    }
+  }
+  if (foreground != nullptr) platform::SetForegroundWindow(foreground);
+  // The caller reports a failed start with the error of the start itself.
+  if (!started) platform::SetLastErrorCode(startError);
+  return started;
+}
+
+// Run phase: removes the log of an earlier run, runs the importer and waits
+// for it. nullopt after the refusal when the old log cannot go or the
+// importer cannot be started.
+std::optional<ImportOutcome> RunImporter(const ImporterCommand& command,
+                                         const std::string& networkDirectory) {
+  ImportOutcome outcome;
+  // Only a log that this run's importer writes may decide the result.
+  outcome.logPath = Joined(networkDirectory, kImporterLogFile);
+  if (ffile_exists(outcome.logPath.c_str()) && !platform::RemoveFile(outcome.logPath)) {
+    const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
+    ShowRefusal(
+        "The importer was not started: the error log of an earlier run could not be "
+        "removed:\n" +
+        outcome.logPath + "\n" + reason);
+    return std::nullopt;
+  }
+  if (!RunCommandLineAndWait(command.program, command.commandLine, &outcome.exitStatus)) {
+    const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
+    ShowRefusal("Unable to start the importer \"" + command.program + "\":\n" + reason);
+    return std::nullopt;
+  }
+  status_write(kStatusProgress, 3, kLoadedStatus);
+  status_write(kStatusProgress, 4, "");
+  return outcome;
+}
+
+// Judge phase: true when the importer loaded the schedule. A log means
+// failure and is shown in the host's error dialog.
+bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command) {
+  if (ffile_exists(outcome.logPath.c_str())) {
+    status_write(kStatusProgress, 3, kLoadFailedStatus);
+    // The module runs on the host's thread: the host's main window owns the dialog.
+    void* owner = platform::MainWindowOfCurrentThread();
+    gav_dlgs_close_errors(owner);
+    gav_dlgs_show_errors(owner, outcome.logPath.c_str());
+    return false;
+  }
+  // An importer that ended in failure without a log (the Java runtime could
+  // not load it, say) has loaded nothing: that must not read as success.
+  if (outcome.exitStatus != 0) {
+    status_write(kStatusProgress, 3, kLoadFailedStatus);
+    ShowRefusal("The importer \"" + command.program + "\" ended with exit status " +
+                std::to_string(outcome.exitStatus) +
+                " without writing its error log; the schedule was not loaded.");
+    return false;
+  }
+  return true;
+}
+
+// Launch phase: starts the scheduling application unless it runs already.
+// 1 when its launch was requested.
+int LaunchApplication(const std::string& applicationPath) {
+  if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
+    ShowRunMessage(kRunningAfterText, kCaptionBlank);
+    return 0;
+  }
+  (void)CzoAppUtils::LaunchProcessWait(applicationPath.c_str(),
+                                       ApplicationDirectory(applicationPath).c_str());
+  return 1;
 }
 
 }  // namespace
@@ -114,97 +283,14 @@ int LoadIntoP6(const P3Project& settings) {
 }
 
 int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
-  const IntegrationApiLocation api = LocateIntegrationApi();
-  if (!api.libExists) {
-    ShowRunMessage(kLibMissingText, kCaptionNoBlank);
-    return 0;
-  }
-  std::string classPath;
-  if (!BuildImporterClassPath(api.libDirectory, classPath)) {
-    ShowRunMessage(kClassPathText, kCaptionNoBlank);
-    return 0;
-  }
-
-  std::string applicationPath;
-  if (FindApplicationPath(applicationPath)) {
-    if (!ffile_exists(applicationPath.c_str())) {
-      ShowRunMessage(kApplicationMissingText, kCaptionBlank);
-      status_write(kStatusProgress, 3, kApplicationMissingText);
-      return 0;
-    }
-    if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
-      ShowRunMessage(kRunningBeforeText, kCaptionBlank);
-      return 0;
-    }
-  }
-
-  std::string javaHome;
-  const std::string javaw = LocateJavaRuntime(javaHome);
-  if (!ffile_exists(javaw.c_str())) {
-    ShowRunMessage(kJavawMissingText, kCaptionJava);
-    return 0;
-  }
-
-  const std::string heapSettings = Joined(api.installDirectory, kHeapSettingsFile);
-  std::optional<HeapSizes> heap;
-  if (ffile_exists(heapSettings.c_str())) {
-    heap = HeapSizes{platform::ReadIniString(heapSettings, kHeapSettingsSection, "Xms", "64m",
-                                             kHeapSizeBufferSize),
-                     platform::ReadIniString(heapSettings, kHeapSettingsSection, "Xmx", "256m",
-                                             kHeapSizeBufferSize)};
-  }
-  const std::string arguments = FormImporterArguments(heap, classPath, api.root, networkDirectory);
-  const std::string problem = CommandProblem(javaw, classPath, api.root, networkDirectory, heap,
-                                             arguments, FormCommandLine(javaw, arguments));
-  if (!problem.empty()) {
-    ShowRefusal(problem);
-    return 0;
-  }
-
-  // Only a log that this run's importer writes may decide the result.
-  const std::string logPath = Joined(networkDirectory, kImporterLogFile);
-  if (ffile_exists(logPath.c_str()) && !platform::RemoveFile(logPath)) {
-    const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
-    ShowRefusal(
-        "The importer was not started: the error log of an earlier run could not be "
-        "removed:\n" +
-        logPath + "\n" + reason);
-    return 0;
-  }
-
-  std::uint32_t exitStatus = 0;
-  if (!RunAndWait(javaw.c_str(), arguments.c_str(), &exitStatus)) {
-    const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
-    ShowRefusal("Unable to start the importer \"" + javaw + "\":\n" + reason);
-    return 0;
-  }
-  status_write(kStatusProgress, 3, kLoadedStatus);
-  status_write(kStatusProgress, 4, "");
-
-  if (ffile_exists(logPath.c_str())) {
-    status_write(kStatusProgress, 3, kLoadFailedStatus);
-    // The module runs on the host's thread: the host's main window owns the dialog.
-    void* owner = platform::MainWindowOfCurrentThread();
-    gav_dlgs_close_errors(owner);
-    gav_dlgs_show_errors(owner, logPath.c_str());
-    return 0;
-  }
-  // An importer that ended in failure without a log (the Java runtime could
-  // not load it, say) has loaded nothing: that must not read as success.
-  if (exitStatus != 0) {
-    status_write(kStatusProgress, 3, kLoadFailedStatus);
-    ShowRefusal("The importer \"" + javaw + "\" ended with exit status " +
-                std::to_string(exitStatus) +
-                " without writing its error log; the schedule was not loaded.");
-    return 0;
-  }
-  if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
-    ShowRunMessage(kRunningAfterText, kCaptionBlank);
-    return 0;
-  }
-  CzoAppUtils::LaunchProcessWait(applicationPath.c_str(),
-                                 ApplicationDirectory(applicationPath).c_str());
-  return 1;
+  const std::optional<ImporterSite> site = LocateImporter();
+  if (!site) return 0;
+  const std::optional<ImporterCommand> command = FormImporterCommand(*site, networkDirectory);
+  if (!command) return 0;
+  const std::optional<ImportOutcome> outcome = RunImporter(*command, networkDirectory);
+  if (!outcome) return 0;
+  if (!JudgeImport(*outcome, *command)) return 0;
+  return LaunchApplication(site->applicationPath);
 }
 
 bool FindApplicationPath(std::string& applicationPath) {
@@ -276,23 +362,7 @@ bool RunAndWait(const char* programPath, const char* arguments, std::uint32_t* e
     platform::SetLastErrorCode(kErrorInvalidParameter);
     return false;
   }
-  const platform::WindowHandle foreground = platform::GetForegroundWindow();
-  bool started = false;
-  std::uint32_t startError = platform::kErrorSuccess;
-  {
-    platform::Process process;
-    started = process.Start(programPath, FormCommandLine(programPath, arguments));
-    if (started) {
-      const std::uint32_t status = process.Wait();
-      if (exitCode != nullptr) *exitCode = status;
-    } else {
-      startError = platform::LastErrorCode();
-    }
-  }
-  if (foreground != nullptr) platform::SetForegroundWindow(foreground);
-  // The caller reports a failed start with the error of the start itself.
-  if (!started) platform::SetLastErrorCode(startError);
-  return started;
+  return RunCommandLineAndWait(programPath, FormCommandLine(programPath, arguments), exitCode);
 }
 
 }  // namespace zeb

@@ -25,20 +25,20 @@ inline constexpr std::size_t kCommandLineBufferSize = 2048;
 
 // Runs the importer on the settings' network directory and, when it loaded
 // the schedule, starts the scheduling application. 1 on success.
-int LoadIntoP6(const P3Project& settings);
+[[nodiscard]] int LoadIntoP6(const P3Project& settings);
 // The same for a network directory.
-int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory);
+[[nodiscard]] int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory);
 
 // The scheduling application's executable from the open command of the
 // "xerFile" (else ".xer") file class. True also when the path found is
 // empty; false, and `applicationPath` untouched, without an association.
-bool FindApplicationPath(std::string& applicationPath);
+[[nodiscard]] bool FindApplicationPath(std::string& applicationPath);
 // The executable part of an open command: the text before its last "/",
 // trimmed, without double quotes ("" when the command holds no "/").
 std::string ApplicationPathFromCommand(std::string_view command);
 // The default value of HKEY_CLASSES_ROOT\<className>\Shell\open\command, read
 // as a text value. False, and `command` untouched, when it cannot be read.
-bool ReadOpenCommand(const char* className, std::string& command);
+[[nodiscard]] bool ReadOpenCommand(const char* className, std::string& command);
 
 // The drive and directory parts of `path` as the C runtime's path splitter
 // gives them, trailing separator kept ("C:\P6\" for "C:\P6\PM.exe"); ""
@@ -70,6 +70,7 @@ std::string FormCommandLine(std::string_view programPath, std::string_view argum
 // `*exitCode` when that is given; false (last error set, nothing started)
 // when it was not, when the path is missing or empty or holds a double
 // quote, or when the arguments are missing.
-bool RunAndWait(const char* programPath, const char* arguments, std::uint32_t* exitCode = nullptr);
+[[nodiscard]] bool RunAndWait(const char* programPath, const char* arguments,
+                              std::uint32_t* exitCode = nullptr);
 
 }  // namespace zeb

@@ -20,7 +20,9 @@ std::string NameFromBuffer(const char* buffer, std::uint32_t length, std::uint32
 
 }  // namespace
 
-CRegistry::CRegistry(platform::RegistryRoot root, const std::string& subkey) { Open(root, subkey); }
+CRegistry::CRegistry(platform::RegistryRoot root, const std::string& subkey) {
+  (void)Open(root, subkey);
+}
 
 CRegistry::~CRegistry() { Close(); }
 

@@ -21,7 +21,7 @@ class CRegistry {
 
   // Closes any key held, then opens `subkey` below `root` for reading (an
   // empty subkey opens the root itself). False, and no key held, on failure.
-  bool Open(platform::RegistryRoot root, const std::string& subkey);
+  [[nodiscard]] bool Open(platform::RegistryRoot root, const std::string& subkey);
   // Closes the key and sets both walk positions back to 0; does nothing when
   // no key is open.
   void Close();
@@ -30,14 +30,14 @@ class CRegistry {
   // The name of the next subkey of the walk. At the end of the walk or on any
   // failure the walk starts again from the first subkey and the result is
   // false; out-parameters are untouched on failure.
-  bool EnumKey(std::string& name);
+  [[nodiscard]] bool EnumKey(std::string& name);
   // The name and registry type of the next value of the walk, as EnumKey.
   // Out-parameters are untouched on failure.
-  bool EnumValue(std::string& name, std::uint32_t& type);
+  [[nodiscard]] bool EnumValue(std::string& name, std::uint32_t& type);
   // The text of value `valueName` ("" is the key's default value): only
   // REG_SZ and REG_EXPAND_SZ values are read; environment references of
   // REG_EXPAND_SZ values are expanded. Out-parameters are untouched on failure.
-  bool QueryString(const std::string& valueName, std::string& text) const;
+  [[nodiscard]] bool QueryString(const std::string& valueName, std::string& text) const;
 
  private:
   platform::RegistryKey key;

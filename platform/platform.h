@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_handle.h"
+
 namespace zeb::platform {
 
 #ifdef _WIN32
@@ -34,7 +36,7 @@ inline constexpr std::uint32_t kErrorMoreData = 234;
 inline constexpr std::uint32_t kErrorNoMoreItems = 259;
 
 // The calling thread's last system error code.
-std::uint32_t LastErrorCode();
+[[nodiscard]] std::uint32_t LastErrorCode();
 // Sets the calling thread's last system error code.
 void SetLastErrorCode(std::uint32_t code);
 // The system's message text for `code` (system message table, user's default
@@ -78,45 +80,55 @@ class MessageRecorder {
 };
 
 // ---------------------------------------------------------------------------
+// Handle kinds: each system's state of an open key, search or process lives
+// behind the interface, in platform/win32 or platform/posix, and each kind
+// has one owner type.
+namespace internal {
+struct RegistryKeyState;
+struct FileSearchState;
+struct ProcessState;
+void CloseRegistryKey(RegistryKeyState* key);
+void CloseFileSearch(FileSearchState* search);
+// Closes the handles of a started process; natively reaps it if it has ended.
+void CloseProcess(ProcessState* process);
+}  // namespace internal
+
+using RegistryKeyHandle = UniqueHandle<internal::RegistryKeyState*, &internal::CloseRegistryKey>;
+using FileSearchHandle = UniqueHandle<internal::FileSearchState*, &internal::CloseFileSearch>;
+using ProcessHandle = UniqueHandle<internal::ProcessState*, &internal::CloseProcess>;
+
+// ---------------------------------------------------------------------------
 // Files and paths
 
 // The short (8.3) form of an existing path; the path itself where the file
 // system has no short names. nullopt (last error set) when the path does not
 // exist or the short form does not fit `maxLength` characters.
-std::optional<std::string> ShortPathForm(const std::string& path, std::size_t maxLength);
+[[nodiscard]] std::optional<std::string> ShortPathForm(const std::string& path,
+                                                       std::size_t maxLength);
 
 // Deletes a file. False (last error set) when it could not be deleted.
-bool RemoveFile(const std::string& path);
+[[nodiscard]] bool RemoveFile(const std::string& path);
 
 // A directory search over one pattern ("dir\*.jar", or an exact path). Owns
 // the search handle; move-only; closes the search in its destructor. Entries
 // come in the order the file system delivers them, "." and ".." included.
 class FileSearch {
  public:
-  FileSearch() = default;
-  ~FileSearch();
-  FileSearch(FileSearch&& other) noexcept;
-  FileSearch& operator=(FileSearch&& other) noexcept;
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
-
   // Starts a search; on true name() is the first entry. False when nothing
   // matches or the search failed (last error set, kErrorFileNotFound when
   // nothing matches).
-  bool Start(const std::string& pattern);
+  [[nodiscard]] bool Start(const std::string& pattern);
   // Advances to the next entry. False at the end (last error
   // kErrorNoMoreFiles) or on any other error.
-  bool Next();
+  [[nodiscard]] bool Next();
   // The current entry's name (no directory part).
   const std::string& name() const { return name_; }
-  void Close();
+  // Ends the search; does nothing when none is open.
+  void Close() { search_.reset(); }
 
  private:
-  void* handle_ = nullptr;
+  FileSearchHandle search_;
   std::string name_;
-#ifndef _WIN32
-  std::string pattern_;  // file-name part of the pattern
-#endif
 };
 
 // ---------------------------------------------------------------------------
@@ -133,34 +145,30 @@ inline constexpr std::uint32_t kRegDword = 4;
 // destructor. Status results are Windows error codes (kErrorSuccess, ...).
 class RegistryKey {
  public:
-  RegistryKey() = default;
-  ~RegistryKey();
-  RegistryKey(RegistryKey&& other) noexcept;
-  RegistryKey& operator=(RegistryKey&& other) noexcept;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-
   // Opens `subkey` below `root` with read access and no registry-view flag
   // (an empty subkey opens the root itself). Closes any key held before.
-  std::uint32_t Open(RegistryRoot root, const std::string& subkey);
-  void Close();
-  bool is_open() const { return handle_ != nullptr; }
+  [[nodiscard]] std::uint32_t Open(RegistryRoot root, const std::string& subkey);
+  // Closes the key; does nothing when none is open.
+  void Close() { key_.reset(); }
+  // Whether a key is open.
+  bool is_open() const { return key_.valid(); }
 
   // Name of the subkey at `index` into `name` (capacity `*length`
   // characters, terminator included); `*length` becomes the name's length.
   // kErrorMoreData when the name does not fit, kErrorNoMoreItems past the end.
-  std::uint32_t EnumSubkey(std::uint32_t index, char* name, std::uint32_t* length) const;
+  [[nodiscard]] std::uint32_t EnumSubkey(std::uint32_t index, char* name,
+                                         std::uint32_t* length) const;
   // Name and type of the value at `index`, as EnumSubkey.
-  std::uint32_t EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
-                          std::uint32_t* type) const;
+  [[nodiscard]] std::uint32_t EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
+                                        std::uint32_t* type) const;
   // Type and data of value `name` ("" is the default value). With `data`
   // null only the type and the size are reported. `*size` is the data
   // buffer's size in, the data's size out; kErrorMoreData when it does not fit.
-  std::uint32_t QueryValue(const char* name, std::uint32_t* type, void* data,
-                           std::uint32_t* size) const;
+  [[nodiscard]] std::uint32_t QueryValue(const char* name, std::uint32_t* type, void* data,
+                                         std::uint32_t* size) const;
 
  private:
-  void* handle_ = nullptr;
+  RegistryKeyHandle key_;
 };
 
 // Replaces every %NAME% of `text` by the environment variable's value, as
@@ -197,32 +205,20 @@ WindowHandle MainWindowOfCurrentThread();
 // destructor. Move-only.
 class Process {
  public:
-  Process() = default;
-  ~Process();
-  Process(Process&& other) noexcept;
-  Process& operator=(Process&& other) noexcept;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-
   // Starts `program` with the full command line `commandLine` (split into
   // arguments by the Windows rules) in a new console and process group, at
   // high priority, with the caller's environment, current directory and
   // startup information (its show-window value or-ed with SW_SHOW). False
   // (last error set) when the process could not be created.
-  bool Start(const std::string& program, const std::string& commandLine);
-  // Waits without a time limit until the process has ended; its exit code.
-  std::uint32_t Wait();
-  bool started() const { return started_; }
+  [[nodiscard]] bool Start(const std::string& program, const std::string& commandLine);
+  // Waits without a time limit until the process has ended; its exit code
+  // (0xFFFFFFFF, last error set, when no process was started).
+  [[nodiscard]] std::uint32_t Wait();
+  // Whether Start started a process that this object still owns.
+  bool started() const { return process_.valid(); }
 
  private:
-  bool started_ = false;
-#ifdef _WIN32
-  void* process_ = nullptr;
-  void* thread_ = nullptr;
-#else
-  int pid_ = -1;
-  std::uint32_t exitCode_ = 0;  // kept once the child has been waited for
-#endif
+  ProcessHandle process_;
 };
 
 // Splits a command line into arguments by the Windows rules (quotes group,

@@ -126,23 +126,4 @@ void SetFixedDateForTesting(std::optional<LocalDate> date) {
   g_fixedDate = date;
 }
 
-// ---------------------------------------------------------------------------
-// Registry keys: ownership is the same on every build; Open and Close are
-// each build's own.
-
-RegistryKey::~RegistryKey() { Close(); }
-
-RegistryKey::RegistryKey(RegistryKey&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = nullptr;
-}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 }  // namespace zeb::platform

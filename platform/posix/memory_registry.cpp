@@ -29,11 +29,6 @@ struct RegistryNode {
   std::vector<RegistryValue> values;                   // in creation order
 };
 
-// What a RegistryKey's handle points at.
-struct OpenKey {
-  std::shared_ptr<RegistryNode> node;
-};
-
 std::mutex g_mutex;
 std::shared_ptr<RegistryNode> g_roots[3];
 
@@ -123,25 +118,27 @@ void SetString(RegistryRoot root, const std::string& path, const std::string& na
 
 }  // namespace memory_registry
 
+// What a RegistryKey's handle points at.
+struct internal::RegistryKeyState {
+  std::shared_ptr<RegistryNode> node;
+};
+
+void internal::CloseRegistryKey(RegistryKeyState* key) { delete key; }
+
 std::uint32_t RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
   Close();
   std::lock_guard<std::mutex> lock(g_mutex);
   std::shared_ptr<RegistryNode> node = FindKey(root, subkey, false);
   if (!node) return kErrorFileNotFound;
-  handle_ = new OpenKey{std::move(node)};
+  key_.reset(new internal::RegistryKeyState{std::move(node)});
   return kErrorSuccess;
-}
-
-void RegistryKey::Close() {
-  delete static_cast<OpenKey*>(handle_);
-  handle_ = nullptr;
 }
 
 std::uint32_t RegistryKey::EnumSubkey(std::uint32_t index, char* name,
                                       std::uint32_t* length) const {
-  if (handle_ == nullptr) return 6;  // ERROR_INVALID_HANDLE
+  if (!key_) return 6;  // ERROR_INVALID_HANDLE
   std::lock_guard<std::mutex> lock(g_mutex);
-  const RegistryNode& node = *static_cast<OpenKey*>(handle_)->node;
+  const RegistryNode& node = *key_.get()->node;
   if (index >= node.subkeys.size()) return kErrorNoMoreItems;
   // As RegEnumKeyEx, a name that does not fit leaves *length as it was.
   return CopyName(node.subkeys[index]->name, name, length);
@@ -149,9 +146,9 @@ std::uint32_t RegistryKey::EnumSubkey(std::uint32_t index, char* name,
 
 std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
                                      std::uint32_t* type) const {
-  if (handle_ == nullptr) return 6;  // ERROR_INVALID_HANDLE
+  if (!key_) return 6;  // ERROR_INVALID_HANDLE
   std::lock_guard<std::mutex> lock(g_mutex);
-  const RegistryNode& node = *static_cast<OpenKey*>(handle_)->node;
+  const RegistryNode& node = *key_.get()->node;
   if (index >= node.values.size()) return kErrorNoMoreItems;
   const RegistryValue& value = node.values[index];
   // Neither does RegEnumValue report the length of a name that does not fit.
@@ -162,9 +159,9 @@ std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint3
 
 std::uint32_t RegistryKey::QueryValue(const char* name, std::uint32_t* type, void* data,
                                       std::uint32_t* size) const {
-  if (handle_ == nullptr) return 6;  // ERROR_INVALID_HANDLE
+  if (!key_) return 6;  // ERROR_INVALID_HANDLE
   std::lock_guard<std::mutex> lock(g_mutex);
-  const RegistryNode& node = *static_cast<OpenKey*>(handle_)->node;
+  const RegistryNode& node = *key_.get()->node;
   const std::string_view wanted = name != nullptr ? name : "";
   const RegistryValue* found = nullptr;
   for (const RegistryValue& value : node.values) {

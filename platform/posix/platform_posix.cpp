@@ -114,13 +114,6 @@ bool NameMatches(const std::string& pattern, const char* name) {
   return false;
 }
 
-// State of one directory search: the open directory and how many of "."
-// and ".." have been considered (they come first, as on Windows).
-struct DirectorySearch {
-  DIR* directory = nullptr;
-  int dotsConsidered = 0;
-};
-
 std::string Trim(std::string_view text) { return std::string(zeb::Trim(text, " \t\r\n")); }
 
 // A child that nobody waits for any more goes on running; it is reaped here
@@ -132,6 +125,25 @@ void ReapIfEnded(pid_t pid) {
 }
 
 }  // namespace
+
+// State of one directory search: the open directory, the file-name part of
+// the pattern and how many of "." and ".." have been considered (they come
+// first, as on Windows).
+struct internal::FileSearchState {
+  ~FileSearchState() {
+    if (directory != nullptr) ::closedir(directory);
+  }
+  DIR* directory = nullptr;
+  std::string pattern;
+  int dotsConsidered = 0;
+};
+
+// A started child: its process id until it has been waited for, then its
+// exit code.
+struct internal::ProcessState {
+  pid_t pid = -1;
+  std::uint32_t exitCode = 0;
+};
 
 // ---------------------------------------------------------------------------
 // System errors
@@ -208,40 +220,13 @@ bool RemoveFile(const std::string& path) {
   return false;
 }
 
-FileSearch::~FileSearch() { Close(); }
-
-FileSearch::FileSearch(FileSearch&& other) noexcept
-    : handle_(other.handle_), name_(std::move(other.name_)), pattern_(std::move(other.pattern_)) {
-  other.handle_ = nullptr;
-}
-
-FileSearch& FileSearch::operator=(FileSearch&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-    name_ = std::move(other.name_);
-    pattern_ = std::move(other.pattern_);
-  }
-  return *this;
-}
-
-void FileSearch::Close() {
-  if (handle_ == nullptr) return;
-  auto* search = static_cast<DirectorySearch*>(handle_);
-  if (search->directory != nullptr) ::closedir(search->directory);
-  delete search;
-  handle_ = nullptr;
-}
+void internal::CloseFileSearch(FileSearchState* search) { delete search; }
 
 bool FileSearch::Start(const std::string& pattern) {
   Close();
   name_.clear();
   const std::size_t slash = pattern.find_last_of('/');
   const std::string directory = ParentDirectory(pattern);
-  pattern_ =
-      EscapeForFnmatch(slash == std::string::npos ? std::string_view(pattern)
-                                                  : std::string_view(pattern).substr(slash + 1));
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) {
     const int error = errno;
@@ -249,9 +234,11 @@ bool FileSearch::Start(const std::string& pattern) {
                                                          : WindowsCodeForErrno(error, directory));
     return false;
   }
-  auto* search = new DirectorySearch;
-  search->directory = dir;
-  handle_ = search;
+  search_.reset(new internal::FileSearchState);
+  search_.get()->directory = dir;
+  search_.get()->pattern =
+      EscapeForFnmatch(slash == std::string::npos ? std::string_view(pattern)
+                                                  : std::string_view(pattern).substr(slash + 1));
   if (Next()) return true;
   Close();
   SetLastErrorCode(kErrorFileNotFound);
@@ -259,15 +246,15 @@ bool FileSearch::Start(const std::string& pattern) {
 }
 
 bool FileSearch::Next() {
-  if (handle_ == nullptr) {
+  if (!search_) {
     SetLastErrorCode(kErrorInvalidHandle);
     return false;
   }
-  auto* search = static_cast<DirectorySearch*>(handle_);
+  internal::FileSearchState* search = search_.get();
   static constexpr const char* kDots[] = {".", ".."};
   while (search->dotsConsidered < 2) {
     const char* dots = kDots[search->dotsConsidered++];
-    if (NameMatches(pattern_, dots)) {
+    if (NameMatches(search->pattern, dots)) {
       name_ = dots;
       return true;
     }
@@ -280,7 +267,7 @@ bool FileSearch::Next() {
       return false;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    if (NameMatches(pattern_, entry->d_name)) {
+    if (NameMatches(search->pattern, entry->d_name)) {
       name_ = entry->d_name;
       return true;
     }
@@ -390,30 +377,13 @@ void SetForegroundWindow(WindowHandle) {}
 
 WindowHandle MainWindowOfCurrentThread() { return nullptr; }
 
-Process::~Process() { ReapIfEnded(pid_); }
-
-Process::Process(Process&& other) noexcept
-    : started_(other.started_), pid_(other.pid_), exitCode_(other.exitCode_) {
-  other.started_ = false;
-  other.pid_ = -1;
-}
-
-Process& Process::operator=(Process&& other) noexcept {
-  if (this != &other) {
-    ReapIfEnded(pid_);
-    started_ = other.started_;
-    pid_ = other.pid_;
-    exitCode_ = other.exitCode_;
-    other.started_ = false;
-    other.pid_ = -1;
-  }
-  return *this;
+void internal::CloseProcess(ProcessState* process) {
+  ReapIfEnded(process->pid);
+  delete process;
 }
 
 bool Process::Start(const std::string& program, const std::string& commandLine) {
-  ReapIfEnded(pid_);
-  pid_ = -1;
-  started_ = false;
+  process_.reset();
   std::vector<std::string> arguments = SplitCommandLine(commandLine);
   if (arguments.empty()) arguments.push_back(program);
   std::vector<char*> argv;
@@ -426,34 +396,33 @@ bool Process::Start(const std::string& program, const std::string& commandLine) 
     SetLastErrorCode(error == ENOENT ? kErrorFileNotFound : WindowsCodeForErrno(error, program));
     return false;
   }
-  pid_ = pid;
-  started_ = true;
-  exitCode_ = 0;
+  process_.reset(new internal::ProcessState{pid, 0});
   return true;
 }
 
 std::uint32_t Process::Wait() {
-  if (pid_ <= 0) {
-    if (started_) return exitCode_;  // already waited for
+  if (!process_) {
     SetLastErrorCode(kErrorInvalidHandle);
     return 0xFFFFFFFFu;
   }
+  internal::ProcessState& state = *process_.get();
+  if (state.pid <= 0) return state.exitCode;  // already waited for
   int status = 0;
   pid_t result;
   do {
-    result = ::waitpid(pid_, &status, 0);
+    result = ::waitpid(state.pid, &status, 0);
   } while (result < 0 && errno == EINTR);
-  pid_ = -1;
+  state.pid = -1;
   if (result < 0) {
     SetLastErrorCode(kErrorInvalidHandle);
-    exitCode_ = 0xFFFFFFFFu;
+    state.exitCode = 0xFFFFFFFFu;
   } else if (WIFEXITED(status)) {
-    exitCode_ = static_cast<std::uint32_t>(WEXITSTATUS(status));
+    state.exitCode = static_cast<std::uint32_t>(WEXITSTATUS(status));
   } else {
     // Ended by a signal: the shells' convention, 128 + the signal number.
-    exitCode_ = 128u + static_cast<std::uint32_t>(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    state.exitCode = 128u + static_cast<std::uint32_t>(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   }
-  return exitCode_;
+  return state.exitCode;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,22 +3,13 @@
 // The functions here are thin wrappers of the Win32 calls; the module's own
 // names for GetEnvironmentVariable and SetEnvironmentVariable collide with
 // the <windows.h> macros, so those macros are removed below.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef GetEnvironmentVariable
-#undef SetEnvironmentVariable
-
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "platform/win32/handles.h"
 
 namespace zeb::platform {
 namespace {
@@ -102,47 +93,26 @@ std::optional<std::string> ShortPathForm(const std::string& path, std::size_t ma
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
-FileSearch::~FileSearch() { Close(); }
-
-FileSearch::FileSearch(FileSearch&& other) noexcept
-    : handle_(other.handle_), name_(std::move(other.name_)) {
-  other.handle_ = nullptr;
-}
-
-FileSearch& FileSearch::operator=(FileSearch&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-    name_ = std::move(other.name_);
-  }
-  return *this;
-}
-
-void FileSearch::Close() {
-  if (handle_ == nullptr) return;
-  ::FindClose(static_cast<HANDLE>(handle_));
-  handle_ = nullptr;
-}
+void internal::CloseFileSearch(FileSearchState* search) { delete search; }
 
 bool FileSearch::Start(const std::string& pattern) {
   Close();
   name_.clear();
   WIN32_FIND_DATAA data{};
-  const HANDLE search = ::FindFirstFileA(pattern.c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return false;  // last error set by the call
-  handle_ = search;
+  FindHandle found(ValidOrNull(::FindFirstFileA(pattern.c_str(), &data)));
+  if (!found) return false;  // last error set by the call
+  search_.reset(new internal::FileSearchState{std::move(found)});
   name_ = data.cFileName;
   return true;
 }
 
 bool FileSearch::Next() {
-  if (handle_ == nullptr) {
+  if (!search_) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
   WIN32_FIND_DATAA data{};
-  if (!::FindNextFileA(static_cast<HANDLE>(handle_), &data)) return false;
+  if (!::FindNextFileA(search_.get()->search.get(), &data)) return false;
   name_ = data.cFileName;
   return true;
 }
@@ -150,39 +120,41 @@ bool FileSearch::Next() {
 // ---------------------------------------------------------------------------
 // Registry
 
+void internal::CloseRegistryKey(RegistryKeyState* key) { delete key; }
+
+namespace {
+
+HKEY Key(const RegistryKeyHandle& key) { return key ? key.get()->key.get() : nullptr; }
+
+}  // namespace
+
 std::uint32_t RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
   Close();
   HKEY key = nullptr;
   const LONG status = ::RegOpenKeyExA(RootKey(root), subkey.c_str(), 0, KEY_READ, &key);
-  if (status == ERROR_SUCCESS) handle_ = key;
+  if (status == ERROR_SUCCESS) key_.reset(new internal::RegistryKeyState{RegistryHandle(key)});
   return static_cast<std::uint32_t>(status);
-}
-
-void RegistryKey::Close() {
-  if (handle_ == nullptr) return;
-  ::RegCloseKey(static_cast<HKEY>(handle_));
-  handle_ = nullptr;
 }
 
 std::uint32_t RegistryKey::EnumSubkey(std::uint32_t index, char* name,
                                       std::uint32_t* length) const {
-  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  if (!key_) return ERROR_INVALID_HANDLE;
   DWORD capacity = length != nullptr ? *length : 0;
   const LONG status =
-      ::RegEnumKeyExA(static_cast<HKEY>(handle_), index, name,
-                      length != nullptr ? &capacity : nullptr, nullptr, nullptr, nullptr, nullptr);
+      ::RegEnumKeyExA(Key(key_), index, name, length != nullptr ? &capacity : nullptr, nullptr,
+                      nullptr, nullptr, nullptr);
   if (length != nullptr) *length = capacity;
   return static_cast<std::uint32_t>(status);
 }
 
 std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint32_t* length,
                                      std::uint32_t* type) const {
-  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  if (!key_) return ERROR_INVALID_HANDLE;
   DWORD capacity = length != nullptr ? *length : 0;
   DWORD valueType = REG_NONE;
-  const LONG status = ::RegEnumValueA(static_cast<HKEY>(handle_), index, name,
-                                      length != nullptr ? &capacity : nullptr, nullptr,
-                                      type != nullptr ? &valueType : nullptr, nullptr, nullptr);
+  const LONG status =
+      ::RegEnumValueA(Key(key_), index, name, length != nullptr ? &capacity : nullptr, nullptr,
+                      type != nullptr ? &valueType : nullptr, nullptr, nullptr);
   if (length != nullptr) *length = capacity;
   if (type != nullptr) *type = valueType;
   return static_cast<std::uint32_t>(status);
@@ -190,12 +162,12 @@ std::uint32_t RegistryKey::EnumValue(std::uint32_t index, char* name, std::uint3
 
 std::uint32_t RegistryKey::QueryValue(const char* name, std::uint32_t* type, void* data,
                                       std::uint32_t* size) const {
-  if (handle_ == nullptr) return ERROR_INVALID_HANDLE;
+  if (!key_) return ERROR_INVALID_HANDLE;
   DWORD valueType = REG_NONE;
   DWORD dataSize = size != nullptr ? *size : 0;
-  const LONG status = ::RegQueryValueExA(
-      static_cast<HKEY>(handle_), name, nullptr, type != nullptr ? &valueType : nullptr,
-      static_cast<LPBYTE>(data), size != nullptr ? &dataSize : nullptr);
+  const LONG status =
+      ::RegQueryValueExA(Key(key_), name, nullptr, type != nullptr ? &valueType : nullptr,
+                         static_cast<LPBYTE>(data), size != nullptr ? &dataSize : nullptr);
   if (type != nullptr) *type = valueType;
   if (size != nullptr) *size = dataSize;
   return static_cast<std::uint32_t>(status);
@@ -270,34 +242,10 @@ WindowHandle MainWindowOfCurrentThread() {
   return found;
 }
 
-Process::~Process() {
-  if (thread_ != nullptr) ::CloseHandle(static_cast<HANDLE>(thread_));
-  if (process_ != nullptr) ::CloseHandle(static_cast<HANDLE>(process_));
-}
-
-Process::Process(Process&& other) noexcept
-    : started_(other.started_), process_(other.process_), thread_(other.thread_) {
-  other.started_ = false;
-  other.process_ = nullptr;
-  other.thread_ = nullptr;
-}
-
-Process& Process::operator=(Process&& other) noexcept {
-  if (this != &other) {
-    if (thread_ != nullptr) ::CloseHandle(static_cast<HANDLE>(thread_));
-    if (process_ != nullptr) ::CloseHandle(static_cast<HANDLE>(process_));
-    started_ = other.started_;
-    process_ = other.process_;
-    thread_ = other.thread_;
-    other.started_ = false;
-    other.process_ = nullptr;
-    other.thread_ = nullptr;
-  }
-  return *this;
-}
+void internal::CloseProcess(ProcessState* process) { delete process; }
 
 bool Process::Start(const std::string& program, const std::string& commandLine) {
-  *this = Process();
+  process_.reset();
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   ::GetStartupInfoA(&startup);
@@ -310,20 +258,20 @@ bool Process::Start(const std::string& program, const std::string& commandLine) 
                         kProcessCreationFlags, nullptr, nullptr, &startup, &information)) {
     return false;  // last error set by the call
   }
-  process_ = information.hProcess;
-  thread_ = information.hThread;
-  started_ = true;
+  process_.reset(new internal::ProcessState{KernelHandle(information.hProcess),
+                                            KernelHandle(information.hThread)});
   return true;
 }
 
 std::uint32_t Process::Wait() {
-  if (process_ == nullptr) {
+  if (!process_) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return 0xFFFFFFFFu;
   }
-  ::WaitForSingleObject(static_cast<HANDLE>(process_), INFINITE);
+  const HANDLE process = process_.get()->process.get();
+  ::WaitForSingleObject(process, INFINITE);
   DWORD exitCode = 0;
-  if (!::GetExitCodeProcess(static_cast<HANDLE>(process_), &exitCode)) return 0xFFFFFFFFu;
+  if (!::GetExitCodeProcess(process, &exitCode)) return 0xFFFFFFFFu;
   return exitCode;
 }
 

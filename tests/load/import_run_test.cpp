@@ -675,7 +675,7 @@ TEST_F(LoadTest, ArgumentsAndCommandLineLongerThanTheirBuffersStopTheRun) {
                        "Error in Scheduling", MessageIcon::kError);
       EXPECT_FALSE(ImporterReport().has_value());
     } else {
-      LoadNetworkDirectoryIntoP6(network);
+      (void)LoadNetworkDirectoryIntoP6(network);  // the importer's arguments are what counts
       const std::optional<testing::ChildReport> importer = ImporterReport();
       ASSERT_TRUE(importer.has_value());
       EXPECT_EQ(importer->arguments.back(), network);

@@ -116,7 +116,7 @@ struct ChildMode {
     if (auto create = PlanValue(plan, "create")) WriteText(*create, "created by the child\n");
     if (auto spawn = PlanValue(plan, "spawn")) {
       platform::Process process;
-      process.Start(*spawn, "\"" + *spawn + "\"");
+      (void)process.Start(*spawn, "\"" + *spawn + "\"");
     }
     // Written whole under another name first, so a reader never sees half.
     const std::string report = ReportPath(folder, self);

@@ -120,13 +120,31 @@ bool SetInterfaceFile(P3Project& settings, const std::string& fileName) {
   return true;
 }
 
-// True when `name` is a file name of its own, without any folder part.
-bool IsPlainFileName(std::string_view name) {
-#ifdef _WIN32
-  return name.find_first_of("\\/:") == std::string_view::npos;
-#else
-  return name.find_first_of("\\/") == std::string_view::npos;
-#endif
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// True when `name`, taken relative to the project directory, stays inside
+// it: no drive (no colon at all), no leading separator (an absolute or UNC
+// path) and no ".." component. A plain name and a relative subfolder
+// ("SUB/DEMO", "SUB\\DEMO") stay inside.
+bool StaysInsideProjectDirectory(std::string_view name) {
+  if (name.find(':') != std::string_view::npos) return false;
+  if (!name.empty() && IsSeparator(name.front())) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// `name` with either separator written as the platform's own.
+std::string WithPlatformSeparators(std::string name) {
+  for (char& c : name) {
+    if (IsSeparator(c)) c = platform::kPathSeparator;
+  }
+  return name;
 }
 
 }  // namespace
@@ -202,16 +220,18 @@ void P3Project::LoadRukSettings(CzoProject* project) {
     // Names shorter than four characters are padded with "_".
     if (name.size() < 4) name.append(4 - name.size(), '_');
     StoreCut(primaveraProjectName, name);
-    // The name is also the interface file's name; one that would lead out
-    // of the network directory is refused rather than followed.
-    if (!IsPlainFileName(name)) {
+    // The name also chooses the interface file, which may lie in a
+    // subfolder of the project directory; a name that would lead out of it
+    // is refused rather than followed.
+    if (!StaysInsideProjectDirectory(name)) {
       settingsError = "The Primavera project name \"" + name +
-                      "\" cannot name the schedule interface file: it contains a folder part.";
+                      "\" cannot name the schedule interface file: it leads out of the project "
+                      "directory.";
       StoreCut(networkDir, kUntitledDirectory);
       interfaceFile[0] = '\0';
       return;
     }
-    if (!SetInterfaceFile(*this, name + ".NET")) return;
+    if (!SetInterfaceFile(*this, WithPlatformSeparators(name) + ".NET")) return;
   }
 
   const std::optional<std::string> registryUser = RegistryUserName();

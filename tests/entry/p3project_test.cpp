@@ -381,21 +381,56 @@ TEST_F(SettingsTest, InterfaceFilePathTooLongIsRefusedInsteadOfCut) {
   EXPECT_EQ(std::strlen(settings.primaveraProjectName), sizeof settings.primaveraProjectName - 1);
 }
 
-class NameWithFolderPart : public SettingsTest,
-                           public ::testing::WithParamInterface<const char*> {};
+struct NameRuleCase {
+  const char* label;
+  const char* name;
+  const char* fileName;  // the interface file below the project directory; null: refused
+};
 
-// The project name is also the interface file's name; it must not lead the
-// module to read a file elsewhere.
-TEST_P(NameWithFolderPart, IsRefusedAsTheInterfaceFilesName) {
-  Open(std::string("[Config 2227]\nPrimavera Project Name = ") + GetParam() + "\n");
+class ProjectNameRule : public SettingsTest, public ::testing::WithParamInterface<NameRuleCase> {};
+
+// The project name also chooses the interface file: a plain name or a
+// relative subfolder of the project directory is read, a name that would
+// lead the module to a file elsewhere is refused.
+TEST_P(ProjectNameRule, AcceptsNamesInsideTheProjectDirectoryOnly) {
+  const NameRuleCase& c = GetParam();
+  Open(std::string("[Config 2227]\nPrimavera Project Name = ") + c.name + "\n");
   const P3Project settings(zebhost_Project(), "RUK", 0);
-  EXPECT_NE(settings.settingsError.find(GetParam()), std::string::npos) << settings.settingsError;
-  EXPECT_STREQ(settings.networkDir, "UNTITLED.ZEB");
-  EXPECT_STREQ(settings.interfaceFile, "");
+  if (c.fileName != nullptr) {
+    EXPECT_EQ(settings.settingsError, "");
+    EXPECT_STREQ(settings.primaveraProjectName, c.name);
+    std::string fileName = c.fileName;
+    for (char& ch : fileName) {
+      if (ch == '/') ch = kPathSeparator;
+    }
+    EXPECT_EQ(settings.interfaceFile, InDir(fileName));
+  } else {
+    EXPECT_EQ(settings.settingsError,
+              std::string("The Primavera project name \"") + c.name +
+                  "\" cannot name the schedule interface file: it leads out of the project "
+                  "directory.");
+    EXPECT_STREQ(settings.networkDir, "UNTITLED.ZEB");
+    EXPECT_STREQ(settings.interfaceFile, "");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NameWithFolderPart,
-                         ::testing::Values("..\\..\\Other", "../Other", "sub/DFLT", "\\x"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProjectNameRule,
+    ::testing::Values(NameRuleCase{"plain", "DEMO", "DEMO.NET"},
+                      NameRuleCase{"subfolder_slash", "SUB/DEMO", "SUB/DEMO.NET"},
+                      NameRuleCase{"subfolder_backslash", "SUB\\DEMO", "SUB/DEMO.NET"},
+                      NameRuleCase{"dot_component", "./DEMO", "./DEMO.NET"},
+                      NameRuleCase{"dots_in_a_name", "A..B", "A..B.NET"},
+                      NameRuleCase{"parent_backslash", "..\\..\\Other", nullptr},
+                      NameRuleCase{"parent_slash", "../Other", nullptr},
+                      NameRuleCase{"parent_inside", "SUB/../../Other", nullptr},
+                      NameRuleCase{"parent_last", "SUB/..", nullptr},
+                      NameRuleCase{"drive_relative", "C:DEMO", nullptr},
+                      NameRuleCase{"drive_absolute", "C:\\DEMO", nullptr},
+                      NameRuleCase{"absolute_backslash", "\\xyz", nullptr},
+                      NameRuleCase{"absolute_slash", "/tmp/DEMO", nullptr},
+                      NameRuleCase{"unc", "\\\\server\\share\\DEMO", nullptr}),
+    [](const ::testing::TestParamInfo<NameRuleCase>& info) { return info.param.label; });
 
 TEST_F(SettingsTest, LongTextsAreCutToTheirFields) {
   const std::string title(300, 'T');

@@ -1,10 +1,6 @@
 // The module's application object and the module's load and unload.
 #include "entry/app.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace zeb {
 namespace {
 
@@ -40,7 +36,7 @@ namespace {
 CZEBApp theApp;
 
 #ifndef _WIN32
-// Native builds have no DllMain; an object constructed after the
+// Native builds have no DllMain (dll_main_win32.cpp); an object constructed after the
 // application (same file, later definition) runs its start and exit.
 struct ModuleLifetime {
   ModuleLifetime() { StartApplication(); }
@@ -50,17 +46,3 @@ struct ModuleLifetime {
 
 }  // namespace
 }  // namespace zeb
-
-#ifdef _WIN32
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  switch (reason) {
-    case DLL_PROCESS_ATTACH:
-      return zeb::StartApplication() ? TRUE : FALSE;
-    case DLL_PROCESS_DETACH:
-      zeb::StopApplication();
-      return TRUE;
-    default:
-      return TRUE;
-  }
-}
-#endif

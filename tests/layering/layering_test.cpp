@@ -31,32 +31,34 @@ struct Layer {
 
 // From the bottom up. The longest matching prefix decides a file's layer.
 constexpr Layer kLayers[] = {
-    // The operating system in the module's own terms; includes nothing above it.
-    {"platform", 0, "platform/"},
+    // Pure text operations over the standard library; include nothing above them.
+    {"text", 0, "text/"},
+    // The operating system in the module's own terms.
+    {"platform", 1, "platform/"},
     // The host application's services: their declarations, and the stand-in
     // host's implementation of them, which knows nothing of the module (the
     // real host reaches the module only through the library's exports).
-    {"host", 1, "host/"},
-    {"host", 1, "standins/host/"},
+    {"host", 2, "host/"},
+    {"host", 2, "standins/host/"},
     // The run's settings record, read by the conversion and the loading step
     // alike: a library of its own (zebsettings) below both.
-    {"settings", 2, "entry/p3project."},
+    {"settings", 3, "entry/p3project."},
     // The conversion and the loading step, independent of each other.
-    {"convert", 3, "convert/"},
-    {"load", 3, "load/"},
+    {"convert", 4, "convert/"},
+    {"load", 4, "load/"},
     // The exports and the run driver, which join the conversion and the load.
-    {"entry", 4, "entry/"},
+    {"entry", 5, "entry/"},
     // The stand-ins' programs sit on top. zebhost's commands may include the
     // module's layers directly: "zebhost convert" runs the conversion alone,
     // in-process and without the loading step, as a developer's tool beside
     // the host (the stand-in of the host itself is the services library
     // above, and "zebhost run" calls the module only through its exports).
-    {"standins", 5, "standins/"},
-    {"standins", 5, "standins/host/zebhost/"},
+    {"standins", 6, "standins/"},
+    {"standins", 6, "standins/host/zebhost/"},
     // Tests, benchmarks and fuzz targets drive every layer from outside.
-    {"tools", 6, "tests/"},
-    {"tools", 6, "bench/"},
-    {"tools", 6, "fuzz/"},
+    {"tools", 7, "tests/"},
+    {"tools", 7, "bench/"},
+    {"tools", 7, "fuzz/"},
 };
 
 // Places where Win32 headers may appear besides win32/ folders and "_win32"
@@ -72,7 +74,6 @@ constexpr std::string_view kWin32Places[] = {
 // (or gone) no longer matters.
 constexpr std::string_view kWin32Mixed[] = {
     "standins/host/processes.cpp",
-    "standins/host/zebhost/main.cpp",
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -218,6 +219,7 @@ TEST(LayeringRulesTest, FilesBelongToTheLayerOfTheirLongestPrefix) {
     std::string_view path;
     std::string_view layer;  // "" no layer
   } cases[] = {
+      {"text/number.h", "text"},
       {"platform/platform.h", "platform"},
       {"platform/win32/platform_win32.cpp", "platform"},
       {"host/host.h", "host"},
@@ -251,6 +253,8 @@ TEST(LayeringRulesTest, LayersIncludeOnlyTheirOwnAndLowerOnes) {
       {"load/a.cpp", "convert/converter.h", false},
       {"load/a.cpp", "entry/driver.h", false},
       {"platform/a.cpp", "host/host.h", false},
+      {"platform/a.cpp", "text/text.h", true},
+      {"text/a.cpp", "platform/platform.h", false},
       {"standins/host/a.cpp", "convert/converter.h", false},
       {"standins/host/a.cpp", "entry/p3project.h", false},
       {"standins/host/zebhost/main.cpp", "convert/converter.h", true},

@@ -20,21 +20,49 @@ final class Report {
     body.append("<p class=\"problem\">").append(escape(message)).append("</p>\n");
   }
 
-  /** Label-value pairs. */
+  /** A paragraph of explanation. */
+  void note(String message) {
+    text.add(message);
+    body.append("<p class=\"note\">").append(escape(message)).append("</p>\n");
+  }
+
+  /** Label-value pairs; a value may run over several lines. */
   void facts(List<String[]> facts) {
     body.append("<table class=\"facts\">\n");
     for (String[] f : facts) {
-      text.add(f[0] + ": " + f[1]);
-      body.append("<tr><th>").append(escape(f[0])).append("</th><td>").append(escape(f[1]))
-          .append("</td></tr>\n");
+      String[] lines = f[1].split("\n", -1);
+      text.add(f[0] + ": " + lines[0]);
+      for (int i = 1; i < lines.length; i++) text.add("  " + lines[i]);
+      body.append("<tr><th>").append(escape(f[0])).append("</th><td>");
+      for (int i = 0; i < lines.length; i++) {
+        if (i > 0) body.append("<br>");
+        body.append(escape(lines[i]));
+      }
+      body.append("</td></tr>\n");
     }
     body.append("</table>\n");
   }
 
+  /**
+   * A section of the page only ({@code html} is trusted markup); the text gets {@code textLine}
+   * instead when it is not null.
+   */
+  void markup(String html, String textLine) {
+    if (textLine != null) text.add(textLine);
+    body.append(html);
+  }
+
   void table(String caption, String[] headings, List<String[]> rows) {
+    table(caption, headings, rows, rows.size());
+  }
+
+  /** A table of the first rows of {@code total}; the caption says when some are left out. */
+  void table(String caption, String[] headings, List<String[]> rows, long total) {
+    String counted = caption + " (" + (total > rows.size()
+        ? "the first " + rows.size() + " of " + total : String.valueOf(total)) + ")";
     text.add("");
-    text.add(caption + " (" + rows.size() + ")");
-    body.append("<h2>").append(escape(caption)).append(" (").append(rows.size()).append(")</h2>\n");
+    text.add(counted);
+    body.append("<h2>").append(escape(counted)).append("</h2>\n");
     if (rows.isEmpty()) return;
     int[] widths = new int[headings.length];
     for (int i = 0; i < headings.length; i++) widths[i] = headings[i].length();
@@ -43,12 +71,16 @@ final class Report {
     }
     text.add("  " + line(headings, widths));
     for (String[] row : rows) text.add("  " + line(row, widths));
-    body.append("<table>\n<tr>");
+    body.append("<table class=\"rows\">\n<tr>");
     for (String h : headings) body.append("<th>").append(escape(h)).append("</th>");
     body.append("</tr>\n");
     for (String[] row : rows) {
       body.append("<tr>");
-      for (String cell : row) body.append("<td>").append(escape(cell)).append("</td>");
+      // Short cells (codes, numbers, dates, identifiers) keep to one line; longer ones wrap.
+      for (String cell : row) {
+        body.append(cell.length() > 16 ? "<td class=\"w\">" : "<td>").append(escape(cell))
+            .append("</td>");
+      }
       body.append("</tr>\n");
     }
     body.append("</table>\n");
@@ -62,8 +94,18 @@ final class Report {
 
   String html() {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escape(title)
-        + "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;"
-        + "padding:2px 6px;text-align:left;white-space:pre}.problem{color:#a00}</style>\n"
+        + "</title>\n<style>body{font:13px sans-serif;margin:12px;max-width:1370px}"
+        + "table{border-collapse:collapse}th,td{border:1px solid #bbb;padding:2px 5px;"
+        + "text-align:left;vertical-align:top}"
+        + "table.rows td{white-space:pre}table.rows td.w{white-space:pre-wrap}table.facts th{background:#f2f2f2}"
+        + ".problem{color:#a00}.note{color:#333}"
+        + "svg.gantt{display:block;border:1px solid #ccc;background:#fff}"
+        + "svg.gantt text{font:11px sans-serif}svg.gantt .axis{fill:#555}"
+        + "svg.gantt .grid{stroke:#e4e4e4}svg.gantt .bar{fill:#4a78c2}"
+        + "svg.gantt .bar.critical{fill:#d62020}svg.gantt .summary{fill:#777}"
+        + "svg.gantt .group{font-weight:bold}svg.gantt .link{fill:none;stroke:#8a8a8a;"
+        + "stroke-width:1}svg.gantt .finish{stroke:#000;stroke-width:2;stroke-dasharray:6 3}"
+        + "svg.gantt .undated{fill:#a00}</style>\n"
         + "</head><body>\n<h1>" + escape(title) + "</h1>\n" + body + "</body></html>\n";
   }
 

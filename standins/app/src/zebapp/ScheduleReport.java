@@ -1,32 +1,56 @@
 package zebapp;
 
+import java.io.BufferedWriter;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.io.Writer;
+import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.sql.Connection;
-import java.sql.PreparedStatement;
-import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.time.DayOfWeek;
+import java.time.Instant;
+import java.time.LocalDate;
+import java.time.LocalDateTime;
+import java.time.OffsetDateTime;
+import java.time.ZoneId;
+import java.time.format.DateTimeFormatter;
+import java.time.format.DateTimeParseException;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 import xmlimport.Settings;
 
 /**
- * The stand-in scheduling application: reports the project loaded last into the schedule
- * database, as text on standard output and as an HTML page.
+ * The stand-in scheduling application: calculates the schedule of a loaded project and reports
+ * it as an HTML page with a Gantt chart, as text, and its dates as CSV.
  *
- * <p>{@code java -cp CP zebapp.ScheduleReport [--root ROOT] [--out DIR] [anything else]}: ROOT
- * is the Integration API root whose settings name the database (default: the system property
- * primavera.bootstrap.home); the page is DIR/schedule-report.html, beside it the text as
- * schedule-report.txt (default DIR: the current directory). Other arguments, such as the file
- * that the application was opened with, are ignored.
+ * <p>{@code java -cp CP zebapp.ScheduleReport [--root ROOT] [--out DIR] [--project NAME] [--group
+ * CODE_TYPE_TITLE] [--activities PREFIX] [anything else]}: ROOT is the Integration API root whose
+ * settings name the database (default: the system property primavera.bootstrap.home); the
+ * project is NAME, else the one loaded last; the chart groups by the code type so titled (default
+ * AREA); PREFIX limits the chart and the tables to the activities whose identifiers begin with
+ * it. The page is DIR/schedule-report.html, beside it schedule-report.txt and schedule-dates.csv
+ * (default DIR: the current directory). Standard output gets a short summary and the paths, the
+ * page's last. Other arguments, such as the file that the application was opened with, are
+ * ignored.
  */
 public final class ScheduleReport {
   public static final String PAGE = "schedule-report.html";
   public static final String TEXT = "schedule-report.txt";
+  public static final String DATES = "schedule-dates.csv";
+  public static final String DATES_HEADER = "identifier,early_start_hours,early_finish_hours,"
+      + "late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical";
+  /** The most activities the chart and the tables show one by one. */
+  static final int SHOWN = 2000;
+  /** The most names a list in the facts holds. */
+  private static final int NAMES = 50;
+  private static final String DEFAULT_GROUP = "AREA";
+  private static final DateTimeFormatter MINUTE = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm");
 
   private ScheduleReport() {}
 
@@ -34,53 +58,355 @@ public final class ScheduleReport {
     System.exit(run(args, System.out));
   }
 
+  /** What the command line asks for. */
+  private record Options(String root, Path dir, String project, String group, String prefix) {}
+
   static int run(String[] args, PrintStream out) {
     String root = System.getProperty(Settings.ROOT_PROPERTY);
     Path dir = Path.of(".");
+    String project = null;
+    String group = null;
+    String prefix = null;
     for (int i = 0; i < args.length; i++) {
-      if (args[i].equals("--root") && i + 1 < args.length) {
-        root = args[++i];
-      } else if (args[i].equals("--out") && i + 1 < args.length) {
-        dir = Path.of(args[++i]);
+      boolean value = i + 1 < args.length;
+      switch (args[i]) {
+        case "--root" -> root = value ? args[++i] : root;
+        case "--out" -> dir = value ? Path.of(args[++i]) : dir;
+        case "--project" -> project = value ? args[++i] : project;
+        case "--group" -> group = value ? args[++i] : group;
+        case "--activities" -> prefix = value ? args[++i] : prefix;
+        default -> {}
       }
     }
+    Options options = new Options(root, dir, project, group, prefix);
     Report report = new Report();
+    List<String> summary = new ArrayList<>();
+    Result result = null;
     int status = 0;
     if (root == null || root.isEmpty()) {
       report.problem("No Integration API root is given (--root or -D" + Settings.ROOT_PROPERTY
           + ").");
+      summary.add("No Integration API root is given.");
       status = 1;
     } else {
       try {
         Settings settings = Settings.load(Path.of(root));
         Path file = settings.sqliteFile();
         if (file != null && !Files.exists(file)) {
-          report.problem("No project has been loaded: there is no schedule database " + file
-              + " yet.");
+          String message = "No project has been loaded: there is no schedule database " + file
+              + " yet.";
+          report.problem(message);
+          summary.add(message);
+          status = project == null ? 0 : 1;
         } else {
           try (Connection c = settings.connectReadOnly()) {
-            readLastProject(c, report);
+            ProjectReader reader = new ProjectReader(c);
+            ProjectData data = reader.project(project);
+            if (data == null) {
+              String message = project == null ? "No project has been loaded."
+                  : "No project " + project + " has been loaded; the database holds: "
+                      + String.join(", ", reader.projectNames()) + ".";
+              report.problem(message);
+              summary.add(message);
+              status = project == null ? 0 : 1;
+            } else {
+              result = build(reader, data, options, report, summary);
+            }
           }
         }
       } catch (SQLException | IOException e) {
-        report.problem("The schedule database cannot be read: " + e.getMessage());
+        String message = "The schedule database cannot be read: " + e.getMessage();
+        report.problem(message);
+        summary.add(message);
         status = 1;
       }
     }
-    String text = report.text();
-    out.print(text);
     try {
       Files.createDirectories(dir);
       Path page = dir.resolve(PAGE).toAbsolutePath();
-      replace(dir.resolve(TEXT), text);
+      Path text = dir.resolve(TEXT).toAbsolutePath();
+      Path dates = dir.resolve(DATES).toAbsolutePath();
+      if (result != null) {
+        writeDates(dates, result);
+      } else {
+        Files.deleteIfExists(dates);
+      }
+      replace(text, report.text());
       replace(page, report.html());
+      for (String line : summary) out.println(line);
+      if (result != null) out.println("Schedule dates: " + dates);
+      out.println("Report text: " + text);
       out.println("Report page: " + page);
     } catch (IOException e) {
+      for (String line : summary) out.println(line);
       System.err.println("The report cannot be written to " + dir + ": " + e.getMessage());
       return 1;
     }
     out.flush();
     return status;
+  }
+
+  /** A calculated project. */
+  private record Result(ProjectData data, WorkCalendar calendar, Schedule schedule) {}
+
+  private static Result build(ProjectReader reader, ProjectData p, Options options,
+      Report report, List<String> summary) throws SQLException {
+    ProjectData.Header h = p.header;
+    String loaded = localMinute(h.loadedAt());
+    LocalDate projectDate = h.projectDate();
+    boolean noProjectDate = projectDate == null;
+    if (noProjectDate) {
+      projectDate = loaded.length() >= 10 ? parseDate(loaded.substring(0, 10)) : null;
+      if (projectDate == null) projectDate = LocalDate.now();
+    }
+    DayOfWeek weekStart = dayOfWeek(h.weekStartDay());
+    WorkCalendar cal = new WorkCalendar(projectDate, weekStart, h.daysPerWeek());
+    Schedule s = calculate(p, cal);
+
+    // The chart's grouping.
+    String wanted = options.group() == null ? DEFAULT_GROUP : options.group();
+    ProjectData.CodeType type = p.codeType(wanted);
+    String groupNote = null;
+    if (type == null && options.group() == null) {
+      for (ProjectData.CodeType t : p.codeTypes) {
+        if (type == null && t.title().toUpperCase(java.util.Locale.ROOT).contains(DEFAULT_GROUP)) {
+          type = t;
+        }
+      }
+    }
+    if (type == null && (options.group() != null || !p.codeTypes.isEmpty())) {
+      List<String> titles = new ArrayList<>();
+      for (ProjectData.CodeType t : p.codeTypes) titles.add(t.title());
+      groupNote = "There is no code type " + wanted + " to group the chart by; the project's"
+          + " code types are: " + (titles.isEmpty() ? "none" : String.join(", ", titles)) + ".";
+    }
+    int[] group = type == null ? null : reader.codesOfType(p, type);
+
+    // The activities that the chart and the tables show.
+    String prefix = options.prefix() == null ? "" : options.prefix();
+    int selectedCount = 0;
+    int[] selected = new int[p.count];
+    for (int i = 0; i < p.count; i++) {
+      if (p.identifiers[i].startsWith(prefix)) selected[selectedCount++] = i;
+    }
+    selected = Arrays.copyOf(selected, selectedCount);
+    int[] shown = Arrays.copyOf(selected, Math.min(SHOWN, selectedCount));
+
+    report.title("Project " + h.name());
+    report.facts(facts(reader, p, cal, s, loaded, noProjectDate));
+    if (groupNote != null) report.note(groupNote);
+    if (!prefix.isEmpty()) {
+      report.note(selectedCount + " of the project's " + p.count + " activities have identifiers"
+          + " beginning with \"" + prefix + "\": the chart and the tables show those only.");
+    }
+    if (selectedCount > SHOWN) {
+      report.note("The chart shows every " + (type == null ? "group" : type.title())
+          + " as one bar and below them the first " + SHOWN + " of " + selectedCount
+          + " activities. The dates of all activities are in " + DATES + "; to see other"
+          + " activities here, run the application with --activities PREFIX (the activities"
+          + " whose identifiers begin with PREFIX) or --group CODE_TYPE_TITLE (another grouping).");
+    }
+    report.markup("<h2>Schedule</h2>\n" + Gantt.render(p, s, cal, shown, group, type,
+        selectedCount > SHOWN ? selected : null), null);
+    tables(reader, p, cal, s, selected, shown, report);
+
+    long dated = 0;
+    long critical = 0;
+    for (int i = 0; i < p.count; i++) {
+      if (s.dated(i)) dated++;
+      if (s.critical(i)) critical++;
+    }
+    summary.add("Project " + h.name() + ": " + p.count + " activities, " + p.links
+        + " relationships; start " + cal.start() + ", finish " + cal.dateOfDay(s.finishDay())
+        + " (" + workingDays(s) + " working days), " + critical + " critical"
+        + (dated < p.count ? ", " + s.loops().size() + " loops, " + (p.count - dated)
+            + " activities without dates" : ""));
+    return new Result(p, cal, s);
+  }
+
+  /** The schedule of {@code p} in calendar {@code cal}. */
+  static Schedule calculate(ProjectData p, WorkCalendar cal) {
+    long[] notBefore = new long[p.count];
+    for (int i = 0; i < p.count; i++) {
+      notBefore[i] = p.startEpochDay[i] == ProjectData.NO_DATE ? Schedule.NONE
+          : cal.hoursTo(LocalDate.ofEpochDay(p.startEpochDay[i])) * Schedule.TICKS_PER_HOUR;
+    }
+    long[] lag = new long[p.links];
+    for (int k = 0; k < p.links; k++) lag[k] = p.lagHours[k] * Schedule.TICKS_PER_HOUR;
+    return new Schedule(p.count, p.originalTicks, notBefore, p.links, p.linkFrom, p.linkTo,
+        p.linkType, lag);
+  }
+
+  private static List<String[]> facts(ProjectReader reader, ProjectData p, WorkCalendar cal,
+      Schedule s, String loaded, boolean noProjectDate) throws SQLException {
+    ProjectData.Header h = p.header;
+    List<String[]> facts = new ArrayList<>();
+    facts.add(new String[] {"Project", h.name() + " \u2013 " + h.title()});
+    facts.add(new String[] {"EPS", h.epsId() + " (" + h.epsName() + "), OBS " + h.obsName()});
+    facts.add(new String[] {"Start", cal.start() + (noProjectDate
+        ? " (no project date: counted from the day of loading)" : "")});
+    facts.add(new String[] {"Finish", cal.dateOfDay(s.finishDay()).toString()});
+    facts.add(new String[] {"Duration", workingDays(s) + " working days ("
+        + Text.hours(s.finish()) + " h)"});
+    facts.add(new String[] {"Week", cal.daysPerWeek() + " working days from " + cal.weekStart()
+        + ", " + WorkCalendar.HOURS_PER_DAY + " hours a day"});
+    long critical = 0;
+    List<String> noPredecessor = new ArrayList<>();
+    List<String> noSuccessor = new ArrayList<>();
+    int noPredecessors = 0;
+    int noSuccessors = 0;
+    for (int i = 0; i < p.count; i++) {
+      if (s.critical(i)) critical++;
+      if (s.predecessorCount(i) == 0 && noPredecessors++ < NAMES) {
+        noPredecessor.add(p.identifiers[i]);
+      }
+      if (s.successorCount(i) == 0 && noSuccessors++ < NAMES) noSuccessor.add(p.identifiers[i]);
+    }
+    facts.add(new String[] {"Activities", p.count + " activities, " + p.links + " relationships"});
+    facts.add(new String[] {"Critical activities", critical + " (no float; red in the chart)"});
+    facts.add(new String[] {"Open ends", "without predecessor: "
+        + names(noPredecessor, noPredecessors) + "\nwithout successor: "
+        + names(noSuccessor, noSuccessors)});
+    List<int[]> loops = s.loops();
+    StringBuilder loopText = new StringBuilder();
+    if (loops.isEmpty()) loopText.append("none");
+    int undated = 0;
+    for (int i = 0; i < p.count; i++) {
+      if (!s.dated(i)) undated++;
+    }
+    if (!loops.isEmpty()) {
+      loopText.append(loops.size()).append(loops.size() == 1 ? " loop" : " loops")
+          .append("; its activities and the ").append(undated - loopMembers(loops))
+          .append(" that depend on them have no dates:");
+      for (int l = 0; l < loops.size() && l < NAMES; l++) {
+        int[] loop = loops.get(l);
+        loopText.append('\n');
+        for (int m = 0; m < loop.length; m++) {
+          loopText.append(p.identifiers[loop[m]]).append(" \u2192 ");
+        }
+        loopText.append(p.identifiers[loop[0]]);
+      }
+      if (loops.size() > NAMES) {
+        loopText.append("\n\u2026 and ").append(loops.size() - NAMES).append(" more");
+      }
+    }
+    facts.add(new String[] {"Loops", loopText.toString()});
+    ProjectReader.CostTotals costs = reader.costTotals(p);
+    StringBuilder costText = new StringBuilder();
+    BigDecimal byTypes = BigDecimal.ZERO;
+    for (Map.Entry<String, BigDecimal> e : costs.byType().entrySet()) {
+      costText.append(e.getKey() == null ? "(no cost type)" : e.getKey()).append(": ")
+          .append(Text.amount(e.getValue())).append('\n');
+      byTypes = byTypes.add(e.getValue());
+    }
+    costText.append("all cost types: ").append(Text.amount(byTypes))
+        .append(byTypes.compareTo(costs.all()) == 0 ? " = " : " \u2260 ")
+        .append("the sum of the ").append(costs.lines()).append(" cost lines, ")
+        .append(Text.amount(costs.all()));
+    facts.add(new String[] {"Costs", costText.toString()});
+    if (p.replaceSummary != null) facts.add(new String[] {"Replaced", p.replaceSummary});
+    facts.add(new String[] {"Run mode", h.runMode()});
+    facts.add(new String[] {"Loaded", loaded + " by " + h.loadedBy()});
+    return facts;
+  }
+
+  private static void tables(ProjectReader reader, ProjectData p, WorkCalendar cal, Schedule s,
+      int[] selected, int[] shown, Report report) throws SQLException {
+    int[][] codes = reader.codesOf(p, shown);
+    List<String> headings = new ArrayList<>(List.of("Activity", "Description", "Original (h)",
+        "Original (days)", "Remaining (h)", "Not before", "Early start", "Early finish",
+        "Float (h)", "Critical"));
+    for (ProjectData.CodeType t : p.codeTypes) headings.add(t.title());
+    List<String[]> rows = new ArrayList<>(shown.length);
+    for (int r = 0; r < shown.length; r++) {
+      int i = shown[r];
+      List<String> row = new ArrayList<>(headings.size());
+      row.add(p.identifiers[i]);
+      row.add(p.descriptions[i]);
+      row.add(Text.hours(p.originalTicks[i]));
+      row.add(Text.days(p.originalTicks[i]));
+      row.add(Text.hours(p.remainingTicks[i]));
+      row.add(p.startEpochDay[i] == ProjectData.NO_DATE ? "-"
+          : LocalDate.ofEpochDay(p.startEpochDay[i]).toString());
+      if (s.dated(i)) {
+        row.add(cal.dateOfDay(s.earlyStartDay(i)).toString());
+        row.add(cal.dateOfDay(s.earlyFinishDay(i)).toString());
+        row.add(Text.hours(s.totalFloat(i)));
+        row.add(s.critical(i) ? "yes" : "no");
+      } else {
+        row.addAll(List.of("-", "-", "-", "no dates (loop)"));
+      }
+      for (int t = 0; t < p.codeTypes.size(); t++) {
+        row.add(codes[r][t] < 0 ? "-" : p.codeTypes.get(t).label(codes[r][t]));
+      }
+      rows.add(row.toArray(new String[0]));
+    }
+    report.table("Activities", headings.toArray(new String[0]), rows, selected.length);
+
+    boolean[] inSelection = null;
+    if (selected.length < p.count) {
+      inSelection = new boolean[p.count];
+      for (int i : selected) inSelection[i] = true;
+    }
+    List<String[]> links = new ArrayList<>();
+    long linkCount = 0;
+    String[] typeNames = {"FS", "SS", "FF"};
+    for (int k = 0; k < p.links; k++) {
+      int a = p.linkFrom[k];
+      int b = p.linkTo[k];
+      if (inSelection != null && !inSelection[a] && !inSelection[b]) continue;
+      if (linkCount++ < SHOWN) {
+        links.add(new String[] {p.identifiers[a], p.identifiers[b], typeNames[p.linkType[k]],
+            Integer.toString(p.lagHours[k])});
+      }
+    }
+    report.table("Relationships",
+        new String[] {"Activity", "Linked activity", "Type", "Lag (h)"}, links, linkCount);
+    ProjectReader.Rows resources = reader.resources(p, SHOWN);
+    report.table("Resources", new String[] {"Resource", "Unit", "Description"},
+        resources.rows(), resources.total());
+    ProjectReader.Rows assignments = reader.assignments(p, SHOWN);
+    report.table("Resource assignments", new String[] {"Activity", "Resource", "Quantity"},
+        assignments.rows(), assignments.total());
+    ProjectReader.Rows costs = reader.costs(p, SHOWN);
+    report.table("Costs", new String[] {"Activity", "Resource", "Cost type", "Amount", "Curve"},
+        costs.rows(), costs.total());
+    ProjectReader.Rows curves = reader.curves(p, SHOWN);
+    report.table("Spending curves", new String[] {"Definition"}, curves.rows(), curves.total());
+  }
+
+  /** One line per activity in load order, through a temporary file. */
+  private static void writeDates(Path file, Result result) throws IOException {
+    Path temporary = file.resolveSibling(file.getFileName() + ".part");
+    ProjectData p = result.data();
+    Schedule s = result.schedule();
+    WorkCalendar cal = result.calendar();
+    try (Writer w = new BufferedWriter(Files.newBufferedWriter(temporary, StandardCharsets.UTF_8),
+        1 << 16)) {
+      w.write(DATES_HEADER);
+      w.write('\n');
+      StringBuilder line = new StringBuilder(128);
+      for (int i = 0; i < p.count; i++) {
+        line.setLength(0);
+        line.append(Text.csv(p.identifiers[i]));
+        if (s.dated(i)) {
+          line.append(',').append(Text.hours(s.earlyStart(i)))
+              .append(',').append(Text.hours(s.earlyFinish(i)))
+              .append(',').append(Text.hours(s.lateStart(i)))
+              .append(',').append(Text.hours(s.lateFinish(i)))
+              .append(',').append(Text.hours(s.totalFloat(i)))
+              .append(',').append(cal.dateOfDay(s.earlyStartDay(i)))
+              .append(',').append(cal.dateOfDay(s.earlyFinishDay(i)))
+              .append(',').append(s.critical(i));
+        } else {
+          line.append(",,,,,,,,");
+        }
+        line.append('\n');
+        w.append(line);
+      }
+    }
+    Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING,
+        StandardCopyOption.ATOMIC_MOVE);
   }
 
   /** Writes {@code content} to {@code file} through a temporary file, so no one sees half of it. */
@@ -90,80 +416,57 @@ public final class ScheduleReport {
     Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
   }
 
-  private static void readLastProject(Connection c, Report report) throws SQLException {
-    long project;
-    try (PreparedStatement s = c.prepareStatement("SELECT p.project_id, p.name, p.title, p.eps_id,"
-            + " p.eps_name, p.obs_name, p.project_date, p.week_start_day, p.days_per_week,"
-            + " p.run_mode, u.name, p.loaded_at FROM projects p JOIN users u"
-            + " ON u.user_id = p.loaded_by ORDER BY p.project_id DESC LIMIT 1");
-        ResultSet r = s.executeQuery()) {
-      if (!r.next()) {
-        report.problem("No project has been loaded.");
-        return;
-      }
-      project = r.getLong(1);
-      report.title("Project " + r.getString(2));
-      report.facts(List.of(
-          new String[] {"Project", r.getString(2)},
-          new String[] {"Title", r.getString(3)},
-          new String[] {"EPS", r.getString(4) + " (" + r.getString(5) + ")"},
-          new String[] {"OBS", r.getString(6)},
-          new String[] {"Project date", orDash(r.getString(7))},
-          new String[] {"Week", "starts " + r.getString(8) + ", " + r.getInt(9) + " working days"},
-          new String[] {"Run mode", r.getString(10)},
-          new String[] {"Loaded", r.getString(12) + " by " + r.getString(11)}));
-    }
-    report.table("Activities",
-        new String[] {"Activity", "Description", "Original (h)", "Remaining (h)", "Start", "Codes"},
-        rows(c, "SELECT a.identifier, a.description, a.original_duration_hours,"
-            + " a.remaining_duration_hours, a.start_text, (SELECT group_concat(t.title || ' = '"
-            + " || v.code || ' ' || v.description, '; ') FROM (SELECT * FROM activity_codes x"
-            + " JOIN code_types y ON y.code_type_id = x.code_type_id"
-            + " WHERE x.activity_id = a.activity_id ORDER BY y.seq) t"
-            + " JOIN code_values v ON v.code_value_id = t.code_value_id)"
-            + " FROM activities a WHERE a.project_id = ? ORDER BY a.line", project));
-    report.table("Relationships",
-        new String[] {"Activity", "Linked activity", "Type", "Lag (h)"},
-        rows(c, "SELECT a.identifier, b.identifier, r.type, r.lag_hours FROM relationships r"
-            + " JOIN activities a ON a.activity_id = r.activity_id"
-            + " JOIN activities b ON b.activity_id = r.linked_activity_id"
-            + " WHERE a.project_id = ? ORDER BY r.relationship_id", project));
-    report.table("Resources", new String[] {"Resource", "Unit", "Description"},
-        rows(c, "SELECT code, unit, description FROM resources WHERE project_id = ?"
-            + " ORDER BY resource_id", project));
-    report.table("Resource assignments", new String[] {"Activity", "Resource", "Quantity"},
-        rows(c, "SELECT a.identifier, r.code, x.quantity FROM resource_assignments x"
-            + " JOIN activities a ON a.activity_id = x.activity_id"
-            + " JOIN resources r ON r.resource_id = x.resource_id"
-            + " WHERE a.project_id = ? ORDER BY x.assignment_id", project));
-    report.table("Costs",
-        new String[] {"Activity", "Resource", "Cost type", "Amount", "Curve"},
-        rows(c, "SELECT a.identifier, COALESCE(r.code, x.resource_text || ' (no resource)'),"
-            + " x.cost_type, x.amount, x.curve_code FROM costs x"
-            + " JOIN activities a ON a.activity_id = x.activity_id"
-            + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
-            + " WHERE a.project_id = ? ORDER BY x.cost_id", project));
-    report.table("Spending curves", new String[] {"Definition"},
-        rows(c, "SELECT definition FROM curves WHERE project_id = ? ORDER BY seq", project));
+  private static long workingDays(Schedule s) {
+    return s.finish() <= 0 ? 0 : s.finishDay() + 1;
   }
 
-  private static List<String[]> rows(Connection c, String sql, long project) throws SQLException {
-    List<String[]> rows = new ArrayList<>();
-    try (PreparedStatement s = c.prepareStatement(sql)) {
-      s.setLong(1, project);
-      try (ResultSet r = s.executeQuery()) {
-        int columns = r.getMetaData().getColumnCount();
-        while (r.next()) {
-          String[] row = new String[columns];
-          for (int i = 0; i < columns; i++) row[i] = orDash(r.getString(i + 1));
-          rows.add(row);
-        }
-      }
-    }
-    return rows;
+  private static int loopMembers(List<int[]> loops) {
+    int n = 0;
+    for (int[] loop : loops) n += loop.length;
+    return n;
   }
 
-  private static String orDash(String value) {
-    return value == null || value.isEmpty() ? "-" : value;
+  private static String names(List<String> names, int total) {
+    if (total == 0) return "none";
+    String listed = total + ": " + String.join(", ", names);
+    return total > names.size() ? listed + " \u2026 and " + (total - names.size()) + " more"
+        : listed;
+  }
+
+  private static DayOfWeek dayOfWeek(String name) {
+    try {
+      return DayOfWeek.valueOf(name.trim().toUpperCase(java.util.Locale.ROOT));
+    } catch (RuntimeException e) {
+      return DayOfWeek.MONDAY;
+    }
+  }
+
+  /** A time as the database holds it, in this machine's time zone to the minute. */
+  static String localMinute(String stored) {
+    if (stored == null) return "-";
+    ZoneId zone = ZoneId.systemDefault();
+    try {
+      return MINUTE.format(Instant.parse(stored).atZone(zone));
+    } catch (DateTimeParseException e) {
+      // Not an instant with Z: try one with an offset, then a local time.
+    }
+    try {
+      return MINUTE.format(OffsetDateTime.parse(stored).atZoneSameInstant(zone));
+    } catch (DateTimeParseException e) {
+      // Fall through.
+    }
+    try {
+      return MINUTE.format(LocalDateTime.parse(stored.replace(' ', 'T')));
+    } catch (DateTimeParseException e) {
+      return stored;
+    }
+  }
+
+  private static LocalDate parseDate(String text) {
+    try {
+      return LocalDate.parse(text);
+    } catch (DateTimeParseException e) {
+      return null;
+    }
   }
 }

@@ -554,18 +554,20 @@ public final class ImporterTests {
     loaded(site, site.load(d));
     int status = site.run(command, Map.of(), null);
     Check.equal(0, status, "exit status of the application");
-    String text = site.lastOutput();
+    // Standard output: a summary and the paths, the page's last; the report is in the files.
+    String output = site.lastOutput();
     Path page = out.resolve("schedule-report.html").toAbsolutePath();
-    Check.that(text.contains("Report page: " + page), "the page is named: " + text);
+    Check.that(output.startsWith("Project DFLT1: ") && output.endsWith("Report page: " + page
+        + System.lineSeparator()), "the summary and the page: " + output);
+    Check.that(!output.contains("A300"), "no activities on standard output: " + output);
+    String text = Files.readString(out.resolve("schedule-report.txt"));
     Check.that(text.contains("Project DFLT1") && !text.contains("SITE EXTENSION1"),
         "the last project only: " + text);
     for (String expected : List.of("A300", description, "A100", "FOUNDATIONS - AREA 100", "SS",
         "PROCURE PIPING", "LAB1", "12.5", "12345", "JUNK (no resource)", "CURV B  BACK LOADED",
-        "CATEGORY = APRC PROCUREMENT")) {
+        "CATEGORY", "APRC PROCUREMENT")) {
       Check.that(text.contains(expected), "the text holds " + expected + ": " + text);
     }
-    Check.equal(text.substring(0, text.indexOf("Report page: ")),
-        Files.readString(out.resolve("schedule-report.txt")), "the text file");
     String html = Files.readString(page);
     Check.that(html.contains("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; co"),
         "the description escaped");

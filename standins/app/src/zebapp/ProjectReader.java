@@ -1,0 +1,355 @@
+package zebapp;
+
+import java.math.BigDecimal;
+import java.sql.Connection;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.time.LocalDate;
+import java.time.format.DateTimeParseException;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HashMap;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * Everything the application reads from the schedule database, and nothing else does: a project
+ * by name (or the one loaded last) into a {@link ProjectData}, and on demand the codes and the
+ * further tables. Every value goes through a statement parameter.
+ */
+final class ProjectReader {
+  /** The first rows of a table and how many it has in all. */
+  record Rows(List<String[]> rows, long total) {}
+
+  /** The sum of the cost lines per cost type (null: none), and over all lines. */
+  record CostTotals(Map<String, BigDecimal> byType, BigDecimal all, long lines) {}
+
+  private final Connection c;
+
+  ProjectReader(Connection c) {
+    this.c = c;
+  }
+
+  /** The names of the loaded projects, in order. */
+  List<String> projectNames() throws SQLException {
+    List<String> names = new ArrayList<>();
+    try (PreparedStatement s = c.prepareStatement(
+            "SELECT DISTINCT name FROM projects ORDER BY name");
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) names.add(r.getString(1));
+    }
+    return names;
+  }
+
+  /**
+   * The project named {@code name} (its newest row), or the one loaded last when {@code name} is
+   * null; null when there is none. Reads the activities, the links and the code types.
+   */
+  ProjectData project(String name) throws SQLException {
+    ProjectData.Header header;
+    String sql = "SELECT p.project_id, p.name, p.title, p.eps_id, p.eps_name, p.obs_name,"
+        + " p.project_date, p.week_start_day, p.days_per_week, p.run_mode, u.name, p.loaded_at"
+        + " FROM projects p JOIN users u ON u.user_id = p.loaded_by"
+        + (name == null ? "" : " WHERE p.name = ?") + " ORDER BY p.project_id DESC LIMIT 1";
+    try (PreparedStatement s = c.prepareStatement(sql)) {
+      if (name != null) s.setString(1, name);
+      try (ResultSet r = s.executeQuery()) {
+        if (!r.next()) return null;
+        header = new ProjectData.Header(r.getLong(1), r.getString(2), r.getString(3),
+            r.getString(4), r.getString(5), r.getString(6), date(r.getString(7)), r.getString(8),
+            r.getInt(9), r.getString(10), r.getString(11), r.getString(12));
+      }
+    }
+    long project = header.id();
+    List<ProjectData.CodeType> types = codeTypes(project);
+
+    int count = (int) countOf("SELECT count(*) FROM activities WHERE project_id = ?", project);
+    long[] ids = new long[count];
+    String[] identifiers = new String[count];
+    String[] descriptions = new String[count];
+    long[] original = new long[count];
+    long[] remaining = new long[count];
+    int[] start = new int[count];
+    int n = 0;
+    try (PreparedStatement s = c.prepareStatement("SELECT activity_id, identifier, description,"
+        + " original_duration_hours, remaining_duration_hours, start_date FROM activities"
+        + " WHERE project_id = ? ORDER BY line, activity_id")) {
+      s.setLong(1, project);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next() && n < count) {
+          ids[n] = r.getLong(1);
+          identifiers[n] = r.getString(2);
+          descriptions[n] = r.getString(3);
+          original[n] = ticks(r.getString(4));
+          remaining[n] = ticks(r.getString(5));
+          LocalDate d = date(r.getString(6));
+          start[n] = d == null ? ProjectData.NO_DATE : (int) d.toEpochDay();
+          n++;
+        }
+      }
+    }
+    IdIndex index = new IdIndex(ids, n);
+
+    int capacity = (int) countOf("SELECT count(*) FROM relationships r JOIN activities a"
+        + " ON a.activity_id = r.activity_id WHERE a.project_id = ?", project);
+    int[] from = new int[capacity];
+    int[] to = new int[capacity];
+    byte[] type = new byte[capacity];
+    int[] lag = new int[capacity];
+    int links = 0;
+    try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
+        + " r.type, r.lag_hours FROM relationships r JOIN activities a"
+        + " ON a.activity_id = r.activity_id WHERE a.project_id = ? ORDER BY r.relationship_id")) {
+      s.setLong(1, project);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next() && links < capacity) {
+          int a = index.of(r.getLong(1));
+          int b = index.of(r.getLong(2));
+          if (a < 0 || b < 0) continue;
+          from[links] = a;
+          to[links] = b;
+          String t = r.getString(3);
+          type[links] = "SS".equals(t) ? Schedule.SS : "FF".equals(t) ? Schedule.FF : Schedule.FS;
+          lag[links] = r.getInt(4);
+          links++;
+        }
+      }
+    }
+    return new ProjectData(header, types, n, ids, identifiers, descriptions, original, remaining,
+        start, links, from, to, type, lag);
+  }
+
+  /** For every activity the index of its value of code type {@code t}, -1 for none. */
+  int[] codesOfType(ProjectData p, ProjectData.CodeType t) throws SQLException {
+    int[] codes = new int[p.count];
+    Arrays.fill(codes, -1);
+    Map<Long, Integer> values = valueIndexes(t);
+    IdIndex index = new IdIndex(p.activityIds, p.count);
+    try (PreparedStatement s = c.prepareStatement(
+        "SELECT activity_id, code_value_id FROM activity_codes WHERE code_type_id = ?")) {
+      s.setLong(1, t.id());
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          int a = index.of(r.getLong(1));
+          Integer v = values.get(r.getLong(2));
+          if (a >= 0 && v != null) codes[a] = v;
+        }
+      }
+    }
+    return codes;
+  }
+
+  /**
+   * The codes of the activities {@code shown}: for each of them, per code type in order, the
+   * index of its value or -1.
+   */
+  int[][] codesOf(ProjectData p, int[] shown) throws SQLException {
+    Map<Long, Integer> typeIndex = new HashMap<>();
+    List<Map<Long, Integer>> values = new ArrayList<>();
+    for (ProjectData.CodeType t : p.codeTypes) {
+      typeIndex.put(t.id(), values.size());
+      values.add(valueIndexes(t));
+    }
+    int[][] codes = new int[shown.length][p.codeTypes.size()];
+    try (PreparedStatement s = c.prepareStatement(
+        "SELECT code_type_id, code_value_id FROM activity_codes WHERE activity_id = ?")) {
+      for (int i = 0; i < shown.length; i++) {
+        Arrays.fill(codes[i], -1);
+        s.setLong(1, p.activityIds[shown[i]]);
+        try (ResultSet r = s.executeQuery()) {
+          while (r.next()) {
+            Integer t = typeIndex.get(r.getLong(1));
+            if (t == null) continue;
+            Integer v = values.get(t).get(r.getLong(2));
+            if (v != null) codes[i][t] = v;
+          }
+        }
+      }
+    }
+    return codes;
+  }
+
+  /** The first {@code limit} resources (code, unit, description). */
+  Rows resources(ProjectData p, int limit) throws SQLException {
+    return rows("SELECT code, unit, description FROM resources WHERE project_id = ?"
+        + " ORDER BY resource_id LIMIT ?",
+        "SELECT count(*) FROM resources WHERE project_id = ?", p.header.id(), limit);
+  }
+
+  /** The first {@code limit} resource assignments (activity, resource, quantity). */
+  Rows assignments(ProjectData p, int limit) throws SQLException {
+    return rows("SELECT a.identifier, r.code, x.quantity FROM resource_assignments x"
+        + " JOIN activities a ON a.activity_id = x.activity_id"
+        + " JOIN resources r ON r.resource_id = x.resource_id"
+        + " WHERE a.project_id = ? ORDER BY x.assignment_id LIMIT ?",
+        "SELECT count(*) FROM resource_assignments x JOIN activities a"
+        + " ON a.activity_id = x.activity_id WHERE a.project_id = ?", p.header.id(), limit);
+  }
+
+  /** The first {@code limit} cost lines (activity, resource, cost type, amount, curve). */
+  Rows costs(ProjectData p, int limit) throws SQLException {
+    return rows("SELECT a.identifier, COALESCE(r.code, x.resource_text || ' (no resource)'),"
+        + " x.cost_type, x.amount, x.curve_code FROM costs x"
+        + " JOIN activities a ON a.activity_id = x.activity_id"
+        + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
+        + " WHERE a.project_id = ? ORDER BY x.cost_id LIMIT ?",
+        "SELECT count(*) FROM costs x JOIN activities a ON a.activity_id = x.activity_id"
+        + " WHERE a.project_id = ?", p.header.id(), limit);
+  }
+
+  /** The first {@code limit} spending curve definitions. */
+  Rows curves(ProjectData p, int limit) throws SQLException {
+    return rows("SELECT definition FROM curves WHERE project_id = ? ORDER BY seq LIMIT ?",
+        "SELECT count(*) FROM curves WHERE project_id = ?", p.header.id(), limit);
+  }
+
+  /** The amounts of all cost lines added up exactly, per cost type and in all. */
+  CostTotals costTotals(ProjectData p) throws SQLException {
+    Map<String, BigDecimal> byType = new LinkedHashMap<>();
+    BigDecimal all = BigDecimal.ZERO;
+    long lines = 0;
+    try (PreparedStatement s = c.prepareStatement("SELECT x.cost_type, x.amount FROM costs x"
+        + " JOIN activities a ON a.activity_id = x.activity_id WHERE a.project_id = ?"
+        + " ORDER BY x.cost_type, x.cost_id")) {
+      s.setLong(1, p.header.id());
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          BigDecimal amount = decimal(r.getString(2));
+          byType.merge(r.getString(1), amount, BigDecimal::add);
+          all = all.add(amount);
+          lines++;
+        }
+      }
+    }
+    return new CostTotals(byType, all, lines);
+  }
+
+  private List<ProjectData.CodeType> codeTypes(long project) throws SQLException {
+    Map<Long, ProjectData.CodeType> types = new LinkedHashMap<>();
+    try (PreparedStatement s = c.prepareStatement("SELECT code_type_id, title FROM code_types"
+        + " WHERE project_id = ? ORDER BY seq")) {
+      s.setLong(1, project);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          types.put(r.getLong(1), new ProjectData.CodeType(r.getLong(1), r.getString(2),
+              new ArrayList<>(), new ArrayList<>()));
+        }
+      }
+    }
+    try (PreparedStatement s = c.prepareStatement("SELECT v.code_type_id, v.code, v.description"
+        + " FROM code_values v JOIN code_types t ON t.code_type_id = v.code_type_id"
+        + " WHERE t.project_id = ? ORDER BY v.code_type_id, v.number")) {
+      s.setLong(1, project);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          ProjectData.CodeType t = types.get(r.getLong(1));
+          t.codes().add(r.getString(2));
+          t.descriptions().add(r.getString(3));
+        }
+      }
+    }
+    return List.copyOf(types.values());
+  }
+
+  /** Code value id to its index in the type's lists (the lists run in value number order). */
+  private Map<Long, Integer> valueIndexes(ProjectData.CodeType t) throws SQLException {
+    Map<Long, Integer> values = new HashMap<>();
+    try (PreparedStatement s = c.prepareStatement("SELECT code_value_id FROM code_values"
+        + " WHERE code_type_id = ? ORDER BY number")) {
+      s.setLong(1, t.id());
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) values.put(r.getLong(1), values.size());
+      }
+    }
+    return values;
+  }
+
+  private Rows rows(String sql, String countSql, long project, int limit) throws SQLException {
+    List<String[]> rows = new ArrayList<>();
+    try (PreparedStatement s = c.prepareStatement(sql)) {
+      s.setLong(1, project);
+      s.setInt(2, limit);
+      try (ResultSet r = s.executeQuery()) {
+        int columns = r.getMetaData().getColumnCount();
+        while (r.next()) {
+          String[] row = new String[columns];
+          for (int i = 0; i < columns; i++) row[i] = orDash(r.getString(i + 1));
+          rows.add(row);
+        }
+      }
+    }
+    return new Rows(rows, countOf(countSql, project));
+  }
+
+  private long countOf(String sql, long project) throws SQLException {
+    try (PreparedStatement s = c.prepareStatement(sql)) {
+      s.setLong(1, project);
+      try (ResultSet r = s.executeQuery()) {
+        return r.next() ? r.getLong(1) : 0;
+      }
+    }
+  }
+
+  /** Hours as the database holds them (a decimal number) in ticks; not a number: 0. */
+  static long ticks(String hours) {
+    BigDecimal h = decimal(hours);
+    if (h.signum() < 0) return 0;
+    BigDecimal t = h.multiply(BigDecimal.valueOf(Schedule.TICKS_PER_HOUR));
+    // Far beyond any schedule; keeps every sum of a million of them inside a long.
+    BigDecimal cap = BigDecimal.valueOf(Long.MAX_VALUE / 4_000_000L);
+    return t.min(cap).setScale(0, java.math.RoundingMode.HALF_UP).longValueExact();
+  }
+
+  private static BigDecimal decimal(String text) {
+    if (text == null) return BigDecimal.ZERO;
+    try {
+      return new BigDecimal(text.trim());
+    } catch (NumberFormatException e) {
+      return BigDecimal.ZERO;
+    }
+  }
+
+  private static LocalDate date(String text) {
+    if (text == null || text.isBlank()) return null;
+    try {
+      return LocalDate.parse(text.trim());
+    } catch (DateTimeParseException e) {
+      return null;
+    }
+  }
+
+  private static String orDash(String value) {
+    return value == null || value.isEmpty() ? "-" : value;
+  }
+
+  /** Activity id to load index: the ids sorted once, then looked up by binary search. */
+  private static final class IdIndex {
+    private final long[] keys;
+    private final int[] positions;
+
+    IdIndex(long[] ids, int count) {
+      boolean ascending = true;
+      for (int i = 1; i < count && ascending; i++) ascending = ids[i - 1] < ids[i];
+      keys = Arrays.copyOf(ids, count);
+      positions = new int[count];
+      if (ascending) {
+        for (int i = 0; i < count; i++) positions[i] = i;
+        return;
+      }
+      Integer[] order = new Integer[count];
+      for (int i = 0; i < count; i++) order[i] = i;
+      Arrays.sort(order, (a, b) -> Long.compare(ids[a], ids[b]));
+      for (int i = 0; i < count; i++) {
+        keys[i] = ids[order[i]];
+        positions[i] = order[i];
+      }
+    }
+
+    int of(long id) {
+      int at = Arrays.binarySearch(keys, id);
+      return at < 0 ? -1 : positions[at];
+    }
+  }
+}

@@ -117,8 +117,18 @@ final class ProjectReader {
         }
       }
     }
-    return new ProjectData(header, types, n, ids, identifiers, descriptions, original, remaining,
-        start, links, from, to, type, lag);
+    ProjectData data = new ProjectData(header, types, n, ids, identifiers, descriptions, original,
+        remaining, start, links, from, to, type, lag);
+    data.replaceSummary = replaceSummary(header);
+    return data;
+  }
+
+  /**
+   * What the load of this project replaced, as the report's "Replaced" fact; null when the
+   * database records nothing of the kind (the present schema keeps no earlier revision).
+   */
+  private String replaceSummary(ProjectData.Header header) {
+    return null;
   }
 
   /** For every activity the index of its value of code type {@code t}, -1 for none. */

@@ -8,8 +8,8 @@ import java.util.Random;
  * <p>{@code ScheduleBench [ACTIVITIES...]} (default 250000 500000 1000000): for each size a
  * network of that many activities with three relationships each (FS, SS and FF mixed, lags from
  * -8 to 40 hours, 1 % with a start-no-earlier-than time) is calculated five times; prints the
- * best and the median time and the heap the calculation keeps, per activity too. Exit status 1
- * when 1,000,000 activities were timed and the best time is 2 s or more.
+ * best and the median time. Exit status 1 when 1,000,000 activities were timed and the best time
+ * is 2 s or more.
  */
 public final class ScheduleBench {
   private ScheduleBench() {}
@@ -17,8 +17,7 @@ public final class ScheduleBench {
   public static void main(String[] args) {
     int[] sizes = args.length == 0 ? new int[] {250_000, 500_000, 1_000_000}
         : java.util.Arrays.stream(args).mapToInt(Integer::parseInt).toArray();
-    System.out.printf("%10s  %10s  %9s  %9s  %9s  %9s%n", "activities", "links", "best ms",
-        "median ms", "kept MB", "B/activ.");
+    System.out.printf("%10s  %10s  %9s  %9s%n", "activities", "links", "best ms", "median ms");
     boolean missed = false;
     for (int n : sizes) {
       Random random = new Random(n);
@@ -46,30 +45,22 @@ public final class ScheduleBench {
       }
       long[] times = new long[5];
       Schedule kept = null;
-      long before = usedAfterGc();
       for (int r = 0; r < times.length; r++) {
         kept = null;
         long start = System.nanoTime();
         kept = new Schedule(n, duration, notBefore, links, from, to, type, lag);
         times[r] = System.nanoTime() - start;
       }
-      long keptBytes = usedAfterGc() - before;
       if (kept.finish() <= 0) throw new AssertionError("no finish");
       java.util.Arrays.sort(times);
       double best = times[0] / 1e6;
-      System.out.printf("%10d  %10d  %9.1f  %9.1f  %9.1f  %9.1f%n", n, links, best,
-          times[times.length / 2] / 1e6, keptBytes / 1e6, (double) keptBytes / n);
+      System.out.printf("%10d  %10d  %9.1f  %9.1f%n", n, links, best,
+          times[times.length / 2] / 1e6);
       if (n == 1_000_000 && best >= 2000) missed = true;
     }
     if (missed) {
       System.out.println("MISSED: 1,000,000 activities with 3,000,000 relationships in 2 s or more");
       System.exit(1);
     }
-  }
-
-  private static long usedAfterGc() {
-    Runtime r = Runtime.getRuntime();
-    for (int i = 0; i < 3; i++) System.gc();
-    return r.totalMemory() - r.freeMemory();
   }
 }

@@ -23,8 +23,11 @@ final class ProjectReader {
   /** The first rows of a table and how many it has in all. */
   record Rows(List<String[]> rows, long total) {}
 
-  /** The sum of the cost lines per cost type (null: none), and over all lines. */
-  record CostTotals(Map<String, BigDecimal> byType, BigDecimal all, long lines) {}
+  /** The cost lines of one cost type (null: none): how many, and their amounts added up. */
+  record CostType(String type, long lines, BigDecimal sum) {}
+
+  /** The cost lines per cost type, and over all of them. */
+  record CostTotals(List<CostType> byType, BigDecimal all, long lines) {}
 
   private final Connection c;
 
@@ -43,12 +46,14 @@ final class ProjectReader {
     return names;
   }
 
+  /** The further tables of a project: their first rows, their counts, the cost totals. */
+  record Extras(CostTotals costs, Rows resources, Rows assignments, Rows costLines, Rows curves) {}
+
   /**
-   * The project named {@code name} (its newest row), or the one loaded last when {@code name} is
-   * null; null when there is none. Reads the activities, the links and the code types.
+   * The project row of {@code name} (its newest), or of the one loaded last when {@code name} is
+   * null; null when there is none.
    */
-  ProjectData project(String name) throws SQLException {
-    ProjectData.Header header;
+  ProjectData.Header header(String name) throws SQLException {
     String sql = "SELECT p.project_id, p.name, p.title, p.eps_id, p.eps_name, p.obs_name,"
         + " p.project_date, p.week_start_day, p.days_per_week, p.run_mode, u.name, p.loaded_at"
         + " FROM projects p JOIN users u ON u.user_id = p.loaded_by"
@@ -57,68 +62,86 @@ final class ProjectReader {
       if (name != null) s.setString(1, name);
       try (ResultSet r = s.executeQuery()) {
         if (!r.next()) return null;
-        header = new ProjectData.Header(r.getLong(1), r.getString(2), r.getString(3),
+        return new ProjectData.Header(r.getLong(1), r.getString(2), r.getString(3),
             r.getString(4), r.getString(5), r.getString(6), date(r.getString(7)), r.getString(8),
             r.getInt(9), r.getString(10), r.getString(11), r.getString(12));
       }
     }
+  }
+
+  /** The project of {@code header}: its activities, links and code types. */
+  ProjectData project(ProjectData.Header header) throws SQLException {
     long project = header.id();
     List<ProjectData.CodeType> types = codeTypes(project);
 
+    // The activities in id order, which is their load order (the importer adds them in file
+    // order); the scan needs no sort. Descriptions and remaining durations are read for the
+    // activities shown only (details).
     int count = (int) countOf("SELECT count(*) FROM activities WHERE project_id = ?", project);
     long[] ids = new long[count];
+    long[] lines = new long[count];
     String[] identifiers = new String[count];
-    String[] descriptions = new String[count];
     long[] original = new long[count];
-    long[] remaining = new long[count];
     int[] start = new int[count];
     int n = 0;
-    try (PreparedStatement s = c.prepareStatement("SELECT activity_id, identifier, description,"
-        + " original_duration_hours, remaining_duration_hours, start_date FROM activities"
-        + " WHERE project_id = ? ORDER BY line, activity_id")) {
+    try (PreparedStatement s = c.prepareStatement("SELECT activity_id, line, identifier,"
+        + " original_duration_hours, start_date FROM activities WHERE +project_id = ?"
+        + " ORDER BY activity_id")) {
       s.setLong(1, project);
       try (ResultSet r = s.executeQuery()) {
         while (r.next() && n < count) {
           ids[n] = r.getLong(1);
-          identifiers[n] = r.getString(2);
-          descriptions[n] = r.getString(3);
-          original[n] = ticks(r.getString(4));
-          remaining[n] = ticks(r.getString(5));
-          LocalDate d = date(r.getString(6));
-          start[n] = d == null ? ProjectData.NO_DATE : (int) d.toEpochDay();
+          lines[n] = r.getLong(2);
+          identifiers[n] = r.getString(3);
+          original[n] = ticks(r.getDouble(4));
+          String d = r.getString(5);
+          start[n] = d == null ? ProjectData.NO_DATE : epochDay(d);
           n++;
         }
       }
     }
+    if (!ascending(lines, n)) {
+      int[] order = sortedBy(lines, n);
+      ids = permute(ids, order);
+      identifiers = permute(identifiers, order);
+      original = permute(original, order);
+      start = permute(start, order);
+    }
     IdIndex index = new IdIndex(ids, n);
 
-    int capacity = (int) countOf("SELECT count(*) FROM relationships r JOIN activities a"
-        + " ON a.activity_id = r.activity_id WHERE a.project_id = ?", project);
+    int capacity = Math.max(16, n * 3);
     int[] from = new int[capacity];
     int[] to = new int[capacity];
     byte[] type = new byte[capacity];
     int[] lag = new int[capacity];
     int links = 0;
     try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
-        + " r.type, r.lag_hours FROM relationships r JOIN activities a"
-        + " ON a.activity_id = r.activity_id WHERE a.project_id = ? ORDER BY r.relationship_id")) {
+        + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
+        + " FROM relationships r JOIN activities a ON a.activity_id = r.activity_id"
+        + " WHERE a.project_id = ? ORDER BY r.relationship_id")) {
       s.setLong(1, project);
       try (ResultSet r = s.executeQuery()) {
-        while (r.next() && links < capacity) {
+        while (r.next()) {
           int a = index.of(r.getLong(1));
           int b = index.of(r.getLong(2));
           if (a < 0 || b < 0) continue;
+          if (links == capacity) {
+            capacity = capacity + capacity / 2;
+            from = Arrays.copyOf(from, capacity);
+            to = Arrays.copyOf(to, capacity);
+            type = Arrays.copyOf(type, capacity);
+            lag = Arrays.copyOf(lag, capacity);
+          }
           from[links] = a;
           to[links] = b;
-          String t = r.getString(3);
-          type[links] = "SS".equals(t) ? Schedule.SS : "FF".equals(t) ? Schedule.FF : Schedule.FS;
+          type[links] = (byte) r.getInt(3);
           lag[links] = r.getInt(4);
           links++;
         }
       }
     }
-    ProjectData data = new ProjectData(header, types, n, ids, identifiers, descriptions, original,
-        remaining, start, links, from, to, type, lag);
+    ProjectData data = new ProjectData(header, types, n, ids, identifiers, new String[n], original,
+        new long[n], start, links, from, to, type, lag);
     data.replaceSummary = replaceSummary(header);
     return data;
   }
@@ -152,10 +175,11 @@ final class ProjectReader {
   }
 
   /**
-   * The codes of the activities {@code shown}: for each of them, per code type in order, the
-   * index of its value or -1.
+   * Reads the descriptions and remaining durations of the activities {@code shown} into {@code
+   * p}, and returns their codes: for each of them, per code type in order, the index of its value
+   * or -1.
    */
-  int[][] codesOf(ProjectData p, int[] shown) throws SQLException {
+  int[][] details(ProjectData p, int[] shown) throws SQLException {
     Map<Long, Integer> typeIndex = new HashMap<>();
     List<Map<Long, Integer>> values = new ArrayList<>();
     for (ProjectData.CodeType t : p.codeTypes) {
@@ -163,9 +187,18 @@ final class ProjectReader {
       values.add(valueIndexes(t));
     }
     int[][] codes = new int[shown.length][p.codeTypes.size()];
-    try (PreparedStatement s = c.prepareStatement(
-        "SELECT code_type_id, code_value_id FROM activity_codes WHERE activity_id = ?")) {
+    try (PreparedStatement a = c.prepareStatement("SELECT description, remaining_duration_hours"
+            + " FROM activities WHERE activity_id = ?");
+        PreparedStatement s = c.prepareStatement(
+            "SELECT code_type_id, code_value_id FROM activity_codes WHERE activity_id = ?")) {
       for (int i = 0; i < shown.length; i++) {
+        a.setLong(1, p.activityIds[shown[i]]);
+        try (ResultSet r = a.executeQuery()) {
+          if (r.next()) {
+            p.descriptions[shown[i]] = r.getString(1);
+            p.remainingTicks[shown[i]] = ticks(r.getDouble(2));
+          }
+        }
         Arrays.fill(codes[i], -1);
         s.setLong(1, p.activityIds[shown[i]]);
         try (ResultSet r = s.executeQuery()) {
@@ -181,55 +214,62 @@ final class ProjectReader {
     return codes;
   }
 
+  /** The first {@code limit} rows of each further table of the project, and the cost totals. */
+  Extras extras(ProjectData.Header header, int limit) throws SQLException {
+    long project = header.id();
+    return new Extras(costTotals(project), resources(project, limit),
+        assignments(project, limit), costs(project, limit), curves(project, limit));
+  }
+
   /** The first {@code limit} resources (code, unit, description). */
-  Rows resources(ProjectData p, int limit) throws SQLException {
+  private Rows resources(long project, int limit) throws SQLException {
     return rows("SELECT code, unit, description FROM resources WHERE project_id = ?"
         + " ORDER BY resource_id LIMIT ?",
-        "SELECT count(*) FROM resources WHERE project_id = ?", p.header.id(), limit);
+        "SELECT count(*) FROM resources WHERE project_id = ?", project, limit);
   }
 
   /** The first {@code limit} resource assignments (activity, resource, quantity). */
-  Rows assignments(ProjectData p, int limit) throws SQLException {
+  private Rows assignments(long project, int limit) throws SQLException {
     return rows("SELECT a.identifier, r.code, x.quantity FROM resource_assignments x"
         + " JOIN activities a ON a.activity_id = x.activity_id"
         + " JOIN resources r ON r.resource_id = x.resource_id"
         + " WHERE a.project_id = ? ORDER BY x.assignment_id LIMIT ?",
         "SELECT count(*) FROM resource_assignments x JOIN activities a"
-        + " ON a.activity_id = x.activity_id WHERE a.project_id = ?", p.header.id(), limit);
+        + " ON a.activity_id = x.activity_id WHERE a.project_id = ?", project, limit);
   }
 
   /** The first {@code limit} cost lines (activity, resource, cost type, amount, curve). */
-  Rows costs(ProjectData p, int limit) throws SQLException {
+  private Rows costs(long project, int limit) throws SQLException {
     return rows("SELECT a.identifier, COALESCE(r.code, x.resource_text || ' (no resource)'),"
         + " x.cost_type, x.amount, x.curve_code FROM costs x"
         + " JOIN activities a ON a.activity_id = x.activity_id"
         + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
         + " WHERE a.project_id = ? ORDER BY x.cost_id LIMIT ?",
         "SELECT count(*) FROM costs x JOIN activities a ON a.activity_id = x.activity_id"
-        + " WHERE a.project_id = ?", p.header.id(), limit);
+        + " WHERE a.project_id = ?", project, limit);
   }
 
   /** The first {@code limit} spending curve definitions. */
-  Rows curves(ProjectData p, int limit) throws SQLException {
+  private Rows curves(long project, int limit) throws SQLException {
     return rows("SELECT definition FROM curves WHERE project_id = ? ORDER BY seq LIMIT ?",
-        "SELECT count(*) FROM curves WHERE project_id = ?", p.header.id(), limit);
+        "SELECT count(*) FROM curves WHERE project_id = ?", project, limit);
   }
 
-  /** The amounts of all cost lines added up exactly, per cost type and in all. */
-  CostTotals costTotals(ProjectData p) throws SQLException {
-    Map<String, BigDecimal> byType = new LinkedHashMap<>();
+  /** The amounts of the cost lines added up per cost type, and over all lines. */
+  private CostTotals costTotals(long project) throws SQLException {
+    List<CostType> byType = new ArrayList<>();
     BigDecimal all = BigDecimal.ZERO;
     long lines = 0;
-    try (PreparedStatement s = c.prepareStatement("SELECT x.cost_type, x.amount FROM costs x"
-        + " JOIN activities a ON a.activity_id = x.activity_id WHERE a.project_id = ?"
-        + " ORDER BY x.cost_type, x.cost_id")) {
-      s.setLong(1, p.header.id());
+    try (PreparedStatement s = c.prepareStatement("SELECT x.cost_type, count(*), sum(x.amount)"
+        + " FROM costs x JOIN activities a ON a.activity_id = x.activity_id"
+        + " WHERE a.project_id = ? GROUP BY x.cost_type ORDER BY x.cost_type")) {
+      s.setLong(1, project);
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) {
-          BigDecimal amount = decimal(r.getString(2));
-          byType.merge(r.getString(1), amount, BigDecimal::add);
-          all = all.add(amount);
-          lines++;
+          BigDecimal sum = decimal(r.getString(3));
+          byType.add(new CostType(r.getString(1), r.getLong(2), sum));
+          lines += r.getLong(2);
+          all = all.add(sum);
         }
       }
     }
@@ -302,14 +342,53 @@ final class ProjectReader {
     }
   }
 
-  /** Hours as the database holds them (a decimal number) in ticks; not a number: 0. */
-  static long ticks(String hours) {
-    BigDecimal h = decimal(hours);
-    if (h.signum() < 0) return 0;
-    BigDecimal t = h.multiply(BigDecimal.valueOf(Schedule.TICKS_PER_HOUR));
+  /** Hours in ticks, rounded to the tick; negative or not a number: 0. */
+  static long ticks(double hours) {
+    if (!(hours > 0)) return 0;
     // Far beyond any schedule; keeps every sum of a million of them inside a long.
-    BigDecimal cap = BigDecimal.valueOf(Long.MAX_VALUE / 4_000_000L);
-    return t.min(cap).setScale(0, java.math.RoundingMode.HALF_UP).longValueExact();
+    double cap = Long.MAX_VALUE / 4_000_000L;
+    return Math.round(Math.min(cap, hours * Schedule.TICKS_PER_HOUR));
+  }
+
+  /** A date yyyy-mm-dd as its epoch day; not such a date: none. */
+  private static int epochDay(String text) {
+    LocalDate d = date(text);
+    return d == null ? ProjectData.NO_DATE : (int) d.toEpochDay();
+  }
+
+  private static boolean ascending(long[] values, int n) {
+    for (int i = 1; i < n; i++) {
+      if (values[i - 1] > values[i]) return false;
+    }
+    return true;
+  }
+
+  /** The indexes 0..n-1 ordered by {@code keys} (stable). */
+  private static int[] sortedBy(long[] keys, int n) {
+    Integer[] order = new Integer[n];
+    for (int i = 0; i < n; i++) order[i] = i;
+    Arrays.sort(order, (a, b) -> Long.compare(keys[a], keys[b]));
+    int[] result = new int[n];
+    for (int i = 0; i < n; i++) result[i] = order[i];
+    return result;
+  }
+
+  private static long[] permute(long[] values, int[] order) {
+    long[] out = new long[order.length];
+    for (int i = 0; i < order.length; i++) out[i] = values[order[i]];
+    return out;
+  }
+
+  private static int[] permute(int[] values, int[] order) {
+    int[] out = new int[order.length];
+    for (int i = 0; i < order.length; i++) out[i] = values[order[i]];
+    return out;
+  }
+
+  private static String[] permute(String[] values, int[] order) {
+    String[] out = new String[order.length];
+    for (int i = 0; i < order.length; i++) out[i] = values[order[i]];
+    return out;
   }
 
   private static BigDecimal decimal(String text) {

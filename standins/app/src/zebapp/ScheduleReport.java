@@ -4,7 +4,6 @@ import java.io.BufferedWriter;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.io.Writer;
-import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -22,7 +21,8 @@ import java.time.format.DateTimeParseException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
-import java.util.Map;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
 import xmlimport.Settings;
 
 /**
@@ -101,8 +101,8 @@ public final class ScheduleReport {
         } else {
           try (Connection c = settings.connectReadOnly()) {
             ProjectReader reader = new ProjectReader(c);
-            ProjectData data = reader.project(project);
-            if (data == null) {
+            ProjectData.Header header = reader.header(project);
+            if (header == null) {
               String message = project == null ? "No project has been loaded."
                   : "No project " + project + " has been loaded; the database holds: "
                       + String.join(", ", reader.projectNames()) + ".";
@@ -110,7 +110,7 @@ public final class ScheduleReport {
               summary.add(message);
               status = project == null ? 0 : 1;
             } else {
-              result = build(reader, data, options, report, summary);
+              result = build(settings, reader, header, options, report, summary);
             }
           }
         }
@@ -149,9 +149,18 @@ public final class ScheduleReport {
   /** A calculated project. */
   private record Result(ProjectData data, WorkCalendar calendar, Schedule schedule) {}
 
-  private static Result build(ProjectReader reader, ProjectData p, Options options,
-      Report report, List<String> summary) throws SQLException {
-    ProjectData.Header h = p.header;
+  private static Result build(Settings settings, ProjectReader reader, ProjectData.Header h,
+      Options options, Report report, List<String> summary) throws SQLException {
+    // The further tables are read on a connection of their own meanwhile.
+    FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
+      try (Connection c = settings.connectReadOnly()) {
+        return new ProjectReader(c).extras(h, SHOWN);
+      }
+    });
+    Thread thread = new Thread(further, "further tables");
+    thread.setDaemon(true);
+    thread.start();
+    ProjectData p = reader.project(h);
     String loaded = localMinute(h.loadedAt());
     LocalDate projectDate = h.projectDate();
     boolean noProjectDate = projectDate == null;
@@ -161,8 +170,6 @@ public final class ScheduleReport {
     }
     DayOfWeek weekStart = dayOfWeek(h.weekStartDay());
     WorkCalendar cal = new WorkCalendar(projectDate, weekStart, h.daysPerWeek());
-    Schedule s = calculate(p, cal);
-
     // The chart's grouping.
     String wanted = options.group() == null ? DEFAULT_GROUP : options.group();
     ProjectData.CodeType type = p.codeType(wanted);
@@ -180,7 +187,15 @@ public final class ScheduleReport {
       groupNote = "There is no code type " + wanted + " to group the chart by; the project's"
           + " code types are: " + (titles.isEmpty() ? "none" : String.join(", ", titles)) + ".";
     }
-    int[] group = type == null ? null : reader.codesOfType(p, type);
+    // The grouping codes are read while the schedule is calculated.
+    ProjectData.CodeType groupType = type;
+    FutureTask<int[]> codes = new FutureTask<>(
+        () -> groupType == null ? null : reader.codesOfType(p, groupType));
+    Thread codeThread = new Thread(codes, "grouping codes");
+    codeThread.setDaemon(true);
+    codeThread.start();
+    Schedule s = calculate(p, cal);
+    int[] group = join(codes);
 
     // The activities that the chart and the tables show.
     String prefix = options.prefix() == null ? "" : options.prefix();
@@ -192,8 +207,10 @@ public final class ScheduleReport {
     selected = Arrays.copyOf(selected, selectedCount);
     int[] shown = Arrays.copyOf(selected, Math.min(SHOWN, selectedCount));
 
+    int[][] shownCodes = reader.details(p, shown);
+    ProjectReader.Extras extras = join(further);
     report.title("Project " + h.name());
-    report.facts(facts(reader, p, cal, s, loaded, noProjectDate));
+    report.facts(facts(p, extras, cal, s, loaded, noProjectDate));
     if (groupNote != null) report.note(groupNote);
     if (!prefix.isEmpty()) {
       report.note(selectedCount + " of the project's " + p.count + " activities have identifiers"
@@ -208,7 +225,7 @@ public final class ScheduleReport {
     }
     report.markup("<h2>Schedule</h2>\n" + Gantt.render(p, s, cal, shown, group, type,
         selectedCount > SHOWN ? selected : null), null);
-    tables(reader, p, cal, s, selected, shown, report);
+    tables(p, extras, cal, s, selected, shown, shownCodes, report);
 
     long dated = 0;
     long critical = 0;
@@ -224,6 +241,19 @@ public final class ScheduleReport {
     return new Result(p, cal, s);
   }
 
+  /** What {@code task} returned, or the database error it ended with. */
+  private static <T> T join(FutureTask<T> task) throws SQLException {
+    try {
+      return task.get();
+    } catch (InterruptedException e) {
+      Thread.currentThread().interrupt();
+      throw new SQLException("interrupted", e);
+    } catch (ExecutionException e) {
+      if (e.getCause() instanceof SQLException sql) throw sql;
+      throw new SQLException(e.getCause());
+    }
+  }
+
   /** The schedule of {@code p} in calendar {@code cal}. */
   static Schedule calculate(ProjectData p, WorkCalendar cal) {
     long[] notBefore = new long[p.count];
@@ -237,8 +267,8 @@ public final class ScheduleReport {
         p.linkType, lag);
   }
 
-  private static List<String[]> facts(ProjectReader reader, ProjectData p, WorkCalendar cal,
-      Schedule s, String loaded, boolean noProjectDate) throws SQLException {
+  private static List<String[]> facts(ProjectData p, ProjectReader.Extras extras,
+      WorkCalendar cal, Schedule s, String loaded, boolean noProjectDate) {
     ProjectData.Header h = p.header;
     List<String[]> facts = new ArrayList<>();
     facts.add(new String[] {"Project", h.name() + " \u2013 " + h.title()});
@@ -281,27 +311,28 @@ public final class ScheduleReport {
       for (int l = 0; l < loops.size() && l < NAMES; l++) {
         int[] loop = loops.get(l);
         loopText.append('\n');
-        for (int m = 0; m < loop.length; m++) {
+        for (int m = 0; m < loop.length && m < NAMES; m++) {
           loopText.append(p.identifiers[loop[m]]).append(" \u2192 ");
         }
-        loopText.append(p.identifiers[loop[0]]);
+        if (loop.length > NAMES) {
+          loopText.append("\u2026 (").append(loop.length).append(" activities in all)");
+        } else {
+          loopText.append(p.identifiers[loop[0]]);
+        }
       }
       if (loops.size() > NAMES) {
         loopText.append("\n\u2026 and ").append(loops.size() - NAMES).append(" more");
       }
     }
     facts.add(new String[] {"Loops", loopText.toString()});
-    ProjectReader.CostTotals costs = reader.costTotals(p);
+    ProjectReader.CostTotals costs = extras.costs();
     StringBuilder costText = new StringBuilder();
-    BigDecimal byTypes = BigDecimal.ZERO;
-    for (Map.Entry<String, BigDecimal> e : costs.byType().entrySet()) {
-      costText.append(e.getKey() == null ? "(no cost type)" : e.getKey()).append(": ")
-          .append(Text.amount(e.getValue())).append('\n');
-      byTypes = byTypes.add(e.getValue());
+    for (ProjectReader.CostType t : costs.byType()) {
+      costText.append(t.type() == null ? "no cost type" : t.type()).append(": ")
+          .append(Text.amount(t.sum())).append(" (").append(t.lines())
+          .append(t.lines() == 1 ? " line)\n" : " lines)\n");
     }
-    costText.append("all cost types: ").append(Text.amount(byTypes))
-        .append(byTypes.compareTo(costs.all()) == 0 ? " = " : " \u2260 ")
-        .append("the sum of the ").append(costs.lines()).append(" cost lines, ")
+    costText.append("all ").append(costs.lines()).append(" cost lines: ")
         .append(Text.amount(costs.all()));
     facts.add(new String[] {"Costs", costText.toString()});
     if (p.replaceSummary != null) facts.add(new String[] {"Replaced", p.replaceSummary});
@@ -310,9 +341,8 @@ public final class ScheduleReport {
     return facts;
   }
 
-  private static void tables(ProjectReader reader, ProjectData p, WorkCalendar cal, Schedule s,
-      int[] selected, int[] shown, Report report) throws SQLException {
-    int[][] codes = reader.codesOf(p, shown);
+  private static void tables(ProjectData p, ProjectReader.Extras extras, WorkCalendar cal,
+      Schedule s, int[] selected, int[] shown, int[][] codes, Report report) {
     List<String> headings = new ArrayList<>(List.of("Activity", "Description", "Original (h)",
         "Original (days)", "Remaining (h)", "Not before", "Early start", "Early finish",
         "Float (h)", "Critical"));
@@ -362,16 +392,16 @@ public final class ScheduleReport {
     }
     report.table("Relationships",
         new String[] {"Activity", "Linked activity", "Type", "Lag (h)"}, links, linkCount);
-    ProjectReader.Rows resources = reader.resources(p, SHOWN);
+    ProjectReader.Rows resources = extras.resources();
     report.table("Resources", new String[] {"Resource", "Unit", "Description"},
         resources.rows(), resources.total());
-    ProjectReader.Rows assignments = reader.assignments(p, SHOWN);
+    ProjectReader.Rows assignments = extras.assignments();
     report.table("Resource assignments", new String[] {"Activity", "Resource", "Quantity"},
         assignments.rows(), assignments.total());
-    ProjectReader.Rows costs = reader.costs(p, SHOWN);
+    ProjectReader.Rows costs = extras.costLines();
     report.table("Costs", new String[] {"Activity", "Resource", "Cost type", "Amount", "Curve"},
         costs.rows(), costs.total());
-    ProjectReader.Rows curves = reader.curves(p, SHOWN);
+    ProjectReader.Rows curves = extras.curves();
     report.table("Spending curves", new String[] {"Definition"}, curves.rows(), curves.total());
   }
 

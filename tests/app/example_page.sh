@@ -65,9 +65,12 @@ for line in "Start: 2024-09-02" "Finish: 2025-08-15" "Duration: 250 working days
     "Loaded: $(date -d "$loaded" '+%F %H:%M') by admin"; do
   grep -qxF -- "$line" "$text" || fail "no line \"$line\" in the report text"
 done
-grep -q '^Costs: ' "$text" || fail "no cost totals"
-grep -q '^  all cost types: 7,400,000.00 = the sum of the 30 cost lines, 7,400,000.00$' "$text" ||
-  fail "the cost totals against the cost lines"
+# The example's N records carry 30 amounts above zero, 7,400,000 in all: 14 labour (L) and 16
+# material (M) lines.
+for line in "Costs: L: 4,155,000.00 (14 lines)" "  M: 3,245,000.00 (16 lines)" \
+    "  all 30 cost lines: 7,400,000.00"; do
+  grep -qxF -- "$line" "$text" || fail "no line \"$line\" in the cost totals"
+done
 
 note "the page in headless Chromium"
 chromium_args=(--headless --disable-gpu --no-first-run --disable-background-networking

@@ -13,6 +13,7 @@
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
 #include "tests/support/files.h"
+#include "zebexport_version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -183,6 +184,47 @@ TEST(ModuleExports, ExactlyTheTwoEntryPointsUndecorated) {
             (std::set<std::string>{kQuorlExport, kRukExport}));
   EXPECT_EQ(table.names.size(), 2u);
   EXPECT_EQ(table.functionCount, 2u) << "no exports by ordinal only";
+}
+
+// The version resource that Windows shows in the file's properties: the
+// release's version as file and product version, with name and description.
+TEST(ModuleVersion, ResourceCarriesTheReleaseVersion) {
+  const std::string path = ModulePath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  ASSERT_GT(size, 0u) << path << " has no version resource";
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  const DWORD high = (ZEBEXPORT_VERSION_MAJOR << 16) | ZEBEXPORT_VERSION_MINOR;
+  const DWORD low = ZEBEXPORT_VERSION_PATCH << 16;
+  EXPECT_EQ(fixed->dwFileVersionMS, high);
+  EXPECT_EQ(fixed->dwFileVersionLS, low);
+  EXPECT_EQ(fixed->dwProductVersionMS, high);
+  EXPECT_EQ(fixed->dwProductVersionLS, low);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+  const struct {
+    const char* name;
+    const char* value;
+  } strings[] = {
+      {"FileVersion", ZEBEXPORT_VERSION},    {"ProductVersion", ZEBEXPORT_VERSION},
+      {"ProductName", "zebexport"},          {"FileDescription", ZEBEXPORT_DESCRIPTION},
+      {"OriginalFilename", "zebexport.dll"},
+  };
+  for (const auto& s : strings) {
+    const std::string query = std::string("\\StringFileInfo\\040904B0\\") + s.name;
+    char* text = nullptr;
+    UINT chars = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &chars))
+        << s.name;
+    EXPECT_STREQ(text, s.value) << s.name;
+  }
 }
 
 #endif

@@ -12,6 +12,7 @@
 #include "entry/p3project.h"
 #include "standins/host/standin_host.h"
 #include "standins/host/zebhost/module_library.h"
+#include "zebexport_version.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr char kUsage[] =
     "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost --help\n"
+    "  zebhost --version\n"
     "\n"
     "Opens PROJECT.ini as the host's current project and then\n"
     "  convert  builds the run's settings and converts the schedule interface file\n"
@@ -150,6 +152,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);
+      return kExitSuccess;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("zebhost (zebexport) " ZEBEXPORT_VERSION);
       return kExitSuccess;
     }
   }

@@ -69,13 +69,6 @@ constexpr std::string_view kWin32Places[] = {
     "tests/",
 };
 
-// Files that still mix Win32 and portable code behind #ifdef _WIN32 while
-// their Win32 part moves to a file of its own; an entry whose file is split
-// (or gone) no longer matters.
-constexpr std::string_view kWin32Mixed[] = {
-    "standins/host/processes.cpp",
-};
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -185,8 +178,6 @@ std::vector<std::string> Breaches(const std::filesystem::path& root, const std::
     breaches.push_back(path + ": in no layer; give its folder a line in kLayers");
     return breaches;
   }
-  const bool mixed =
-      std::find(std::begin(kWin32Mixed), std::end(kWin32Mixed), path) != std::end(kWin32Mixed);
   std::ifstream in(root / path, std::ios::binary);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -194,7 +185,7 @@ std::vector<std::string> Breaches(const std::filesystem::path& root, const std::
     if (!include) continue;
     const std::string where = path + ":" + std::to_string(number) + ": ";
     if (include->angled) {
-      if (IsWin32Header(include->target) && !IsWindowsOnlyFile(path) && !mixed) {
+      if (IsWin32Header(include->target) && !IsWindowsOnlyFile(path)) {
         breaches.push_back(where + "Win32 header <" + include->target + "> outside the " +
                            "Windows-only files (a win32/ folder or a *_win32 file)");
       }

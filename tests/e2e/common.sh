@@ -128,22 +128,48 @@ expected_from_files() {
   } >"$out/counts"
 }
 
-# Checks that the database of ROOT holds exactly one project, the example's, and exactly the
-# rows that expected_from_files (run on PROJECT and HOSTDATA) derives; details into folder OUT.
-check_database() {
-  local root=$1 project=$2 hostdata=$3 out=$4
-  expected_from_files "$project" "$hostdata" "$out/expected"
-  db_query "$root" >"$out/counts" || fail "the database of $root cannot be read"
+# The newest revision, the project that the application shows (SQL).
+E2E_SHOWN="(SELECT max(project_id) FROM projects)"
+
+# "TABLE COUNT" lines of the shown revision (projects: the number of project names).
+shown_counts() {
+  local root=$1 p=$E2E_SHOWN
   db_query "$root" \
-    "SELECT identifier FROM activities" \
+    "SELECT 'projects', count(DISTINCT name) FROM projects" \
+    "SELECT 'activities', count(*) FROM activities WHERE project_id = $p" \
+    "SELECT 'relationships', count(*) FROM relationships r
+       JOIN activities a ON a.activity_id = r.activity_id WHERE a.project_id = $p" \
+    "SELECT 'resource_assignments', count(*) FROM resource_assignments r
+       JOIN activities a ON a.activity_id = r.activity_id WHERE a.project_id = $p" \
+    "SELECT 'costs', count(*) FROM costs r
+       JOIN activities a ON a.activity_id = r.activity_id WHERE a.project_id = $p" \
+    "SELECT 'code_types', count(*) FROM code_types WHERE project_id = $p" \
+    "SELECT 'code_values', count(*) FROM code_values v
+       JOIN code_types t ON t.code_type_id = v.code_type_id WHERE t.project_id = $p" \
+    "SELECT 'curves', count(*) FROM curves WHERE project_id = $p" \
+    "SELECT 'resources', count(*) FROM resources WHERE project_id = $p" \
+    "SELECT 'activity_codes', count(*) FROM activity_codes r
+       JOIN activities a ON a.activity_id = r.activity_id WHERE a.project_id = $p" |
+    awk -F'\t' '{ print $2, $3 }'
+}
+
+# Checks that the database of ROOT holds exactly one project, the example's, whose newest
+# revision holds exactly the rows that expected_from_files (run on PROJECT and HOSTDATA)
+# derives; details into folder OUT.
+check_database() {
+  local root=$1 project=$2 hostdata=$3 out=$4 p=$E2E_SHOWN
+  expected_from_files "$project" "$hostdata" "$out/expected"
+  shown_counts "$root" >"$out/counts" || fail "the database of $root cannot be read"
+  db_query "$root" \
+    "SELECT identifier FROM activities WHERE project_id = $p" \
     "SELECT a.identifier || ' ' || b.identifier FROM relationships r
        JOIN activities a ON a.activity_id = r.activity_id
-       JOIN activities b ON b.activity_id = r.linked_activity_id" \
+       JOIN activities b ON b.activity_id = r.linked_activity_id WHERE a.project_id = $p" \
     "SELECT a.identifier || ' ' || s.code FROM resource_assignments x
        JOIN activities a ON a.activity_id = x.activity_id
-       JOIN resources s ON s.resource_id = x.resource_id" \
+       JOIN resources s ON s.resource_id = x.resource_id WHERE a.project_id = $p" \
     "SELECT a.identifier || ' ' || c.amount FROM costs c
-       JOIN activities a ON a.activity_id = c.activity_id" >"$out/rows" ||
+       JOIN activities a ON a.activity_id = c.activity_id WHERE a.project_id = $p" >"$out/rows" ||
     fail "the rows of the database of $root cannot be read"
   local problems=0 table expected actual
   [[ $(count_of "$out/counts" projects) == 1 ]] ||

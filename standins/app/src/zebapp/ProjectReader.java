@@ -147,11 +147,11 @@ final class ProjectReader {
   }
 
   /**
-   * What the load of this project replaced, as the report's "Replaced" fact; null when the
-   * database records nothing of the kind (the present schema keeps no earlier revision).
+   * What the load of this project replaced, the line under the report's title; null when it
+   * replaced nothing.
    */
-  private String replaceSummary(ProjectData.Header header) {
-    return null;
+  private String replaceSummary(ProjectData.Header header) throws SQLException {
+    return ReplaceSummary.of(c, header.id());
   }
 
   /** For every activity the index of its value of code type {@code t}, -1 for none. */

@@ -99,7 +99,7 @@ public final class ScheduleReport {
           summary.add(message);
           status = project == null ? 0 : 1;
         } else {
-          try (Connection c = settings.connectReadOnly()) {
+          try (Connection c = settings.connectForReading()) {
             ProjectReader reader = new ProjectReader(c);
             ProjectData.Header header = reader.header(project);
             if (header == null) {
@@ -122,6 +122,14 @@ public final class ScheduleReport {
       }
     }
     try {
+      if (status != 0) {
+        // The last good report stays; the error goes beside it.
+        Path error = ErrorBeside.write(dir, report.text(), report.html());
+        for (String line : summary) out.println(line);
+        out.println("Error page: " + error);
+        out.flush();
+        return status;
+      }
       Files.createDirectories(dir);
       Path page = dir.resolve(PAGE).toAbsolutePath();
       Path text = dir.resolve(TEXT).toAbsolutePath();
@@ -133,6 +141,7 @@ public final class ScheduleReport {
       }
       replace(text, report.text());
       replace(page, report.html());
+      ErrorBeside.clear(dir);
       for (String line : summary) out.println(line);
       if (result != null) out.println("Schedule dates: " + dates);
       out.println("Report text: " + text);
@@ -153,7 +162,7 @@ public final class ScheduleReport {
       Options options, Report report, List<String> summary) throws SQLException {
     // The further tables are read on a connection of their own meanwhile.
     FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
-      try (Connection c = settings.connectReadOnly()) {
+      try (Connection c = settings.connectForReading()) {
         return new ProjectReader(c).extras(h, SHOWN);
       }
     });
@@ -210,6 +219,7 @@ public final class ScheduleReport {
     int[][] shownCodes = reader.details(p, shown);
     ProjectReader.Extras extras = join(further);
     report.title("Project " + h.name());
+    if (p.replaceSummary != null) report.note(p.replaceSummary);
     report.facts(facts(p, extras, cal, s, loaded, noProjectDate));
     if (groupNote != null) report.note(groupNote);
     if (!prefix.isEmpty()) {
@@ -335,7 +345,6 @@ public final class ScheduleReport {
     costText.append("all ").append(costs.lines()).append(" cost lines: ")
         .append(Text.amount(costs.all()));
     facts.add(new String[] {"Costs", costText.toString()});
-    if (p.replaceSummary != null) facts.add(new String[] {"Replaced", p.replaceSummary});
     facts.add(new String[] {"Run mode", h.runMode()});
     facts.add(new String[] {"Loaded", loaded + " by " + h.loadedBy()});
     return facts;

@@ -1,18 +1,14 @@
 package xmlimport;
 
 import java.math.BigDecimal;
-import java.util.regex.Pattern;
 
 /**
  * Takes one fixed-column line apart. Columns are counted from 0, as in the layouts of the network
  * files. The first mismatch is recorded as the line's problem; later checks then do nothing and
- * return null, so a faulty line yields exactly one problem.
+ * return null, so a faulty line yields exactly one problem. Numbers are read digit by digit: no
+ * regular expression or BigDecimal per field.
  */
 final class Columns {
-  private static final Pattern LEFT_NUMBER = Pattern.compile("[0-9]+ *");
-  private static final Pattern RIGHT_INTEGER = Pattern.compile(" *-?[0-9]+");
-  private static final Pattern DECIMAL = Pattern.compile(" *[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+) *");
-
   private final String file;
   private final NetworkFile.Line line;
   private final Problems problems;
@@ -101,38 +97,93 @@ final class Columns {
   /** A left-aligned decimal number without sign; null for a blank field or a failed check. */
   Integer leftNumber(int column, int width, String what) {
     if (!ok) return null;
-    String v = raw(column, width);
-    if (v.isBlank()) return null;
-    if (!LEFT_NUMBER.matcher(v).matches()) {
+    String text = line.text();
+    int end = column + width;
+    int i = column;
+    int value = 0;
+    while (i < end && isDigit(text.charAt(i))) value = 10 * value + (text.charAt(i++) - '0');
+    int digits = i - column;
+    while (i < end && text.charAt(i) == ' ') i++;
+    if (digits == 0 && i == end) return null;  // all blank
+    if (digits == 0 || i != end) {
+      String v = raw(column, width);
+      if (v.isBlank()) return null;
       fail(where(column, width) + ": the " + what + " \"" + v + "\" is not a left-aligned number");
       return null;
     }
-    return Integer.valueOf(v.strip());
+    return value;
   }
 
   /** A right-aligned integer, possibly negative; null for a blank field or a failed check. */
   Integer rightInteger(int column, int width, String what) {
     if (!ok) return null;
-    String v = raw(column, width);
-    if (v.isBlank()) return null;
-    if (!RIGHT_INTEGER.matcher(v).matches()) {
+    String text = line.text();
+    int end = column + width;
+    int i = column;
+    while (i < end && text.charAt(i) == ' ') i++;
+    if (i == end) return null;
+    boolean negative = text.charAt(i) == '-';
+    if (negative) i++;
+    int start = i;
+    int value = 0;
+    while (i < end && isDigit(text.charAt(i))) value = 10 * value + (text.charAt(i++) - '0');
+    if (i == start || i != end) {
+      String v = raw(column, width);
+      if (v.isBlank()) return null;
       fail(where(column, width) + ": the " + what + " \"" + v + "\" is not a right-aligned number");
       return null;
     }
-    return Integer.valueOf(v.strip());
+    return negative ? -value : value;
   }
 
-  /** A decimal number, blanks around it allowed; null for a blank field or a failed check. */
-  BigDecimal decimal(int column, int width, String what) {
-    if (!ok) return null;
-    String v = raw(column, width);
-    // A blank amount with an implied decimal point is written as blanks around the point.
-    if (v.isBlank() || v.strip().equals(".")) return null;
-    if (!DECIMAL.matcher(v).matches()) {
-      fail(where(column, width) + ": the " + what + " \"" + v + "\" is not a number");
-      return null;
+  /**
+   * A decimal number, blanks around it allowed; NaN for a blank field (blanks around a point
+   * included, as a blank amount with an implied point is written) or a failed check.
+   */
+  double decimal(int column, int width, String what) {
+    if (!ok) return Double.NaN;
+    String text = line.text();
+    int end = column + width;
+    int i = column;
+    while (i < end && text.charAt(i) == ' ') i++;
+    int first = i;
+    boolean negative = false;
+    if (i < end && (text.charAt(i) == '-' || text.charAt(i) == '+')) negative = text.charAt(i++) == '-';
+    long whole = 0;
+    int wholeDigits = 0;
+    while (i < end && isDigit(text.charAt(i))) {
+      whole = 10 * whole + (text.charAt(i++) - '0');
+      wholeDigits++;
     }
-    return new BigDecimal(v.strip());
+    int fractionDigits = 0;
+    boolean fractionZero = true;
+    boolean point = i < end && text.charAt(i) == '.';
+    if (point) {
+      i++;
+      while (i < end && isDigit(text.charAt(i))) {
+        fractionZero &= text.charAt(i++) == '0';
+        fractionDigits++;
+      }
+    }
+    int last = i;
+    while (i < end && text.charAt(i) == ' ') i++;
+    if (i == end && wholeDigits + fractionDigits > 0) {
+      if (fractionZero) return negative ? -(double) whole : (double) whole;
+      return Double.parseDouble(text.substring(first, last));
+    }
+    String v = raw(column, width);
+    if (v.isBlank() || v.strip().equals(".")) return Double.NaN;
+    fail(where(column, width) + ": the " + what + " \"" + v + "\" is not a number");
+    return Double.NaN;
+  }
+
+  /** The field's number as the log shows it ("-8", "-0.50"). */
+  String numberText(int column, int width) {
+    return new BigDecimal(raw(column, width).strip()).toPlainString();
+  }
+
+  private static boolean isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
   }
 
   /** "column 12" or "columns 108-109". */

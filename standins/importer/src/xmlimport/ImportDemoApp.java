@@ -1,57 +1,73 @@
 package xmlimport;
 
 import java.io.IOException;
+import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.sql.Connection;
-import java.sql.SQLException;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
- * The importer: loads the network files of one directory into the schedule database.
+ * The importer: loads the network files of one directory into the schedule database, or checks
+ * them against it.
  *
  * <p>Command line: {@code java -classpath CP -Dprimavera.bootstrap.home=ROOT
  * xmlimport.ImportDemoApp NETDIR}. When anything is wrong, NETDIR/SPANNET.LOG lists every problem
- * found, one a line, and nothing is loaded; after a successful load no log is written.
+ * found, one a line, and nothing is loaded; after a successful load no log is written, and what
+ * the load added or changed goes to standard output.
+ *
+ * <p>{@code ... xmlimport.ImportDemoApp --check NETDIR} runs every check of a load and compares
+ * the files with the project of that name in the database, changing nothing: NETDIR/CHECK.LOG
+ * (and standard output) lists the problems ("problem: ...") and what a load would change.
  */
 public final class ImportDemoApp {
   /** The error log in the network directory. */
   public static final String LOG = "SPANNET.LOG";
+  /** The report of a check in the network directory. */
+  public static final String CHECK_LOG = "CHECK.LOG";
 
-  /** Exit status: loaded. */
+  /** Exit status: loaded (a check: a load would succeed). */
   static final int LOADED = 0;
-  /** Exit status: not loaded, the problems are in SPANNET.LOG. */
+  /** Exit status: not loaded, the problems are in SPANNET.LOG (a check: in CHECK.LOG). */
   static final int REJECTED = 1;
   /** Exit status: no usable network directory, so no log could be written either. */
   static final int USAGE = 2;
-  /** Exit status: not loaded, and SPANNET.LOG could not be written. */
+  /** Exit status: not loaded, and SPANNET.LOG (a check: CHECK.LOG) could not be written. */
   static final int NO_LOG = 3;
 
   private ImportDemoApp() {}
 
   public static void main(String[] args) {
-    System.exit(run(args));
+    System.exit(run(args, System.out));
   }
 
-  /** Runs one import; returns the exit status. */
-  static int run(String[] args) {
-    if (args.length != 1) {
+  /** Runs one import or check; returns the exit status. */
+  static int run(String[] args, PrintStream out) {
+    boolean check = args.length == 2 && args[0].equals("--check");
+    if (!check && (args.length != 1 || args[0].equals("--check"))) {
       System.err.println("usage: java -D" + Settings.ROOT_PROPERTY + "=ROOT "
-          + ImportDemoApp.class.getName() + " NETWORK_DIRECTORY");
+          + ImportDemoApp.class.getName() + " [--check] NETWORK_DIRECTORY");
       return USAGE;
     }
-    Path dir = Path.of(args[0]);
+    Path dir = Path.of(args[check ? 1 : 0]);
     if (!Files.isDirectory(dir)) {
       System.err.println("The network directory " + dir + " does not exist.");
       return USAGE;
     }
     Problems problems = new Problems();
+    Importer importer = new Importer(dir, problems, check);
     try {
-      importDirectory(dir, problems);
+      importer.run();
     } catch (RuntimeException | OutOfMemoryError | StackOverflowError e) {
       // The rows read so far are gone with the stack: there is room again to write the log.
       problems.addGeneral("internal error: " + e);
     }
-    if (problems.isEmpty()) return LOADED;
+    if (check) return writeCheck(dir, problems, importer.report(), out);
+    if (problems.isEmpty()) {
+      for (String line : importer.report()) out.println(line);
+      out.flush();
+      return LOADED;
+    }
     try {
       problems.writeLog(dir.resolve(LOG));
     } catch (IOException e) {
@@ -62,30 +78,19 @@ public final class ImportDemoApp {
     return REJECTED;
   }
 
-  private static void importDirectory(Path dir, Problems problems) {
-    Settings settings;
+  private static int writeCheck(Path dir, Problems problems, List<String> report,
+      PrintStream out) {
+    List<String> lines = new ArrayList<>();
+    for (String problem : problems.lines()) lines.add("problem: " + problem);
+    lines.addAll(report);
+    for (String line : lines) out.println(line);
+    out.flush();
     try {
-      settings = Settings.fromSystemProperty();
-    } catch (IllegalStateException | IOException e) {
-      problems.addGeneral("settings: " + e.getMessage());
-      return;
+      Problems.writeLines(dir.resolve(CHECK_LOG), lines);
+    } catch (IOException e) {
+      System.err.println("The check report " + dir.resolve(CHECK_LOG) + " cannot be written: " + e);
+      return NO_LOG;
     }
-    Network network = NetworkReader.read(dir, problems);
-    if (network == null) return;
-    Network.Project project = network.project;
-    try (Connection c = settings.connect()) {
-      Schema.create(c);
-      char[] password = project.password().toCharArray();
-      Long userId = new UserStore(c).login(project.userName(), password);
-      java.util.Arrays.fill(password, '\0');
-      if (userId == null) {
-        problems.add(NetworkReader.MISC, project.line(),
-            "login failed for user \"" + project.userName() + "\" (fields 6 and 7)");
-        return;
-      }
-      Loader.load(c, network, userId);
-    } catch (SQLException e) {
-      problems.addGeneral("database error: " + e.getMessage());
-    }
+    return problems.isEmpty() ? LOADED : REJECTED;
   }
 }

@@ -4,228 +4,292 @@ import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.sql.Types;
-import java.time.Instant;
+import java.sql.Statement;
+import java.time.LocalDate;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
 
 /**
- * Loads a checked network into the schedule database as one transaction: a project of the same
- * name is deleted first (with everything loaded with it), and on any error nothing changes.
+ * Inserts the rows of one network directory, as the reader hands them over, into a new revision
+ * inside the caller's transaction. Row ids of activities, resources and codes are given here
+ * (the next free ids plus the reader's numbers), so references are resolved in memory instead of
+ * by a query per row; every table is inserted in batches. Once a problem is recorded nothing more
+ * is inserted: the caller rolls the transaction back.
  */
-final class Loader {
-  private final Connection c;
-  private long projectId;
+final class Loader implements Network.Sink {
+  /** An SQLException carried out of a sink method; the importer unwraps it. */
+  static final class Failure extends RuntimeException {
+    private static final long serialVersionUID = 1L;
 
-  private Loader(Connection c) {
-    this.c = c;
+    Failure(SQLException cause) {
+      super(cause);
+    }
+
+    SQLException sqlException() {
+      return (SQLException) getCause();
+    }
   }
 
-  /** Loads {@code network} for user {@code userId}; on SQLException the database is unchanged. */
-  static void load(Connection c, Network network, long userId) throws SQLException {
-    boolean autoCommit = c.getAutoCommit();
-    c.setAutoCommit(false);
+  private static final int BATCH = 4096;
+
+  private final Problems problems;
+  private final long projectId;
+  private final long activityBase;
+  private final long resourceBase;
+  private final long typeBase;
+  private final long valueBase;
+  private final List<Batch> batches = new ArrayList<>();
+  private final Batch resources;
+  private final Batch codeTypes;
+  private final Batch codeValues;
+  private final Batch activities;
+  private final Batch activityCodes;
+  private final Batch relationships;
+  private final Batch assignments;
+  private final Batch costs;
+  private final Batch curves;
+  /** Per code type (by order): its id, and its values' ids by number. */
+  private long[] typeIds = new long[0];
+  private final List<Map<Integer, Long>> valueIds = new ArrayList<>();
+
+  /** One prepared insert and how many rows wait in its batch. */
+  private static final class Batch {
+    final PreparedStatement statement;
+    int pending;
+
+    Batch(PreparedStatement statement) {
+      this.statement = statement;
+    }
+  }
+
+  /** A loader of the rows of revision {@code projectId}; its statements stay open until close. */
+  Loader(Connection c, long projectId, Problems problems) throws SQLException {
+    this.problems = problems;
+    this.projectId = projectId;
+    activityBase = nextId(c, "activity_id", "activities");
+    resourceBase = nextId(c, "resource_id", "resources");
+    // In the order of their references: a batch is run only after those it points into.
+    resources = batch(c, "INSERT INTO resources (resource_id, project_id, code, unit, description)"
+        + " VALUES (?, ?, ?, ?, ?)");
+    codeTypes = batch(c, "INSERT INTO code_types (code_type_id, project_id, seq, type_digit,"
+        + " title) VALUES (?, ?, ?, ?, ?)");
+    codeValues = batch(c, "INSERT INTO code_values (code_value_id, code_type_id, number, code,"
+        + " description) VALUES (?, ?, ?, ?, ?)");
+    activities = batch(c, "INSERT INTO activities (activity_id, project_id, line, identifier,"
+        + " original_duration_hours, remaining_duration_hours, description, start_text,"
+        + " start_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    activityCodes = batch(c, "INSERT INTO activity_codes (activity_id, code_type_id,"
+        + " code_value_id) VALUES (?, ?, ?)");
+    relationships = batch(c, "INSERT INTO relationships (activity_id, linked_activity_id, type,"
+        + " lag_hours) VALUES (?, ?, ?, ?)");
+    assignments = batch(c, "INSERT INTO resource_assignments (activity_id, resource_id,"
+        + " quantity) VALUES (?, ?, ?)");
+    costs = batch(c, "INSERT INTO costs (activity_id, resource_id, resource_text, cost_type,"
+        + " amount, curve_code) VALUES (?, ?, ?, ?, ?, ?)");
+    curves = batch(c, "INSERT INTO curves (project_id, seq, definition) VALUES (?, ?, ?)");
+    typeBase = nextId(c, "code_type_id", "code_types");
+    valueBase = nextId(c, "code_value_id", "code_values");
+  }
+
+  /** The first id above every id of {@code column} in {@code table} (names of this program). */
+  static long nextId(Connection c, String column, String table) throws SQLException {
+    try (Statement s = c.createStatement();
+        ResultSet r = s.executeQuery("SELECT coalesce(max(" + column + "), 0) + 1 FROM " + table)) {
+      r.next();
+      return r.getLong(1);
+    }
+  }
+
+  private Batch batch(Connection c, String sql) throws SQLException {
+    Batch b = new Batch(c.prepareStatement(sql));
+    batches.add(b);
+    return b;
+  }
+
+  private boolean skipping() {
+    return !problems.isEmpty();
+  }
+
+  private void add(Batch b) throws SQLException {
+    b.statement.addBatch();
+    if (++b.pending >= BATCH) flush();
+  }
+
+  /** Runs every waiting batch, parents before children. */
+  void flush() {
     try {
-      new Loader(c).loadAll(network, userId);
-      c.commit();
-    } catch (SQLException | RuntimeException e) {
-      c.rollback();
-      throw e;
-    } finally {
-      c.setAutoCommit(autoCommit);
+      for (Batch b : batches) {
+        if (b.pending > 0) {
+          b.statement.executeBatch();
+          b.pending = 0;
+        }
+      }
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 
-  private void loadAll(Network n, long userId) throws SQLException {
-    Network.Project p = n.project;
-    try (PreparedStatement s = c.prepareStatement("DELETE FROM projects WHERE name = ?")) {
-      s.setString(1, p.name());
-      s.executeUpdate();
-    }
-    try (PreparedStatement s = c.prepareStatement("INSERT INTO projects (name, title, eps_id,"
-        + " eps_name, obs_name, project_date, week_start_day, days_per_week, run_mode, loaded_by,"
-        + " loaded_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
-      s.setString(1, p.name());
-      s.setString(2, p.title());
-      s.setString(3, p.epsId());
-      s.setString(4, p.epsName());
-      s.setString(5, p.obsName());
-      setText(s, 6, p.projectDate() == null ? null : p.projectDate().toString());
-      s.setString(7, p.weekStartDay());
-      s.setInt(8, p.daysPerWeek());
-      s.setString(9, p.runMode());
-      s.setLong(10, userId);
-      s.setString(11, Instant.now().toString());
-      s.executeUpdate();
-    }
-    try (PreparedStatement s = c.prepareStatement("SELECT project_id FROM projects WHERE name = ?")) {
-      s.setString(1, p.name());
-      try (ResultSet r = s.executeQuery()) {
-        if (!r.next()) throw new SQLException("the new project row cannot be found");
-        projectId = r.getLong(1);
+  /** Closes the statements. */
+  void close() {
+    for (Batch b : batches) {
+      try {
+        b.statement.close();
+      } catch (SQLException e) {
+        // Closing after a failure; the failure itself is what is reported.
       }
     }
-    loadResources(n);
-    loadCodes(n);
-    loadActivities(n);
-    loadRelationships(n);
-    loadAssignments(n);
-    loadCosts(n);
-    loadCurves(n);
   }
 
-  private void loadResources(Network n) throws SQLException {
-    try (PreparedStatement s = c.prepareStatement(
-        "INSERT INTO resources (project_id, code, unit, description) VALUES (?, ?, ?, ?)")) {
-      for (Network.Resource r : n.resources) {
-        s.setLong(1, projectId);
-        s.setString(2, r.code());
-        s.setString(3, r.unit());
-        s.setString(4, r.description());
-        s.addBatch();
-      }
-      s.executeBatch();
-    }
-  }
-
-  private void loadCodes(Network n) throws SQLException {
-    try (PreparedStatement type = c.prepareStatement(
-            "INSERT INTO code_types (project_id, seq, type_digit, title) VALUES (?, ?, ?, ?)");
-        PreparedStatement value = c.prepareStatement("INSERT INTO code_values (code_type_id,"
-            + " number, code, description) VALUES ((SELECT code_type_id FROM code_types"
-            + " WHERE project_id = ? AND seq = ?), ?, ?, ?)")) {
-      for (Network.CodeType t : n.codeTypes) {
-        type.setLong(1, projectId);
-        type.setInt(2, t.order());
-        type.setString(3, String.valueOf(t.typeDigit()));
-        type.setString(4, t.title());
-        type.executeUpdate();
+  @Override
+  public void codeTypes(List<Network.CodeType> types) {
+    if (skipping()) return;
+    try {
+      typeIds = new long[types.size()];
+      long valueId = valueBase;
+      for (Network.CodeType t : types) {
+        long typeId = typeBase + t.order();
+        typeIds[t.order()] = typeId;
+        PreparedStatement s = codeTypes.statement;
+        s.setLong(1, typeId);
+        s.setLong(2, projectId);
+        s.setInt(3, t.order());
+        s.setString(4, String.valueOf(t.typeDigit()));
+        s.setString(5, t.title());
+        add(codeTypes);
+        Map<Integer, Long> ids = new HashMap<>();
+        valueIds.add(ids);
         for (Network.CodeValue v : t.values()) {
-          value.setLong(1, projectId);
-          value.setInt(2, t.order());
-          value.setInt(3, v.number());
-          value.setString(4, v.code());
-          value.setString(5, v.description());
-          value.addBatch();
+          ids.put(v.number(), valueId);
+          PreparedStatement sv = codeValues.statement;
+          sv.setLong(1, valueId++);
+          sv.setLong(2, typeId);
+          sv.setInt(3, v.number());
+          sv.setString(4, v.code());
+          sv.setString(5, v.description());
+          add(codeValues);
         }
       }
-      value.executeBatch();
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 
-  private static final String ACTIVITY =
-      "(SELECT activity_id FROM activities WHERE project_id = ? AND identifier = ?)";
-  private static final String RESOURCE =
-      "(SELECT resource_id FROM resources WHERE project_id = ? AND code = ?)";
+  @Override
+  public void resource(int index, String code, String unit, String description) {
+    if (skipping()) return;
+    try {
+      PreparedStatement s = resources.statement;
+      s.setLong(1, resourceBase + index);
+      s.setLong(2, projectId);
+      s.setString(3, code);
+      s.setString(4, unit);
+      s.setString(5, description);
+      add(resources);
+    } catch (SQLException e) {
+      throw new Failure(e);
+    }
+  }
 
-  private void loadActivities(Network n) throws SQLException {
-    try (PreparedStatement a = c.prepareStatement("INSERT INTO activities (project_id, line,"
-            + " identifier, original_duration_hours, remaining_duration_hours, description,"
-            + " start_text, start_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        PreparedStatement code = c.prepareStatement("INSERT INTO activity_codes (activity_id,"
-            + " code_type_id, code_value_id) SELECT " + ACTIVITY + ", t.code_type_id,"
-            + " (SELECT v.code_value_id FROM code_values v WHERE v.code_type_id = t.code_type_id"
-            + " AND v.number = ?) FROM code_types t WHERE t.project_id = ? AND t.seq = ?")) {
-      for (Network.Activity act : n.activities) {
-        a.setLong(1, projectId);
-        a.setInt(2, act.line());
-        a.setString(3, act.identifier());
-        a.setBigDecimal(4, act.originalDurationHours());
-        a.setBigDecimal(5, act.remainingDurationHours());
-        a.setString(6, act.description());
-        a.setString(7, act.startText());
-        setText(a, 8, act.startDate() == null ? null : act.startDate().toString());
-        a.addBatch();
-      }
-      a.executeBatch();
-      for (Network.Activity act : n.activities) {
-        for (Network.CodeAssignment ca : act.codes()) {
-          code.setLong(1, projectId);
-          code.setString(2, act.identifier());
-          code.setInt(3, ca.valueNumber());
-          code.setLong(4, projectId);
-          code.setInt(5, ca.typeOrder());
-          if (code.executeUpdate() != 1) {
-            throw new SQLException("code type " + ca.typeOrder() + " of activity "
-                + act.identifier() + " is missing");
-          }
+  @Override
+  public void activity(int index, int line, String identifier, double originalHours,
+      double remainingHours, String description, String startText, LocalDate startDate,
+      int[] codes, int codeCount) {
+    if (skipping()) return;
+    try {
+      long id = activityBase + index;
+      PreparedStatement s = activities.statement;
+      s.setLong(1, id);
+      s.setLong(2, projectId);
+      s.setInt(3, line);
+      s.setString(4, identifier);
+      Sql.setNumber(s, 5, originalHours);
+      Sql.setNumber(s, 6, remainingHours);
+      s.setString(7, description);
+      s.setString(8, startText);
+      Sql.setText(s, 9, startDate == null ? null : startDate.toString());
+      add(activities);
+      for (int i = 0; i < codeCount; i++) {
+        int order = codes[2 * i];
+        Long value = valueIds.get(order).get(codes[2 * i + 1]);
+        if (value == null) {
+          throw new SQLException("code type " + order + " of activity " + identifier
+              + " has no value " + codes[2 * i + 1]);
         }
+        PreparedStatement sc = activityCodes.statement;
+        sc.setLong(1, id);
+        sc.setLong(2, typeIds[order]);
+        sc.setLong(3, value);
+        add(activityCodes);
       }
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 
-  private void loadRelationships(Network n) throws SQLException {
-    try (PreparedStatement s = c.prepareStatement("INSERT INTO relationships (activity_id,"
-        + " linked_activity_id, type, lag_hours) VALUES (" + ACTIVITY + ", " + ACTIVITY
-        + ", ?, ?)")) {
-      for (Network.Relationship r : n.relationships) {
-        s.setLong(1, projectId);
-        s.setString(2, r.activity());
-        s.setLong(3, projectId);
-        s.setString(4, r.linkedActivity());
-        s.setString(5, r.type());
-        s.setInt(6, r.lagHours());
-        s.addBatch();
-      }
-      s.executeBatch();
+  @Override
+  public void relationship(int activity, int linkedActivity, String type, int lagHours) {
+    if (skipping()) return;
+    try {
+      PreparedStatement s = relationships.statement;
+      s.setLong(1, activityBase + activity);
+      s.setLong(2, activityBase + linkedActivity);
+      s.setString(3, type);
+      s.setInt(4, lagHours);
+      add(relationships);
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 
-  private void loadAssignments(Network n) throws SQLException {
-    try (PreparedStatement s = c.prepareStatement("INSERT INTO resource_assignments (activity_id,"
-        + " resource_id, quantity) VALUES (" + ACTIVITY + ", " + RESOURCE + ", ?)")) {
-      for (Network.Assignment a : n.assignments) {
-        s.setLong(1, projectId);
-        s.setString(2, a.activity());
-        s.setLong(3, projectId);
-        s.setString(4, a.resource());
-        if (a.quantity() == null) {
-          s.setNull(5, Types.NUMERIC);
-        } else {
-          s.setBigDecimal(5, a.quantity());
-        }
-        s.addBatch();
-      }
-      s.executeBatch();
+  @Override
+  public void assignment(int activity, int resource, double quantity) {
+    if (skipping()) return;
+    try {
+      PreparedStatement s = assignments.statement;
+      s.setLong(1, activityBase + activity);
+      s.setLong(2, resourceBase + resource);
+      Sql.setNumber(s, 3, quantity);
+      add(assignments);
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 
-  private void loadCosts(Network n) throws SQLException {
-    try (PreparedStatement s = c.prepareStatement("INSERT INTO costs (activity_id, resource_id,"
-        + " resource_text, cost_type, amount, curve_code) VALUES (" + ACTIVITY + ", " + RESOURCE
-        + ", ?, ?, ?, ?)")) {
-      for (Network.Cost cost : n.costs) {
-        s.setLong(1, projectId);
-        s.setString(2, cost.activity());
-        s.setLong(3, projectId);
-        setText(s, 4, cost.resource());
-        s.setString(5, cost.resourceText());
-        setText(s, 6, cost.costType());
-        s.setBigDecimal(7, cost.amount());
-        setText(s, 8, cost.curveCode());
-        s.addBatch();
+  @Override
+  public void cost(int activity, int resource, String resourceText, String costType,
+      double amount, String curveCode) {
+    if (skipping()) return;
+    try {
+      PreparedStatement s = costs.statement;
+      s.setLong(1, activityBase + activity);
+      if (resource < 0) {
+        s.setNull(2, java.sql.Types.INTEGER);
+      } else {
+        s.setLong(2, resourceBase + resource);
       }
-      s.executeBatch();
+      s.setString(3, resourceText);
+      Sql.setText(s, 4, costType);
+      Sql.setNumber(s, 5, amount);
+      Sql.setText(s, 6, curveCode);
+      add(costs);
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 
-  private void loadCurves(Network n) throws SQLException {
-    try (PreparedStatement s = c.prepareStatement(
-        "INSERT INTO curves (project_id, seq, definition) VALUES (?, ?, ?)")) {
-      int seq = 0;
-      for (String definition : n.curves) {
-        s.setLong(1, projectId);
-        s.setInt(2, seq++);
-        s.setString(3, definition);
-        s.addBatch();
-      }
-      s.executeBatch();
-    }
-  }
-
-  private static void setText(PreparedStatement s, int index, String text) throws SQLException {
-    if (text == null) {
-      s.setNull(index, Types.VARCHAR);
-    } else {
-      s.setString(index, text);
+  @Override
+  public void curve(int seq, String definition) {
+    if (skipping()) return;
+    try {
+      PreparedStatement s = curves.statement;
+      s.setLong(1, projectId);
+      s.setInt(2, seq);
+      s.setString(3, definition);
+      add(curves);
+    } catch (SQLException e) {
+      throw new Failure(e);
     }
   }
 }

@@ -1,12 +1,15 @@
 package xmlimport;
 
-import java.math.BigDecimal;
 import java.time.LocalDate;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 
-/** The schedule of one network directory, checked and ready to be loaded. */
+/** The pieces of a network directory that are read whole: the project line and the code lists. */
 final class Network {
+  private Network() {}
+
   /** The project line of Misc.Tmp. The password is used for the login only and never stored. */
   record Project(
       int line,
@@ -23,13 +26,20 @@ final class Network {
       String runMode) {}
 
   /** A code type of Code.Tmp: its place among the title lines (from 0), type digit and title. */
-  record CodeType(int order, char typeDigit, String title, List<CodeValue> values) {
+  record CodeType(int order, char typeDigit, String title, List<CodeValue> values,
+      Map<Integer, CodeValue> byNumber) {
+    CodeType(int order, char typeDigit, String title) {
+      this(order, typeDigit, title, new ArrayList<>(), new HashMap<>());
+    }
+
     /** The value numbered {@code number}, or null. */
     CodeValue value(int number) {
-      for (CodeValue v : values) {
-        if (v.number() == number) return v;
-      }
-      return null;
+      return byNumber.get(number);
+    }
+
+    void add(CodeValue v) {
+      values.add(v);
+      byNumber.put(v.number(), v);
     }
   }
 
@@ -39,41 +49,34 @@ final class Network {
    */
   record CodeValue(int number, String code, String description) {}
 
-  /** One activity's value of one code type: the type's order and the value's number. */
-  record CodeAssignment(int typeOrder, int valueNumber) {}
+  /**
+   * Receives the rows of a network directory as they are read and checked. Activities and
+   * resources are numbered from 0 in the order they are handed over; the other rows name them
+   * by these numbers. Nothing is handed over from a line with a problem.
+   */
+  interface Sink {
+    /** The code types of Code.Tmp, complete, before the first activity. */
+    void codeTypes(List<CodeType> types);
 
-  record Activity(
-      int line,
-      String identifier,
-      BigDecimal originalDurationHours,
-      BigDecimal remainingDurationHours,
-      String description,
-      String startText,
-      LocalDate startDate,
-      List<CodeAssignment> codes) {}
+    void resource(int index, String code, String unit, String description);
 
-  record Resource(String code, String unit, String description) {}
+    /**
+     * An activity; {@code codes} holds {@code codeCount} pairs (type order, value number). A
+     * duration is in hours.
+     */
+    void activity(int index, int line, String identifier, double originalHours,
+        double remainingHours, String description, String startText, LocalDate startDate,
+        int[] codes, int codeCount);
 
-  record Relationship(String activity, String linkedActivity, String type, int lagHours) {}
+    void relationship(int activity, int linkedActivity, String type, int lagHours);
 
-  /** A resource assignment; a null quantity means the file left the quantity blank. */
-  record Assignment(String activity, String resource, BigDecimal quantity) {}
+    /** A resource assignment; a NaN quantity means the file left it blank. */
+    void assignment(int activity, int resource, double quantity);
 
-  /** A cost line; {@code resource} is null when the line names no procurement resource (JUNK). */
-  record Cost(
-      String activity,
-      String resource,
-      String resourceText,
-      String costType,
-      BigDecimal amount,
-      String curveCode) {}
+    /** A cost; {@code resource} is -1 when the line names no procurement resource (JUNK). */
+    void cost(int activity, int resource, String resourceText, String costType, double amount,
+        String curveCode);
 
-  Project project;
-  final List<CodeType> codeTypes = new ArrayList<>();
-  final List<Activity> activities = new ArrayList<>();
-  final List<Resource> resources = new ArrayList<>();
-  final List<Relationship> relationships = new ArrayList<>();
-  final List<Assignment> assignments = new ArrayList<>();
-  final List<Cost> costs = new ArrayList<>();
-  final List<String> curves = new ArrayList<>();
+    void curve(int seq, String definition);
+  }
 }

@@ -1,6 +1,5 @@
 package xmlimport;
 
-import java.math.BigDecimal;
 import java.nio.file.Path;
 import java.time.DateTimeException;
 import java.time.LocalDate;
@@ -8,13 +7,13 @@ import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
- * Reads and checks the network files of one directory. Every line is checked against its layout
- * and every reference (activity, resource, code value) against the file that defines it; each
- * problem is recorded, and a directory with any problem yields no network.
+ * Reads and checks the network files of one directory, file by file and line by line. Every line
+ * is checked against its layout and every reference (activity, resource, code value) against the
+ * file that defines it; each problem is recorded. The rows of sound lines go to a
+ * {@link Network.Sink} as they are read; only what references need is kept (identifier numbers,
+ * resource codes, the code lists), so memory does not grow with the files' rows.
  */
 final class NetworkReader {
   static final String MISC = "Misc.Tmp";
@@ -51,43 +50,71 @@ final class NetworkReader {
   private static final int MAIN_PART = 108;
   private static final int MAX_CURVE_LINE = 111;
 
-  private static final Pattern START_DATE = Pattern.compile("([0-9]{1,2})-([0-9]{1,2})-([0-9]{1,3})");
-
   private final Path dir;
   private final Problems problems;
-  private final Network network = new Network();
-  private final Map<String, Integer> activityLines = new HashMap<>();
+  private final IdentifierIndex activities = new IdentifierIndex();
   private final Map<String, Integer> resourceLines = new HashMap<>();
+  private final Map<String, Integer> resourceIndexes = new HashMap<>();
+  private final List<Network.CodeType> codeTypes = new ArrayList<>();
+  private final RowCounts counts = new RowCounts();
+  private Network.Sink sink;
+  private ActivityDiff diff;
+  private Network.Project project;
   private boolean ruk;
+  private int curveSeq;
+  private final int[] codes = new int[2 * QUORL_FIELDS.length];
 
-  private NetworkReader(Path dir, Problems problems) {
+  NetworkReader(Path dir, Problems problems) {
     this.dir = dir;
     this.problems = problems;
   }
 
+  /** The project line; null until {@link #readProject} succeeded. */
+  Network.Project project() {
+    return project;
+  }
+
+  /** The rows that the sound lines give, per table. */
+  RowCounts counts() {
+    return counts;
+  }
+
+  /** The identifiers of the sound activity lines, in file order. */
+  IdentifierIndex activities() {
+    return activities;
+  }
+
   /**
-   * Reads the network files of {@code dir}. Returns the network, or null when {@code problems}
-   * received at least one problem.
+   * Reads Misc.Tmp. Without a usable project line the run mode, and so the layouts of
+   * Activity.Tmp and Code.Tmp, are unknown: the other files must not be read then (false).
    */
-  static Network read(Path dir, Problems problems) {
-    NetworkReader reader = new NetworkReader(dir, problems);
-    // Without a project line the run mode, and so the layouts of Activity.Tmp and Code.Tmp, are
-    // unknown: the other files are not examined.
-    if (!reader.readMisc()) return null;
-    reader.readRetl();
-    reader.readCode();
-    reader.readActivities();
-    reader.readRelationships();
-    reader.readAssignments();
-    reader.readCosts();
-    reader.readCurves();
-    return problems.isEmpty() ? reader.network : null;
+  boolean readProject() {
+    return readMisc();
+  }
+
+  /**
+   * Reads the other files in their order, handing sound rows to {@code sink} (null: check only)
+   * and every activity to {@code diff} (null: no earlier load to compare with).
+   */
+  void readRest(Network.Sink sink, ActivityDiff diff) {
+    this.sink = sink;
+    this.diff = diff;
+    readRetl();
+    readCode();
+    readActivities();
+    readRelationships();
+    readAssignments();
+    readCosts();
+    readCurves();
   }
 
   // Misc.Tmp: one project line of 14 fields, each followed by "| ".
   private boolean readMisc() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, MISC, false, problems);
-    if (lines == null || problems.hasProblemsIn(MISC)) return false;
+    List<NetworkFile.Line> lines = new ArrayList<>();
+    boolean exists = NetworkFile.read(dir, MISC, false, problems, line -> {
+      if (lines.size() < 2) lines.add(line);
+    });
+    if (!exists || problems.hasProblemsIn(MISC)) return false;
     if (lines.isEmpty()) {
       problems.addFile(MISC, "no project line (the file is empty)");
       return false;
@@ -131,7 +158,7 @@ final class NetworkReader {
       return false;
     }
     ruk = f[13].equals(RUK);
-    network.project = new Network.Project(line.number(), f[0], f[1], f[2], f[3], f[4], f[5], f[6],
+    project = new Network.Project(line.number(), f[0], f[1], f[2], f[3], f[4], f[5], f[6],
         date, f[11], daysPerWeek, f[13]);
     return true;
   }
@@ -161,9 +188,7 @@ final class NetworkReader {
 
   // Retl.Tmp: the resource dictionary, 73 characters a line.
   private void readRetl() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, RETL, false, problems);
-    if (lines == null) return;
-    for (NetworkFile.Line line : lines) {
+    NetworkFile.read(dir, RETL, false, problems, line -> {
       Columns c = new Columns(RETL, line, problems);
       c.length("a Retl.Tmp line", 73);
       c.bar(0);
@@ -171,43 +196,46 @@ final class NetworkReader {
       c.bar(14);
       c.blank(55, 18);
       String code = c.required(1, 8, "resource code");
-      if (!c.ok()) continue;
+      if (!c.ok()) return;
       Integer first = resourceLines.putIfAbsent(code, line.number());
       if (first != null) {
         c.fail("resource code \"" + code + "\" is already on line " + first);
-        continue;
+        return;
       }
-      network.resources.add(new Network.Resource(code, c.value(10, 4).strip(), c.value(15, 40)));
-    }
+      int index = resourceIndexes.size();
+      resourceIndexes.put(code, index);
+      counts.add(RowCounts.RESOURCES, 1);
+      if (sink != null) sink.resource(index, code, c.value(10, 4).strip(), c.value(15, 40));
+    });
   }
 
   // Code.Tmp: title lines opening code types, each followed by its value lines.
   private void readCode() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, CODE, false, problems);
-    if (lines == null) return;
     Map<Character, Integer> titleLines = new HashMap<>();
-    Network.CodeType current = null;
-    int titles = 0;
-    for (NetworkFile.Line line : lines) {
+    Network.CodeType[] current = {null};
+    int[] titles = {0};
+    NetworkFile.read(dir, CODE, false, problems, line -> {
       Columns c = new Columns(CODE, line, problems);
       String text = line.text();
       if (text.startsWith("T")) {
-        current = titleLine(c, titles++, titleLines);
+        current[0] = titleLine(c, titles[0]++, titleLines);
       } else if (text.startsWith("C")) {
-        if (titles == 0) {
+        if (titles[0] == 0) {
           c.fail("a value line before the first title line");
-        } else if (current != null) {
-          valueLine(c, current);
+        } else if (current[0] != null) {
+          valueLine(c, current[0]);
         }
         // else: the values of a faulty title line; that line's problem is reported.
       } else {
         c.fail("a line must begin with \"T\" (title line) or \"C\" (value line)");
       }
-    }
-    if (!ruk && !problems.hasProblemsIn(CODE) && network.codeTypes.size() != 5) {
+    });
+    if (!ruk && !problems.hasProblemsIn(CODE) && codeTypes.size() != 5) {
       problems.addFile(CODE, "a Quorl run has five code types (" + String.join(", ", QUORL_TITLES)
-          + "), not " + network.codeTypes.size());
+          + "), not " + codeTypes.size());
     }
+    for (Network.CodeType t : codeTypes) counts.add(RowCounts.CODE_VALUES, t.values().size());
+    if (sink != null) sink.codeTypes(codeTypes);
   }
 
   /**
@@ -242,8 +270,8 @@ final class NetworkReader {
         return null;
       }
     }
-    Network.CodeType type = new Network.CodeType(order, digit, title, new ArrayList<>());
-    network.codeTypes.add(type);
+    Network.CodeType type = new Network.CodeType(order, digit, title);
+    codeTypes.add(type);
     return type;
   }
 
@@ -255,7 +283,7 @@ final class NetworkReader {
       c.bar(7);
       if (!c.ok()) return;
       int position = type.values().size();
-      type.values().add(new Network.CodeValue(position, c.value(2, 4), c.value(8, 32)));
+      type.add(new Network.CodeValue(position, c.value(2, 4), c.value(8, 32)));
     } else {
       c.length("a value line", 28);
       c.bar(1);
@@ -267,17 +295,15 @@ final class NetworkReader {
       } else if (type.value(number) != null) {
         c.fail("value number " + number + " is already a value of \"" + type.title() + "\"");
       } else {
-        type.values().add(new Network.CodeValue(number, number.toString(), c.value(8, 20)));
+        type.add(new Network.CodeValue(number, number.toString(), c.value(8, 20)));
       }
     }
   }
 
   // Activity.Tmp: the 108-character main part, then the code fields of the run mode.
   private void readActivities() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, ACTIVITY, false, problems);
-    if (lines == null) return;
     boolean codesKnown = !problems.hasProblemsIn(CODE);
-    for (NetworkFile.Line line : lines) {
+    NetworkFile.read(dir, ACTIVITY, false, problems, line -> {
       Columns c = new Columns(ACTIVITY, line, problems);
       c.length("an Activity.Tmp line of a " + (ruk ? RUK : QUORL) + " run", MAIN_PART,
           ruk ? 120 : 122);
@@ -285,41 +311,49 @@ final class NetworkReader {
       c.literal(13, "3 ", "constant");
       c.literal(34, "999", "constant");
       String identifier = c.required(0, 12, "activity identifier");
-      BigDecimal original = duration(c, 16);
-      BigDecimal remaining = duration(c, 25);
-      List<Network.CodeAssignment> codes = new ArrayList<>();
+      double original = duration(c, 16);
+      double remaining = duration(c, 25);
+      int codeCount = 0;
       if (line.text().length() > MAIN_PART) {
-        if (ruk) {
-          rukCodes(c, codesKnown, codes);
-        } else {
-          quorlCodes(c, codesKnown, codes);
-        }
+        codeCount = ruk ? rukCodes(c, codesKnown) : quorlCodes(c, codesKnown);
       }
-      if (!c.ok()) continue;
-      Integer first = activityLines.putIfAbsent(identifier, line.number());
-      if (first != null) {
-        c.fail("activity identifier \"" + identifier + "\" is already on line " + first);
-        continue;
+      if (!c.ok()) return;
+      int index = activities.add(identifier, line.number());
+      if (index < 0) {
+        c.fail("activity identifier \"" + identifier + "\" is already on line "
+            + activities.line(-1 - index));
+        return;
       }
       String start = c.value(88, 19);
-      network.activities.add(new Network.Activity(line.number(), identifier, original, remaining,
-          c.value(38, 49), start, startDate(start), codes));
-    }
+      String description = c.value(38, 49);
+      counts.add(RowCounts.ACTIVITIES, 1);
+      counts.add(RowCounts.ACTIVITY_CODES, codeCount);
+      if (diff != null) {
+        diff.newActivity(index, identifier,
+            ActivityDiff.fingerprint(original, remaining, description, start, codes, codeCount));
+      }
+      if (sink != null) {
+        sink.activity(index, line.number(), identifier, original, remaining, description, start,
+            startDate(start), codes, codeCount);
+      }
+    });
   }
 
-  private static BigDecimal duration(Columns c, int column) {
-    BigDecimal hours = c.decimal(column, 8, "duration");
-    if (!c.ok()) return null;
-    if (hours == null) {
+  private static double duration(Columns c, int column) {
+    double hours = c.decimal(column, 8, "duration");
+    if (!c.ok()) return Double.NaN;
+    if (Double.isNaN(hours)) {
       c.fail(Columns.where(column, 8) + ": the duration is blank");
-    } else if (hours.signum() < 0) {
-      c.fail(Columns.where(column, 8) + ": the duration " + hours.toPlainString() + " is negative");
+    } else if (hours < 0) {
+      c.fail(Columns.where(column, 8) + ": the duration " + c.numberText(column, 8)
+          + " is negative");
     }
     return hours;
   }
 
   /** RUK code fields: 0-based positions of values within code types 1 to 4. */
-  private void rukCodes(Columns c, boolean codesKnown, List<Network.CodeAssignment> codes) {
+  private int rukCodes(Columns c, boolean codesKnown) {
+    int count = 0;
     c.bar(110);
     c.bar(113);
     c.bar(116);
@@ -337,49 +371,67 @@ final class NetworkReader {
             + " type " + digit + " (\"" + type.title() + "\"), which has " + type.values().size()
             + " values in Code.Tmp");
       } else {
-        codes.add(new Network.CodeAssignment(type.order(), position));
+        codes[2 * count] = type.order();
+        codes[2 * count + 1] = position;
+        count++;
       }
     }
+    return count;
   }
 
   /** Quorl code fields: value numbers of the five code types, in the order of their titles. */
-  private void quorlCodes(Columns c, boolean codesKnown, List<Network.CodeAssignment> codes) {
+  private int quorlCodes(Columns c, boolean codesKnown) {
+    int count = 0;
     for (int bar : new int[] {109, 112, 114, 117}) c.bar(bar);
     for (int i = 0; i < QUORL_FIELDS.length; i++) {
       int column = QUORL_FIELDS[i][0];
       int width = QUORL_FIELDS[i][1];
       Integer number = c.leftNumber(column, width, QUORL_TITLES[i] + " value");
       if (number == null || !codesKnown) continue;
-      Network.CodeType type = network.codeTypes.get(i);
+      Network.CodeType type = codeTypes.get(i);
       if (type.value(number) != null) {
-        codes.add(new Network.CodeAssignment(i, number));
+        codes[2 * count] = i;
+        codes[2 * count + 1] = number;
+        count++;
       } else if (number != QUORL_NOT_LISTED[i]) {
         c.fail(Columns.where(column, width) + ": " + number + " is not a value of code type \""
             + QUORL_TITLES[i] + "\" in Code.Tmp");
       }
     }
+    return count;
   }
 
   private Network.CodeType typeWithDigit(char digit) {
-    for (Network.CodeType t : network.codeTypes) {
+    for (Network.CodeType t : codeTypes) {
       if (t.typeDigit() == digit) return t;
     }
     return null;
   }
 
   /** A start date text "day-month-year" (month from 0, years since 1900) as a date, or null. */
-  private static LocalDate startDate(String text) {
-    Matcher m = START_DATE.matcher(text);
-    if (!m.matches()) return null;
-    return date(Integer.parseInt(m.group(3)), Integer.parseInt(m.group(2)),
-        Integer.parseInt(m.group(1)));
+  static LocalDate startDate(String text) {
+    int[] parts = new int[3];
+    int part = 0;
+    int digits = 0;
+    for (int i = 0; i < text.length(); i++) {
+      char ch = text.charAt(i);
+      if (ch >= '0' && ch <= '9') {
+        parts[part] = 10 * parts[part] + (ch - '0');
+        if (++digits > (part == 2 ? 3 : 2)) return null;
+      } else if (ch == '-' && digits > 0 && part < 2) {
+        part++;
+        digits = 0;
+      } else {
+        return null;
+      }
+    }
+    if (part != 2 || digits == 0) return null;
+    return date(parts[2], parts[1], parts[0]);
   }
 
   // Relationship.Tmp: one link a line.
   private void readRelationships() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, RELATIONSHIP, false, problems);
-    if (lines == null) return;
-    for (NetworkFile.Line line : lines) {
+    NetworkFile.read(dir, RELATIONSHIP, false, problems, line -> {
       Columns c = new Columns(RELATIONSHIP, line, problems);
       c.length("a Relationship.Tmp line", 33);
       c.bar(12);
@@ -395,20 +447,18 @@ final class NetworkReader {
             + "\"");
       }
       Integer lag = c.rightInteger(29, 4, "lag");
-      activityKnown(c, 0, activity);
-      activityKnown(c, 13, linked);
+      int from = activityKnown(c, 0, activity);
+      int to = activityKnown(c, 13, linked);
       if (c.ok()) {
-        network.relationships.add(
-            new Network.Relationship(activity, linked, type, lag == null ? 0 : lag));
+        counts.add(RowCounts.RELATIONSHIPS, 1);
+        if (sink != null) sink.relationship(from, to, type, lag == null ? 0 : lag);
       }
-    }
+    });
   }
 
   // Resource.Tmp: one resource assignment a line.
   private void readAssignments() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, RESOURCE, false, problems);
-    if (lines == null) return;
-    for (NetworkFile.Line line : lines) {
+    NetworkFile.read(dir, RESOURCE, false, problems, line -> {
       Columns c = new Columns(RESOURCE, line, problems);
       c.length("a Resource.Tmp line", 30);
       c.bar(12);
@@ -417,26 +467,27 @@ final class NetworkReader {
       c.blank(21, 1);
       String activity = c.required(0, 12, "activity identifier");
       String resource = c.ok() ? c.value(13, 7) : null;
-      BigDecimal quantity = c.decimal(22, 7, "quantity");
-      if (!c.ok()) continue;
+      double quantity = c.decimal(22, 7, "quantity");
+      if (!c.ok()) return;
       if (resource.isEmpty()) {
         // A resource assignment record without any assignment gives a line without resource and
         // quantity: there is nothing to load.
-        if (quantity != null) c.fail("columns 13-19: the resource code is blank");
+        if (!Double.isNaN(quantity)) c.fail("columns 13-19: the resource code is blank");
         activityKnown(c, 0, activity);
-        continue;
+        return;
       }
-      activityKnown(c, 0, activity);
-      resourceKnown(c, 13, 7, resource);
-      if (c.ok()) network.assignments.add(new Network.Assignment(activity, resource, quantity));
-    }
+      int a = activityKnown(c, 0, activity);
+      int r = resourceKnown(c, 13, 7, resource);
+      if (c.ok()) {
+        counts.add(RowCounts.ASSIGNMENTS, 1);
+        if (sink != null) sink.assignment(a, r, quantity);
+      }
+    });
   }
 
   // Cost.Tmp (only when costs are exported): one cost entry a line.
   private void readCosts() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, COST, true, problems);
-    if (lines == null) return;
-    for (NetworkFile.Line line : lines) {
+    NetworkFile.read(dir, COST, true, problems, line -> {
       Columns c = new Columns(COST, line, problems);
       c.length("a Cost.Tmp line", 34);
       c.bar(12);
@@ -445,50 +496,63 @@ final class NetworkReader {
       c.bar(32);
       String activity = c.required(0, 12, "activity identifier");
       String resourceText = c.required(13, 8, "resource");
-      BigDecimal amount = c.decimal(24, 8, "amount");
-      if (c.ok() && amount == null) c.fail("columns 24-31: the amount is blank");
-      activityKnown(c, 0, activity);
+      double amount = c.decimal(24, 8, "amount");
+      if (c.ok() && Double.isNaN(amount)) c.fail("columns 24-31: the amount is blank");
+      int a = activityKnown(c, 0, activity);
       // JUNK: no procurement resource applies to the activity; the cost is loaded without one.
       String resource = "JUNK".equals(resourceText) ? null : resourceText;
-      if (resource != null) resourceKnown(c, 13, 8, resource);
-      if (!c.ok()) continue;
-      network.costs.add(new Network.Cost(activity, resource, resourceText, nullIfBlank(c.raw(22, 1)),
-          amount, nullIfBlank(c.raw(33, 1))));
-    }
+      int r = resource == null ? -1 : resourceKnown(c, 13, 8, resource);
+      if (!c.ok()) return;
+      counts.add(RowCounts.COSTS, 1);
+      if (sink != null) {
+        sink.cost(a, r, resourceText, nullIfBlank(c.raw(22, 1)), amount,
+            nullIfBlank(c.raw(33, 1)));
+      }
+    });
   }
 
   // Curve.Tmp (only when costs are exported): curve definitions, each followed by an empty line.
   private void readCurves() {
-    List<NetworkFile.Line> lines = NetworkFile.read(dir, CURVE, true, problems);
-    if (lines == null) return;
-    for (NetworkFile.Line line : lines) {
+    NetworkFile.read(dir, CURVE, true, problems, line -> {
       String text = line.text();
-      if (text.isEmpty()) continue;
+      if (text.isEmpty()) return;
       if (!text.startsWith("CURV")) {
         problems.add(CURVE, line.number(), "a curve definition must begin with \"CURV\"");
       } else if (text.length() > MAX_CURVE_LINE) {
         problems.add(CURVE, line.number(), "a curve definition must be at most " + MAX_CURVE_LINE
             + " characters long, not " + text.length());
       } else {
-        network.curves.add(text);
+        counts.add(RowCounts.CURVES, 1);
+        if (sink != null) sink.curve(curveSeq, text);
+        curveSeq++;
       }
-    }
+    });
   }
 
-  /** Checks that {@code identifier} is an activity of Activity.Tmp (when that file was sound). */
-  private void activityKnown(Columns c, int column, String identifier) {
-    if (!c.ok() || problems.hasProblemsIn(ACTIVITY)) return;
-    if (!activityLines.containsKey(identifier)) {
+  /**
+   * Checks that {@code identifier} is an activity of Activity.Tmp (when that file was sound);
+   * returns its number, -1 when unknown.
+   */
+  private int activityKnown(Columns c, int column, String identifier) {
+    if (!c.ok()) return -1;
+    int index = activities.find(identifier);
+    if (index < 0 && !problems.hasProblemsIn(ACTIVITY)) {
       c.fail(Columns.where(column, 12) + ": activity \"" + identifier + "\" is not in Activity.Tmp");
     }
+    return index;
   }
 
-  /** Checks that {@code code} is a resource of Retl.Tmp (when that file was sound). */
-  private void resourceKnown(Columns c, int column, int width, String code) {
-    if (!c.ok() || problems.hasProblemsIn(RETL)) return;
-    if (!resourceLines.containsKey(code)) {
+  /**
+   * Checks that {@code code} is a resource of Retl.Tmp (when that file was sound); returns its
+   * number, -1 when unknown.
+   */
+  private int resourceKnown(Columns c, int column, int width, String code) {
+    if (!c.ok()) return -1;
+    Integer index = resourceIndexes.get(code);
+    if (index == null && !problems.hasProblemsIn(RETL)) {
       c.fail(Columns.where(column, width) + ": resource \"" + code + "\" is not in Retl.Tmp");
     }
+    return index == null ? -1 : index;
   }
 
   private static String nullIfBlank(String text) {

@@ -48,9 +48,14 @@ final class Problems {
 
   /** Writes the problems to {@code log}, one per line ended by CR LF, replacing an older log. */
   void writeLog(Path log) throws IOException {
+    writeLines(log, lines);
+  }
+
+  /** Writes {@code lines} to {@code file}, each ended by CR LF, in the network files' charset. */
+  static void writeLines(Path file, List<String> lines) throws IOException {
     StringBuilder text = new StringBuilder();
-    for (String line : lines) text.append(line).append("\r\n");
-    Files.write(log, text.toString().getBytes(NetworkFile.CHARSET));
+    for (String line : lines) text.append(oneLine(line)).append("\r\n");
+    Files.write(file, text.toString().getBytes(NetworkFile.CHARSET));
   }
 
   private static String oneLine(String text) {

@@ -13,11 +13,12 @@ import java.sql.Statement;
 import java.util.Properties;
 
 /**
- * Where the schedule database is: the JDBC URL in importer.properties under the Integration API
- * root (key jdbc.url), or by default the SQLite file scheduling.db in the root. A PostgreSQL
- * server's password never stands in that file: the driver reads the user's own pgpass file, or
- * the key jdbc.password.file names a file in the pgpass format (owner-only, a relative path taken
- * from the root).
+ * Where the schedule database is and how it is used, from importer.properties under the
+ * Integration API root: {@code jdbc.url} (default: the SQLite file scheduling.db in the root),
+ * {@code revisions.keep} (loads kept per project, default 5) and {@code busy.timeout.seconds}
+ * (how long to wait for another import, default 60). A PostgreSQL server's password never stands
+ * in that file: the driver reads the user's own pgpass file, or the key jdbc.password.file names
+ * a file in the pgpass format (owner-only, a relative path taken from the root).
  */
 public final class Settings {
   /** The system property that names the Integration API root. */
@@ -26,17 +27,26 @@ public final class Settings {
   public static final String FILE_NAME = "importer.properties";
   public static final String URL_KEY = "jdbc.url";
   public static final String PASSWORD_FILE_KEY = "jdbc.password.file";
+  public static final String KEEP_KEY = "revisions.keep";
+  public static final String BUSY_KEY = "busy.timeout.seconds";
   public static final String DEFAULT_DATABASE = "scheduling.db";
+  public static final int DEFAULT_KEEP = 5;
+  public static final int DEFAULT_BUSY_SECONDS = 60;
 
   private final Path root;
   private final String jdbcUrl;
   /** The server's password from the password file; null to leave it to the driver. */
   private final String password;
+  private final int keep;
+  private final int busySeconds;
+  private final Dialect dialect = new SqliteDialect();
 
-  private Settings(Path root, String jdbcUrl, String password) {
+  private Settings(Path root, String jdbcUrl, String password, int keep, int busySeconds) {
     this.root = root;
     this.jdbcUrl = jdbcUrl;
     this.password = password;
+    this.keep = keep;
+    this.busySeconds = busySeconds;
   }
 
   /** The settings of the root named by the system property; IllegalStateException when unset. */
@@ -82,7 +92,22 @@ public final class Settings {
             server.database(), server.user());
       }
     }
-    return new Settings(root, url, password);
+    return new Settings(root, url, password, positive(properties, KEEP_KEY, DEFAULT_KEEP, root),
+        positive(properties, BUSY_KEY, DEFAULT_BUSY_SECONDS, root));
+  }
+
+  private static int positive(Properties properties, String key, int fallback, Path root)
+      throws IOException {
+    String text = properties.getProperty(key, "").strip();
+    if (text.isEmpty()) return fallback;
+    try {
+      int value = Integer.parseInt(text);
+      if (value >= 1 && value <= 1_000_000) return value;
+    } catch (NumberFormatException e) {
+      // reported below
+    }
+    throw new IOException(key + " in " + root.resolve(FILE_NAME)
+        + " must be a whole number from 1, not \"" + text + "\"");
   }
 
   public Path root() {
@@ -93,12 +118,43 @@ public final class Settings {
     return jdbcUrl;
   }
 
+  /** How many loads of a project are kept, the newest included. */
+  public int revisionsKept() {
+    return keep;
+  }
+
+  /** How long a connection waits for another import that holds the database. */
+  public int busyTimeoutSeconds() {
+    return busySeconds;
+  }
+
+  Dialect dialect() {
+    return dialect;
+  }
+
   /**
-   * Opens the database. For SQLite, foreign keys are switched on (SQLite leaves them off by
-   * default) and a writer waits for a reader instead of failing at once.
+   * Opens the database for loading (an SQLite file is created when it does not exist). Its
+   * transactions take the write lock when they begin, waiting up to the busy timeout for another
+   * import; foreign keys are switched on (SQLite leaves them off by default).
    */
   public Connection connect() throws SQLException {
-    return open(new Properties());
+    if (isPostgres()) return open(new Properties());
+    return dialect.open(jdbcUrl, true, busySeconds);
+  }
+
+  /**
+   * Opens an existing database for reading; it is not created. A journal left by a killed import
+   * is rolled back first (which needs write access to the file), and a reader waits up to the
+   * busy timeout while an import commits.
+   */
+  public Connection connectForReading() throws SQLException {
+    if (isPostgres()) return connectReadOnly();
+    return dialect.open(jdbcUrl, false, busySeconds);
+  }
+
+  /** Whether {@code e} says that another import holds the database. */
+  public boolean isBusy(SQLException e) {
+    return dialect.isBusy(e);
   }
 
   /**

@@ -15,20 +15,51 @@ final class UserStore {
     this.c = c;
   }
 
-  /** Adds user {@code name}; false when the name is taken. */
-  boolean add(String name, char[] password) throws SQLException {
+  /** Adds user {@code name}, an administrator when {@code admin}; false when the name is taken. */
+  boolean add(String name, char[] password, boolean admin) throws SQLException {
     if (find(name) != null) return false;
     byte[] salt = PasswordHasher.newSalt();
     byte[] hash = PasswordHasher.hash(password, salt, PasswordHasher.ITERATIONS);
-    try (PreparedStatement s =
-        c.prepareStatement("INSERT INTO users (name, salt, hash, iterations) VALUES (?, ?, ?, ?)")) {
+    try (PreparedStatement s = c.prepareStatement(
+        "INSERT INTO users (name, salt, hash, iterations, admin) VALUES (?, ?, ?, ?, ?)")) {
       s.setString(1, name);
       s.setBytes(2, salt);
       s.setBytes(3, hash);
       s.setInt(4, PasswordHasher.ITERATIONS);
+      s.setInt(5, admin ? 1 : 0);
       s.executeUpdate();
     }
     return true;
+  }
+
+  /** Makes user {@code name} an administrator or not; false when there is no such user. */
+  boolean setAdmin(String name, boolean admin) throws SQLException {
+    try (PreparedStatement s = c.prepareStatement("UPDATE users SET admin = ? WHERE name = ?")) {
+      s.setInt(1, admin ? 1 : 0);
+      s.setString(2, name);
+      return s.executeUpdate() == 1;
+    }
+  }
+
+  /** Whether user {@code userId} is an administrator, who may replace any user's project. */
+  boolean isAdmin(long userId) throws SQLException {
+    try (PreparedStatement s = c.prepareStatement("SELECT admin FROM users WHERE user_id = ?")) {
+      s.setLong(1, userId);
+      try (ResultSet r = s.executeQuery()) {
+        return r.next() && r.getInt(1) == 1;
+      }
+    }
+  }
+
+  /** The administrators' names in alphabetical order. */
+  List<String> admins() throws SQLException {
+    List<String> names = new ArrayList<>();
+    try (PreparedStatement s =
+            c.prepareStatement("SELECT name FROM users WHERE admin = 1 ORDER BY name");
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) names.add(r.getString(1));
+    }
+    return names;
   }
 
   /** Gives user {@code name} a new password (and a new salt); false when there is no such user. */
@@ -68,7 +99,7 @@ final class UserStore {
    * as much time as a wrong password, so the answer does not tell which of the two it was.
    */
   Long login(String name, char[] password) throws SQLException {
-    Stored stored = find(name);
+    Stored stored = Credentials.nameProblem(name) == null ? find(name) : null;
     if (stored == null) {
       PasswordHasher.matches(password, PasswordHasher.newSalt(), PasswordHasher.ITERATIONS,
           new byte[32]);

@@ -8,14 +8,17 @@ import java.nio.charset.Charset;
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.Arrays;
+import java.util.List;
 
 /**
  * Manages the users of the schedule database.
  *
- * <p>{@code java -classpath CP -Dprimavera.bootstrap.home=ROOT xmlimport.Users add NAME | passwd
- * NAME | remove NAME | list}. The password never comes from the command line: it is the value of
- * the environment variable ZEB_DB_PASSWORD when that is set, else it is read from the console
- * (twice, without echo) or, without a console, as the first line of standard input.
+ * <p>{@code java -classpath CP -Dprimavera.bootstrap.home=ROOT xmlimport.Users add [--admin]
+ * NAME | passwd NAME | grant NAME | revoke NAME | remove NAME | list}. An administrator may
+ * replace projects of other users; grant and revoke give and take that right. The password never
+ * comes from the command line: it is the value of the environment variable ZEB_DB_PASSWORD when
+ * that is set, else it is read from the console (twice, without echo) or, without a console, as
+ * the first line of standard input.
  */
 public final class Users {
   /** The environment variable that may hold the password for add and passwd. */
@@ -28,57 +31,90 @@ public final class Users {
   }
 
   static int run(String[] args) {
+    boolean admin = args.length == 3 && args[0].equals("add") && args[1].equals("--admin");
+    if (admin) args = new String[] {"add", args[2]};
     boolean named = args.length == 2 && !args[1].isEmpty();
     String command = args.length > 0 ? args[0] : "";
     boolean valid = switch (command) {
-      case "add", "passwd", "remove" -> named;
+      case "add", "passwd", "remove", "grant", "revoke" -> named;
       case "list" -> args.length == 1;
       default -> false;
     };
     if (!valid) {
       System.err.println("usage: java -D" + Settings.ROOT_PROPERTY + "=ROOT " + Users.class.getName()
-          + " add NAME | passwd NAME | remove NAME | list");
+          + " add [--admin] NAME | passwd NAME | grant NAME | revoke NAME | remove NAME | list");
       System.err.println("The password is taken from " + PASSWORD_VARIABLE
           + " or read from standard input, never from the command line.");
       return 2;
     }
-    try (Connection c = Settings.fromSystemProperty().connect()) {
-      Schema.create(c);
+    if (command.equals("add")) {
+      String problem = Credentials.nameProblem(args[1]);
+      if (problem != null) {
+        System.err.println("User " + args[1] + " cannot be added: " + problem + ".");
+        return 1;
+      }
+    }
+    Settings settings;
+    try {
+      settings = Settings.fromSystemProperty();
+    } catch (IOException | IllegalStateException e) {
+      System.err.println("users: " + e.getMessage());
+      return 1;
+    }
+    try (Connection c = settings.connect()) {
+      Schema.ensure(c, settings.dialect());
       UserStore users = new UserStore(c);
+      String name = args.length > 1 ? args[1] : null;
       switch (command) {
         case "add", "passwd" -> {
-          char[] password = readPassword(args[1]);
+          char[] password = readPassword(name);
           if (password == null) return 1;
           try {
-            boolean done = command.equals("add") ? users.add(args[1], password)
-                                                 : users.setPassword(args[1], password);
+            boolean done = command.equals("add") ? users.add(name, password, admin)
+                                                 : users.setPassword(name, password);
             if (!done) {
-              System.err.println(command.equals("add") ? "User " + args[1] + " already exists."
-                                                       : "There is no user " + args[1] + ".");
+              System.err.println(command.equals("add") ? "User " + name + " already exists."
+                                                       : "There is no user " + name + ".");
               return 1;
             }
           } finally {
             Arrays.fill(password, '\0');
           }
         }
+        case "grant", "revoke" -> {
+          if (!users.setAdmin(name, command.equals("grant"))) {
+            System.err.println("There is no user " + name + ".");
+            return 1;
+          }
+        }
         case "remove" -> {
-          if (!users.remove(args[1])) {
-            System.err.println("There is no user " + args[1] + ".");
+          if (!users.remove(name)) {
+            System.err.println("There is no user " + name + ".");
             return 1;
           }
         }
         default -> {
-          for (String name : users.names()) System.out.println(name);
+          List<String> admins = users.admins();
+          for (String user : users.names()) {
+            System.out.println(admins.contains(user) ? user + " (administrator)" : user);
+          }
         }
       }
       return 0;
-    } catch (SQLException | IOException | IllegalStateException e) {
+    } catch (SQLException e) {
+      if (settings.isBusy(e)) {
+        System.err.println("users: the schedule database is in use by another import");
+      } else {
+        System.err.println("users: " + Sql.describe(e));
+      }
+      return 1;
+    } catch (IOException | IllegalStateException e) {
       System.err.println("users: " + e.getMessage());
       return 1;
     }
   }
 
-  /** The new password of {@code name}, or null (reported) when none was given. */
+  /** The new password of {@code name}, or null (reported) when none or an unusable one was given. */
   private static char[] readPassword(String name) throws IOException {
     String fromEnvironment = System.getenv(PASSWORD_VARIABLE);
     char[] password;
@@ -100,6 +136,12 @@ public final class Users {
     }
     if (password == null || password.length == 0) {
       System.err.println("No password given.");
+      return null;
+    }
+    String problem = Credentials.passwordProblem(password);
+    if (problem != null) {
+      Arrays.fill(password, '\0');
+      System.err.println("The password is refused: " + problem + ".");
       return null;
     }
     return password;

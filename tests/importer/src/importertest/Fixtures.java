@@ -191,10 +191,16 @@ final class Fixtures {
       "resource: W1|MD|WELDERS",
       "assignment: 0001000100|W1|2");
 
-  /** Every loaded row of project {@code name}, readable, in file order. */
+  /** Every loaded row of project {@code name} (its newest revision), readable, in file order. */
   static List<String> contents(Site site, String name) throws Exception {
+    return contents(site, name, 0);
+  }
+
+  /** Every row of revision {@code revision} (0: the newest) of project {@code name}. */
+  static List<String> contents(Site site, String name, int revision) throws Exception {
     String project = "(SELECT project_id FROM projects WHERE name = '" + name.replace("'", "''")
-        + "')";
+        + "'" + (revision == 0 ? "" : " AND revision = " + revision)
+        + " ORDER BY revision DESC LIMIT 1)";
     String activities = "(SELECT activity_id FROM activities WHERE project_id = " + project + ")";
     java.util.ArrayList<String> rows = new java.util.ArrayList<>();
     add(rows, "project", site.rows("SELECT p.name, title, eps_id, eps_name, obs_name,"

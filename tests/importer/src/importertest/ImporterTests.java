@@ -42,7 +42,7 @@ public final class ImporterTests {
     CASES.put("ruk_directory_loads_exactly_its_rows", ImporterTests::rukDirectoryLoads);
     CASES.put("quorl_codes_are_told_apart_by_title_order", ImporterTests::quorlDirectoryLoads);
     CASES.put("blanks_as_the_module_writes_them_load", ImporterTests::writtenBlanksLoad);
-    CASES.put("second_load_replaces_the_project_only", ImporterTests::secondLoadReplaces);
+    CASES.put("second_load_becomes_a_new_revision", ImporterTests::secondLoadReplaces);
     CASES.put("faulty_line_is_logged_and_nothing_loaded", ImporterTests::faultyLines);
     CASES.put("quorl_faulty_line_is_logged_and_nothing_loaded", ImporterTests::quorlFaultyLines);
     CASES.put("every_problem_gets_its_own_log_line", ImporterTests::everyProblemLogged);
@@ -87,7 +87,9 @@ public final class ImporterTests {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "rows of DFLT1");
-    Map<String, Integer> counts = Map.ofEntries(Map.entry("users", 1), Map.entry("projects", 1),
+    Map<String, Integer> counts = Map.ofEntries(Map.entry("users", 1),
+        Map.entry("project_owners", 1), Map.entry("revision_tables", 8),
+        Map.entry("revision_activities", 0), Map.entry("projects", 1),
         Map.entry("activities", 3), Map.entry("relationships", 3), Map.entry("resources", 3),
         Map.entry("resource_assignments", 2), Map.entry("code_types", 4),
         Map.entry("code_values", 8), Map.entry("activity_codes", 7), Map.entry("costs", 2),
@@ -126,7 +128,8 @@ public final class ImporterTests {
     Check.equal(0, site.count("costs") + site.count("curves"), "costs and curves without files");
   }
 
-  // Loading a project again replaces all of its rows; another project stays as it was.
+  // Loading a project again makes a new revision, which the project now is; the earlier load
+  // stays as it was, as does another project. The importer says what the replace changed.
   private static void secondLoadReplaces(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
@@ -134,6 +137,25 @@ public final class ImporterTests {
     loaded(site, site.load(other));
     List<String> otherRows = Fixtures.contents(site, "SITE EXTENSION1");
 
+    loaded(site, site.load(revised(site)));
+    Check.lines(REVISED_ROWS, Fixtures.contents(site, "DFLT1"), "rows of the replaced DFLT1");
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1", 1), "rows of revision 1");
+    Check.lines(otherRows, Fixtures.contents(site, "SITE EXTENSION1"), "rows of the other project");
+    Check.lines(List.of("DFLT1|1", "SITE EXTENSION1|1", "DFLT1|2"),
+        site.rows("SELECT name, revision FROM projects ORDER BY project_id"),
+        "revisions, oldest first");
+    Check.lines(List.of("replaced: DFLT1 revision 1 by revision 2",
+            "table: activities 3 2", "table: relationships 3 1", "table: resources 3 3",
+            "table: resource_assignments 2 0", "table: code_values 8 8",
+            "table: activity_codes 7 1", "table: costs 2 0", "table: curves 2 0",
+            "activity: changed A100", "activity: added A400", "activity: removed A200",
+            "activity: removed A300"),
+        site.lastOutput().lines().toList(), "what the importer says about the replace");
+    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+  }
+
+  /** The RUK fixture loaded again with fewer rows: A100 changed, A400 new, A200 and A300 gone. */
+  private static NetDir revised(Site site) {
     NetDir again = Fixtures.ruk(site);
     again.set(MISC, 1, Fixtures.rukProject("DFLT1", "REVISED", site.user, site.password));
     again.lines(ACTIVITY).clear();
@@ -144,8 +166,12 @@ public final class ImporterTests {
     again.lines(RELATIONSHIP).add(link("A100", "A400", "FS", "   8"));
     again.lines(RESOURCE).clear();
     again.remove(COST).remove(CURVE);
-    loaded(site, site.load(again));
+    return again;
+  }
 
+  private static final List<String> REVISED_ROWS = revisedRows();
+
+  private static List<String> revisedRows() {
     List<String> expected = new ArrayList<>();
     expected.add("project: DFLT1|REVISED|DFLT|DFLT|DFLT|2005-01-15|MONDAY|5|RUK|tester");
     expected.add("activity: A100|40|40|FOUNDATIONS||null");
@@ -158,14 +184,7 @@ public final class ImporterTests {
     for (String row : Fixtures.RUK_ROWS) {
       if (row.startsWith("resource: ")) expected.add(row);
     }
-    Check.lines(expected, Fixtures.contents(site, "DFLT1"), "rows of the replaced DFLT1");
-    Check.lines(otherRows, Fixtures.contents(site, "SITE EXTENSION1"), "rows of the other project");
-    Check.lines(List.of("SITE EXTENSION1", "DFLT1"),
-        site.rows("SELECT name FROM projects ORDER BY project_id"), "projects, oldest first");
-    // No row of the first DFLT1 is left over anywhere.
-    Check.equal(3 + 2, site.count("activities"), "activities of both projects");
-    Check.equal(0, site.count("costs") + site.count("curves"), "costs and curves of both");
-    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+    return expected;
   }
 
   private record Fault(String what, Consumer<NetDir> change, String... logLines) {}

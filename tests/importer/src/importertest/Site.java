@@ -172,8 +172,9 @@ final class Site {
   }
 
   static final String[] TABLES = {
-    "users", "projects", "activities", "relationships", "resources", "resource_assignments",
-    "code_types", "code_values", "activity_codes", "costs", "curves"
+    "users", "project_owners", "projects", "activities", "relationships", "resources",
+    "resource_assignments", "code_types", "code_values", "activity_codes", "costs", "curves",
+    "revision_tables", "revision_activities"
   };
 
   /** Every row of every table, for comparing the database before and after a run. */

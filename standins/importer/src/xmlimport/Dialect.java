@@ -1,0 +1,61 @@
+package xmlimport;
+
+import java.sql.Connection;
+import java.sql.SQLException;
+import java.util.List;
+
+/**
+ * What differs between the databases that can hold the schedule: the text of the schema, where
+ * its version is kept, how a connection is opened and tuned, how "insert unless present" is
+ * written and how a database says that another writer holds it. Everything else is plain SQL
+ * shared by all of them.
+ */
+interface Dialect {
+  /** The statements that create the current schema in an empty database. */
+  List<String> createSchema();
+
+  /**
+   * The statements that upgrade a database of schema version {@code from} to {@code from + 1},
+   * run in one transaction by {@link Schema}.
+   */
+  List<String> upgrade(int from);
+
+  /** Whether the database holds any of the schedule's tables. */
+  boolean hasSchema(Connection c) throws SQLException;
+
+  /** The schema version stored in the database (0 when none is stored). */
+  int schemaVersion(Connection c) throws SQLException;
+
+  /** Stores {@code version} as the schema version, inside the caller's transaction. */
+  void setSchemaVersion(Connection c, int version) throws SQLException;
+
+  /**
+   * Opens the database at {@code url}. {@code write}: a connection for loading, whose
+   * transactions take the write lock at their start; else a reader, which never creates the
+   * database. Either waits up to {@code busyTimeoutSeconds} for another writer.
+   */
+  Connection open(String url, boolean write, int busyTimeoutSeconds) throws SQLException;
+
+  /** Runs {@code work} with reference checks suspended, for a schema change that rebuilds tables. */
+  void withoutReferenceChecks(Connection c, SqlWork work) throws SQLException;
+
+  /** Fails when any row points at nothing (after {@link #withoutReferenceChecks} work). */
+  void checkReferences(Connection c) throws SQLException;
+
+  /** Sizes the connection's page cache for a load of many rows. */
+  void tuneForLoad(Connection c) throws SQLException;
+
+  /** Whether {@code e} says that another connection holds the database. */
+  boolean isBusy(SQLException e);
+
+  /** Whether {@code e} says that the disk or the database is full. */
+  boolean isFull(SQLException e);
+
+  /** "INSERT ... unless a row with the same key exists" for the project owners table. */
+  String insertOwnerUnlessPresent();
+
+  /** Work on a connection that may throw SQLException. */
+  interface SqlWork {
+    void run() throws SQLException;
+  }
+}

@@ -53,6 +53,7 @@ public final class ImporterTests {
     CASES.put("users_tool_takes_no_password_argument", ImporterTests::usersTool);
     CASES.put("unusable_server_login_loads_nothing", ImporterTests::unusableServerLogin);
     CASES.put("application_reports_the_last_project", ImporterTests::applicationReport);
+    CASES.put("check_mode_reports_without_changing_anything", ImporterTests::checkMode);
   }
 
   private ImporterTests() {}
@@ -591,5 +592,76 @@ public final class ImporterTests {
     Check.that(html.contains("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; co"),
         "the description escaped");
     Check.that(!html.contains("<script>"), "no markup from the data");
+  }
+
+  /** The lines of NETDIR/CHECK.LOG (CR LF each), which standard output must repeat. */
+  private static List<String> checkLog(Site site) throws Exception {
+    Path log = site.net.resolve("CHECK.LOG");
+    String text = Files.readString(log, NetDir.CHARSET);
+    Check.that(text.endsWith("\r\n"), "CHECK.LOG ends with CR LF");
+    List<String> lines = List.of(text.substring(0, text.length() - 2).split("\r\n", -1));
+    Check.lines(lines, site.lastOutput().lines().toList(), "standard output repeats CHECK.LOG");
+    Files.delete(log);
+    return lines;
+  }
+
+  private static List<String> tableLines(long... nowAndAfter) {
+    String[] tables = {"activities", "relationships", "resources", "resource_assignments",
+        "code_values", "activity_codes", "costs", "curves"};
+    List<String> lines = new ArrayList<>();
+    for (int i = 0; i < tables.length; i++) {
+      lines.add("table: " + tables[i] + " " + nowAndAfter[2 * i] + " " + nowAndAfter[2 * i + 1]);
+    }
+    return lines;
+  }
+
+  // --check runs every check of a load and compares with the project in the database: it writes
+  // CHECK.LOG and no SPANNET.LOG, and the database (or its absence) stays as it was.
+  private static void checkMode(String name) throws Exception {
+    Site site = Site.bare(name);
+    NetDir ruk = Fixtures.ruk(site);
+    ruk.write(site.net);
+    Check.equal(1, site.importer("--check", site.net.toString()), "exit status without database");
+    List<String> expected = new ArrayList<>(List.of(
+        "problem: Misc.Tmp line 1: login failed for user \"tester\" (fields 6 and 7)",
+        "project: new"));
+    expected.addAll(tableLines(0, 3, 0, 3, 0, 3, 0, 2, 0, 8, 0, 7, 0, 2, 0, 2));
+    Check.lines(expected, checkLog(site), "check without a database");
+    Check.that(!Files.exists(site.database()), "no database created by a check");
+
+    site.addUser(site.user, site.password);
+    List<String> before = site.snapshot();
+    Check.equal(0, site.importer("--check", site.net.toString()), "exit status of a new project");
+    Check.lines(expected.subList(1, expected.size()), checkLog(site), "check of a new project");
+    Check.lines(before, site.snapshot(), "database unchanged by the check");
+
+    loaded(site, site.load(ruk));
+    before = site.snapshot();
+    revised(site).write(site.net);
+    Check.equal(0, site.importer("--check", site.net.toString()), "exit status of a replace");
+    List<String> lines = checkLog(site);
+    Check.that(lines.get(0).matches("project: DFLT1 owner tester mode RUK revision 1 loaded"
+        + " [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}"), "project line: " + lines.get(0));
+    expected = new ArrayList<>(tableLines(3, 2, 3, 1, 3, 3, 2, 0, 8, 8, 7, 1, 2, 0, 2, 0));
+    expected.addAll(List.of("activity: changed A100", "activity: added A400",
+        "activity: removed A200", "activity: removed A300"));
+    Check.lines(expected, lines.subList(1, lines.size()), "check of a replace");
+    Check.that(site.logLines() == null, "no SPANNET.LOG after a check");
+
+    // Problems, a refusal among them, each as the load's log line would be.
+    String bob = Site.newPassword();
+    site.addUser("bob", bob);
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", "bob", bob));
+    d.set(ACTIVITY, 3, activity("A300", "-8", "PAINT", ""));
+    d.write(site.net);
+    before = site.snapshot();
+    Check.equal(1, site.importer("--check", site.net.toString()), "exit status with problems");
+    lines = checkLog(site);
+    Check.lines(List.of("problem: Misc.Tmp line 1: project DFLT1 belongs to user tester",
+            "problem: Activity.Tmp line 3: columns 16-23: the duration -8 is negative"),
+        lines.subList(0, 2), "problem lines");
+    Check.lines(before, site.snapshot(), "database unchanged by a failing check");
+    Check.equal(2, site.importer("--check"), "exit status of --check without a directory");
   }
 }

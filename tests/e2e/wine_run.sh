@@ -192,7 +192,7 @@ case_importer_rejects() {
   done <"$log"
   # Nothing of the rejected run is loaded: the database is as the first run left it.
   mkdir -p -- "$ws/check-run2"
-  db_query "$ws/intg" >"$ws/check-run2/counts"
+  shown_counts "$ws/intg" >"$ws/check-run2/counts"
   diff -u "$ws/check-run1/counts" "$ws/check-run2/counts" ||
     fail "the rejected run changed the rows per table"
   note "the earlier load is unchanged: $(tr '\n' ' ' <"$ws/check-run2/counts")"

@@ -241,4 +241,83 @@ final class Fixtures {
   private static void add(List<String> rows, String kind, List<String> found) {
     for (String f : found) rows.add(kind + ": " + f);
   }
+
+  /**
+   * A RUK run of {@code n} activities named {@code name}: each with codes, a link to the one
+   * before, an assignment and a cost line.
+   */
+  static NetDir large(Site site, String name, int n) {
+    NetDir d = ruk(site);
+    d.set(MISC, 1, rukProject(name, "LARGE", site.user, site.password));
+    List<String> activities = d.lines(ACTIVITY);
+    List<String> links = d.lines(RELATIONSHIP);
+    List<String> assignments = d.lines(RESOURCE);
+    List<String> costs = d.lines(COST);
+    activities.clear();
+    links.clear();
+    assignments.clear();
+    costs.clear();
+    for (int i = 0; i < n; i++) {
+      String id = "L" + i;
+      activities.add(activity(id, Integer.toString(8 + i % 50), "ACTIVITY NUMBER " + i
+          + " OF A LARGE PROJECT", i % 7 == 0 ? "15-00-105" : "")
+          + rukCodes(Integer.toString(i % 2), Integer.toString((i / 2) % 2), "", "1"));
+      if (i > 0) links.add(link("L" + (i - 1), id, "FS", "   8"));
+      assignments.add(assignment(id, "LAB1", "012.5"));
+      costs.add(cost(id, "PRCEQUIP", 'M', Integer.toString(1000 + i), 'C'));
+    }
+    return d;
+  }
+
+  /** The tables as the importer made them before schema versions (version 1). */
+  static final List<String> VERSION_1_SCHEMA = List.of(
+      "CREATE TABLE users (user_id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
+          + " salt BLOB NOT NULL, hash BLOB NOT NULL,"
+          + " iterations INTEGER NOT NULL CHECK (iterations > 0))",
+      "CREATE TABLE projects (project_id INTEGER PRIMARY KEY AUTOINCREMENT,"
+          + " name TEXT NOT NULL UNIQUE, title TEXT NOT NULL, eps_id TEXT NOT NULL,"
+          + " eps_name TEXT NOT NULL, obs_name TEXT NOT NULL, project_date TEXT,"
+          + " week_start_day TEXT NOT NULL, days_per_week INTEGER NOT NULL,"
+          + " run_mode TEXT NOT NULL CHECK (run_mode IN ('RUK', 'Quorl')),"
+          + " loaded_by INTEGER NOT NULL REFERENCES users (user_id), loaded_at TEXT NOT NULL)",
+      "CREATE TABLE activities (activity_id INTEGER PRIMARY KEY,"
+          + " project_id INTEGER NOT NULL REFERENCES projects (project_id) ON DELETE CASCADE,"
+          + " line INTEGER NOT NULL, identifier TEXT NOT NULL,"
+          + " original_duration_hours NUMERIC NOT NULL, remaining_duration_hours NUMERIC NOT NULL,"
+          + " description TEXT NOT NULL, start_text TEXT NOT NULL, start_date TEXT,"
+          + " UNIQUE (project_id, identifier))",
+      "CREATE TABLE relationships (relationship_id INTEGER PRIMARY KEY,"
+          + " activity_id INTEGER NOT NULL REFERENCES activities (activity_id) ON DELETE CASCADE,"
+          + " linked_activity_id INTEGER NOT NULL"
+          + " REFERENCES activities (activity_id) ON DELETE CASCADE,"
+          + " type TEXT NOT NULL CHECK (type IN ('FS', 'FF', 'SS')), lag_hours INTEGER NOT NULL)",
+      "CREATE TABLE resources (resource_id INTEGER PRIMARY KEY,"
+          + " project_id INTEGER NOT NULL REFERENCES projects (project_id) ON DELETE CASCADE,"
+          + " code TEXT NOT NULL, unit TEXT NOT NULL, description TEXT NOT NULL,"
+          + " UNIQUE (project_id, code))",
+      "CREATE TABLE resource_assignments (assignment_id INTEGER PRIMARY KEY,"
+          + " activity_id INTEGER NOT NULL REFERENCES activities (activity_id) ON DELETE CASCADE,"
+          + " resource_id INTEGER NOT NULL REFERENCES resources (resource_id) ON DELETE CASCADE,"
+          + " quantity NUMERIC)",
+      "CREATE TABLE code_types (code_type_id INTEGER PRIMARY KEY,"
+          + " project_id INTEGER NOT NULL REFERENCES projects (project_id) ON DELETE CASCADE,"
+          + " seq INTEGER NOT NULL, type_digit TEXT NOT NULL, title TEXT NOT NULL,"
+          + " UNIQUE (project_id, seq))",
+      "CREATE TABLE code_values (code_value_id INTEGER PRIMARY KEY,"
+          + " code_type_id INTEGER NOT NULL REFERENCES code_types (code_type_id) ON DELETE CASCADE,"
+          + " number INTEGER NOT NULL, code TEXT NOT NULL, description TEXT NOT NULL,"
+          + " UNIQUE (code_type_id, number), UNIQUE (code_type_id, code_value_id))",
+      "CREATE TABLE activity_codes ("
+          + " activity_id INTEGER NOT NULL REFERENCES activities (activity_id) ON DELETE CASCADE,"
+          + " code_type_id INTEGER NOT NULL, code_value_id INTEGER NOT NULL,"
+          + " PRIMARY KEY (activity_id, code_type_id), FOREIGN KEY (code_type_id, code_value_id)"
+          + " REFERENCES code_values (code_type_id, code_value_id) ON DELETE CASCADE)",
+      "CREATE TABLE costs (cost_id INTEGER PRIMARY KEY,"
+          + " activity_id INTEGER NOT NULL REFERENCES activities (activity_id) ON DELETE CASCADE,"
+          + " resource_id INTEGER REFERENCES resources (resource_id) ON DELETE CASCADE,"
+          + " resource_text TEXT NOT NULL, cost_type TEXT, amount NUMERIC NOT NULL,"
+          + " curve_code TEXT, CHECK (resource_id IS NOT NULL OR resource_text = 'JUNK'))",
+      "CREATE TABLE curves (curve_id INTEGER PRIMARY KEY,"
+          + " project_id INTEGER NOT NULL REFERENCES projects (project_id) ON DELETE CASCADE,"
+          + " seq INTEGER NOT NULL, definition TEXT NOT NULL)");
 }

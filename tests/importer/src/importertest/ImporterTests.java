@@ -54,6 +54,13 @@ public final class ImporterTests {
     CASES.put("unusable_server_login_loads_nothing", ImporterTests::unusableServerLogin);
     CASES.put("application_reports_the_last_project", ImporterTests::applicationReport);
     CASES.put("check_mode_reports_without_changing_anything", ImporterTests::checkMode);
+    CASES.put("restore_gives_back_a_revision_row_for_row", ImporterTests::restoreRevisions);
+    CASES.put("only_the_owner_or_an_administrator_replaces", ImporterTests::ownership);
+    CASES.put("user_names_and_passwords_follow_the_rules", ImporterTests::credentials);
+    CASES.put("old_database_is_upgraded_and_newer_refused", ImporterTests::upgrade);
+    CASES.put("full_database_names_the_cause", ImporterTests::fullDatabase);
+    CASES.put("held_or_killed_import_leaves_a_readable_database", ImporterTests::heldAndKilled);
+    CASES.put("large_project_loads_in_a_small_heap", ImporterTests::smallHeap);
   }
 
   private ImporterTests() {}
@@ -663,5 +670,260 @@ public final class ImporterTests {
         lines.subList(0, 2), "problem lines");
     Check.lines(before, site.snapshot(), "database unchanged by a failing check");
     Check.equal(2, site.importer("--check"), "exit status of --check without a directory");
+  }
+
+  private static final String PROJECTS = "xmlimport.Projects";
+  private static final String USERS = "xmlimport.Users";
+
+  // A revision restored is its original row for row; a restore is itself a revision, so it can be
+  // undone; beyond revisions.keep the oldest revision goes with all its rows. The application
+  // says what the revision it shows replaced.
+  private static void restoreRevisions(String name) throws Exception {
+    Site site = Site.create(name);
+    site.properties("revisions.keep=3");
+    loaded(site, site.load(Fixtures.ruk(site)));
+    loaded(site, site.load(revised(site)));
+    Path out = site.base.resolve("report");
+    Check.equal(0, site.application(out), "exit status of the application");
+    String report = Files.readString(out.resolve("schedule-report.txt"));
+    Check.that(report.contains("replaced revision 1: activities 3 \u2192 2, \u22121;"
+        + " relationships 3 \u2192 1, \u22122; resource_assignments 2 \u2192 0, \u22122;"
+        + " activity_codes 7 \u2192 1, \u22126; costs 2 \u2192 0, \u22122;"
+        + " curves 2 \u2192 0, \u22122\n"), "the replace summary: " + report);
+
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "restore", "DFLT1", "1"), "restore 1");
+    Check.lines(List.of("restored: DFLT1 revision 1 as revision 3",
+            "table: activities 2 3", "table: relationships 1 3", "table: resources 3 3",
+            "table: resource_assignments 0 2", "table: code_values 8 8",
+            "table: activity_codes 1 7", "table: costs 0 2", "table: curves 0 2",
+            "activity: changed A100", "activity: added A200", "activity: added A300",
+            "activity: removed A400"),
+        site.lastOutput().lines().toList(), "what the restore says");
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "revision 3 is revision 1");
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "restore", "DFLT1", "2"), "undo: restore 2");
+    Check.lines(REVISED_ROWS, Fixtures.contents(site, "DFLT1"), "revision 4 is revision 2");
+    Check.lines(List.of("2", "3", "4"),
+        site.rows("SELECT revision FROM projects WHERE name = 'DFLT1' ORDER BY revision"),
+        "the three newest revisions are kept");
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1", 3), "revision 3 still whole");
+    Check.equal(2 + 3 + 2, site.count("activities"), "no activity of revision 1 left");
+    Check.equal(3 * 3, site.count("resources"), "no resource of revision 1 left");
+    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "history", "DFLT1"), "history");
+    List<String> history = site.lastOutput().lines().toList();
+    Check.that(history.get(0).matches("revision 4 loaded [0-9-]{10} [0-9:]{5} by tester,"
+        + " restored from revision 2"), "newest first: " + history);
+    Check.that(history.contains("  table: activities 3 2") && history.contains(
+        "  activity: removed A200"),
+        "rows and changes of each revision: " + history);
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "list"), "list");
+    Check.that(site.lastOutput().matches("DFLT1 owner tester mode RUK revision 4 loaded"
+        + " [0-9-]{10} [0-9:]{5}: activities 2, relationships 1, resources 3,"
+        + " resource_assignments 0, code_values 8, activity_codes 1, costs 0, curves 0\\R"),
+        "list: " + site.lastOutput());
+
+    String[][] refused = {{"restore", "DFLT1", "1"}, {"restore", "DFLT1", "4"},
+        {"restore", "NONE", "1"}, {"history", "NONE"}};
+    for (String[] args : refused) {
+      Check.equal(1, site.tool(PROJECTS, Map.of(), null, args), String.join(" ", args));
+    }
+    Check.equal(2, site.tool(PROJECTS, Map.of(), null, "restore", "DFLT1", "x"), "usage");
+  }
+
+  // A project belongs to the user who loaded it first: another user's load and a load in the
+  // other run mode are refused and change nothing; an administrator may replace it.
+  private static void ownership(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    String bob = Site.newPassword();
+    String ann = Site.newPassword();
+    site.addUser("bob", bob);
+    Check.equal(0, site.tool(USERS, Map.of("ZEB_DB_PASSWORD", ann), null, "add", "--admin", "ann"),
+        "add --admin ann");
+    List<String> before = site.snapshot();
+
+    NetDir byBob = Fixtures.ruk(site);
+    byBob.set(MISC, 1, Fixtures.rukProject("DFLT1", "BOB'S", "bob", bob));
+    NetDir quorl = Fixtures.quorl(site);
+    quorl.set(MISC, 1, Fixtures.quorlProject("DFLT1", site.user, site.password));
+    record Refusal(NetDir dir, String line) {}
+    for (Refusal r : List.of(
+        new Refusal(byBob, "Misc.Tmp line 1: project DFLT1 belongs to user tester"),
+        new Refusal(quorl, "Misc.Tmp line 1: project DFLT1 was loaded in RUK mode"))) {
+      Check.equal(1, site.load(r.dir()), "exit status: " + r.line());
+      Check.lines(List.of(r.line()), site.logLines(), "SPANNET.LOG");
+      Check.lines(before, site.snapshot(), "database unchanged: " + r.line());
+      Files.delete(site.log());
+    }
+
+    NetDir byAnn = Fixtures.ruk(site);
+    byAnn.set(MISC, 1, Fixtures.rukProject("DFLT1", "ANN'S", "ann", ann));
+    loaded(site, site.load(byAnn));
+    Check.lines(List.of("2|ANN'S|ann|tester"), site.rows("SELECT p.revision, p.title, u.name,"
+        + " (SELECT name FROM users WHERE user_id = o.owner_id) FROM projects p"
+        + " JOIN users u ON u.user_id = p.loaded_by JOIN project_owners o ON o.name = p.name"
+        + " ORDER BY p.revision DESC LIMIT 1"), "loaded by ann, still owned by tester");
+
+    Check.equal(0, site.tool(USERS, Map.of(), null, "grant", "bob"), "grant bob");
+    loaded(site, site.load(byBob));
+    Check.equal(0, site.tool(USERS, Map.of(), null, "revoke", "bob"), "revoke bob");
+    Check.equal(1, site.load(byBob), "bob after revoke");
+    Files.delete(site.log());
+    Check.equal(0, site.tool(USERS, Map.of(), null, "list"), "list");
+    Check.lines(List.of("ann (administrator)", "bob", "tester"), site.lastOutput().lines().toList(),
+        "users, administrators marked");
+    Check.equal(1, site.tool(USERS, Map.of(), null, "grant", "nobody"), "grant to nobody");
+  }
+
+  // Names that could never log in and passwords that the hash cannot tell apart are refused.
+  private static void credentials(String name) throws Exception {
+    Site site = Site.create(name);
+    String password = Site.newPassword();
+    for (String bad : List.of(" ", " ann", "ann ", "a| b", "a\nb", "tab\tbed", "x".repeat(65))) {
+      Check.equal(1, site.tool(USERS, Map.of("ZEB_DB_PASSWORD", password), null, "add", bad),
+          "add \"" + bad + "\"");
+    }
+    Check.equal(0, site.tool(USERS, Map.of("ZEB_DB_PASSWORD", password), null, "add",
+        "x".repeat(64)), "a name of 64 characters");
+    Check.equal(1, site.tool(USERS, Map.of(), password + "\0x\n", "add", "nul"),
+        "a password with a NUL");
+    Check.lines(List.of("tester", "x".repeat(64)), site.rows("SELECT name FROM users ORDER BY 1"),
+        "only the sound names are users");
+
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", site.user, site.password + "\0"));
+    Check.equal(1, site.load(d), "exit status of a password with a NUL after it");
+    Check.lines(List.of("Misc.Tmp line 1: field 7 (the password): a password cannot hold a NUL"
+        + " character"), site.logLines(), "SPANNET.LOG");
+    Check.equal(0, site.count("projects"), "nothing loaded");
+  }
+
+  // A database of the tables made before schema versions is upgraded on first use, its project
+  // kept as revision 1; a database of a newer version is refused.
+  private static void upgrade(String name) throws Exception {
+    Site seed = Site.create(name + "_seed");
+    Site site = Site.bare(name);
+    String user = seed.rows("SELECT hex(salt), hex(hash), iterations FROM users").get(0);
+    String[] u = user.split("\\|");
+    try (Connection c = site.connect(); Statement s = c.createStatement()) {
+      for (String sql : Fixtures.VERSION_1_SCHEMA) s.execute(sql);
+      s.execute("INSERT INTO users VALUES (7, 'tester', x'" + u[0] + "', x'" + u[1] + "', " + u[2]
+          + ")");
+      s.execute("INSERT INTO projects VALUES (3, 'DFLT1', 'OLD', 'DFLT', 'DFLT', 'DFLT', NULL,"
+          + " 'MONDAY', 5, 'RUK', 7, '2024-05-06T07:08:09Z')");
+      s.execute("INSERT INTO activities VALUES (10, 3, 1, 'A100', 8, 8, 'OLD ONE', '', NULL),"
+          + " (11, 3, 2, 'A900', 16, 4, 'OLD TWO', '', NULL)");
+      s.execute("INSERT INTO relationships VALUES (1, 10, 11, 'FS', 0)");
+    }
+    NetDir d = Fixtures.ruk(site);
+    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "ESTIMATE", "tester", seed.password));
+    loaded(site, site.load(d));
+    Check.lines(List.of("2"), site.rows("PRAGMA user_version"), "schema version");
+    Check.lines(List.of("DFLT1|1|OLD", "DFLT1|2|ESTIMATE"),
+        site.rows("SELECT name, revision, title FROM projects ORDER BY revision"), "revisions");
+    Check.lines(List.of("project: DFLT1|OLD|DFLT|DFLT|DFLT|null|MONDAY|5|RUK|tester",
+            "activity: A100|8|8|OLD ONE||null", "activity: A900|16|4|OLD TWO||null",
+            "relationship: A100|A900|FS|0"),
+        Fixtures.contents(site, "DFLT1", 1), "the old project is revision 1");
+    List<String> lines = site.lastOutput().lines().toList();
+    Check.lines(List.of("replaced: DFLT1 revision 1 by revision 2", "table: activities 2 3",
+        "table: relationships 1 3"), lines.subList(0, 3), "the replace of the old project");
+    Check.lines(List.of("DFLT1|tester"), site.rows("SELECT o.name, u.name FROM project_owners o"
+        + " JOIN users u ON u.user_id = o.owner_id"), "owner of the old project");
+    Check.lines(List.of("relationships_activity", "relationships_linked_activity"),
+        site.rows("SELECT name FROM sqlite_master WHERE type = 'index'"
+            + " AND tbl_name = 'relationships' AND name NOT LIKE 'sqlite_%' ORDER BY name"),
+        "indexes of the child columns");
+    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+
+    try (Connection c = site.connect(); Statement s = c.createStatement()) {
+      s.execute("PRAGMA user_version = 3");
+    }
+    List<String> before = site.snapshot();
+    Check.equal(1, site.load(d), "exit status against a newer database");
+    Check.lines(List.of("database error: the schedule database has schema version 3, newer than"
+        + " this importer's 2; use the importer that made it"), site.logLines(), "SPANNET.LOG");
+    Check.lines(before, site.snapshot(), "the newer database unchanged");
+  }
+
+  // A database that runs full in the middle of a load: the log names the cause, the load is
+  // rolled back, the earlier project stays.
+  private static void fullDatabase(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    List<String> before = site.snapshot();
+    int pages = Integer.parseInt(site.rows("PRAGMA page_count").get(0));
+    site.properties("jdbc.url=jdbc:sqlite:" + site.database().toString().replace("\\", "/")
+        + "?max_page_count=" + (pages + 4));
+    Check.equal(1, site.load(Fixtures.large(site, "DFLT1", 2000)), "exit status");
+    List<String> log = site.logLines();
+    Check.that(log != null && log.size() == 1 && log.get(0).startsWith("database error: ")
+        && log.get(0).contains("full"), "one line naming the full database: " + log);
+    Check.lines(before, site.snapshot(), "database unchanged");
+  }
+
+  // While another writer holds the database an import waits (here 1 s) and then says so; once
+  // that writer is killed, its journal is rolled back by the next reader, the application.
+  private static void heldAndKilled(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    Path out = site.base.resolve("report");
+    Check.equal(0, site.application(out), "the first report");
+    String good = Files.readString(out.resolve("schedule-report.html"));
+    site.properties("busy.timeout.seconds=1");
+
+    ProcessBuilder holder = new ProcessBuilder(Site.JAVA, "-cp", System.getProperty(
+        "java.class.path"), "importertest.Hold", site.database().toString());
+    holder.redirectErrorStream(true);
+    Process hold = holder.start();
+    try {
+      var in = new java.io.BufferedReader(new java.io.InputStreamReader(hold.getInputStream(),
+          java.nio.charset.StandardCharsets.UTF_8));
+      Check.equal("holding", in.readLine(), "the holder holds the database");
+      Check.equal(1, site.load(revised(site)), "exit status while the database is held");
+      Check.lines(List.of("database error: the schedule database is in use by another import"),
+          site.logLines(), "SPANNET.LOG");
+      Files.delete(site.log());
+    } finally {
+      hold.destroyForcibly();
+      hold.waitFor();
+    }
+    Path journal = Path.of(site.database() + "-journal");
+    Check.that(Files.size(journal) > 0, "the killed writer left its journal");
+
+    Check.equal(0, site.application(out), "exit status of the application after the kill");
+    Check.that(site.lastOutput().contains("Project DFLT1") && site.lastOutput().contains("PAINT"),
+        "the earlier load is shown: " + site.lastOutput());
+    Check.that(!Files.exists(journal) || Files.size(journal) == 0, "the journal is rolled back");
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
+
+    // A database that cannot be read: the error goes beside the last good report.
+    good = Files.readString(out.resolve("schedule-report.html"));
+    Path broken = site.base.resolve("broken.db");
+    Files.writeString(broken, "this is not a database, just text of some length".repeat(100));
+    site.properties("jdbc.url=jdbc:sqlite:" + broken.toString().replace("\\", "/"));
+    Check.equal(1, site.application(out), "exit status with a broken database");
+    Check.equal(good, Files.readString(out.resolve("schedule-report.html")), "last report kept");
+    Check.that(Files.readString(out.resolve("schedule-report-error.txt")).contains(
+        "cannot be read"), "the error beside it");
+    Check.that(site.lastOutput().contains("Error page: "), "the error page is named");
+    Files.delete(site.root.resolve("importer.properties"));
+    Check.equal(0, site.application(out), "a good report again");
+    Check.that(!Files.exists(out.resolve("schedule-report-error.txt")), "the error is gone");
+  }
+
+  // 20,000 activities with links, assignments and costs load under a heap of a few megabytes:
+  // the files are not held in memory (holding them takes some 100 MB).
+  private static void smallHeap(String name) throws Exception {
+    Site site = Site.create(name);
+    NetDir d = Fixtures.large(site, "LARGE1", 20_000);
+    d.write(site.net);
+    int status = site.importerWith(List.of("-Xms4m", "-Xmx12m"), site.net.toString());
+    loaded(site, status);
+    Check.equal(20_000, site.count("activities"), "activities");
+    Check.equal(19_999, site.count("relationships"), "relationships");
+    Check.equal(20_000, site.count("costs"), "costs");
+    Check.equal(60_000, site.count("activity_codes"), "activity codes");
   }
 }

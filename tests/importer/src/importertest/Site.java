@@ -111,6 +111,38 @@ final class Site {
     return run(command, Map.of(), null);
   }
 
+  /** Runs the importer with the Java options {@code options} before the class name. */
+  int importerWith(List<String> options, String... args) throws Exception {
+    List<String> command = new ArrayList<>(List.of(JAVA));
+    command.addAll(options);
+    command.addAll(List.of("-classpath", importerClassPath(), "-Dprimavera.bootstrap.home=" + root,
+        "xmlimport.ImportDemoApp"));
+    command.addAll(List.of(args));
+    return run(command, Map.of(), null);
+  }
+
+  /** Runs the tool {@code mainClass} (xmlimport.Users, xmlimport.Projects) with {@code args}. */
+  int tool(String mainClass, Map<String, String> environment, String input, String... args)
+      throws Exception {
+    List<String> command = new ArrayList<>(List.of(JAVA, "-cp",
+        IMPORTER_JAR + File.pathSeparator + SQLITE_JAR, "-Dprimavera.bootstrap.home=" + root,
+        mainClass));
+    command.addAll(List.of(args));
+    return run(command, environment, input);
+  }
+
+  /** Runs the application on this site's root, reporting into {@code out}. */
+  int application(Path out) throws Exception {
+    String cp = String.join(File.pathSeparator, APP_JAR, IMPORTER_JAR, SQLITE_JAR);
+    return run(List.of(JAVA, "-cp", cp, "zebapp.ScheduleReport", "--root", root.toString(),
+        "--out", out.toString()), Map.of(), null);
+  }
+
+  /** Writes importer.properties with {@code lines}. */
+  void properties(String... lines) throws IOException {
+    Files.writeString(root.resolve("importer.properties"), String.join("\n", lines) + "\n");
+  }
+
   /** The class path the module builds: install dir, install dir/PMDataImport.jar, lib jars. */
   static String importerClassPath() {
     return POSTGRESQL_JAR.isEmpty() ? importerClassPath(SQLITE_JAR)

@@ -893,8 +893,9 @@ public final class ImporterTests {
     Check.that(Files.size(journal) > 0, "the killed writer left its journal");
 
     Check.equal(0, site.application(out), "exit status of the application after the kill");
-    Check.that(site.lastOutput().contains("Project DFLT1") && site.lastOutput().contains("PAINT"),
-        "the earlier load is shown: " + site.lastOutput());
+    String shown = Files.readString(out.resolve("schedule-report.txt"));
+    Check.that(shown.contains("Project DFLT1") && shown.contains("PAINT"),
+        "the earlier load is shown: " + shown);
     Check.that(!Files.exists(journal) || Files.size(journal) == 0, "the journal is rolled back");
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
 

@@ -74,7 +74,7 @@ void BM_TextReadWrite(benchmark::State& state) {
     }
     std::string_view piece;
     while (reader.ReadPiece(179, &piece)) writer.WriteLine(zeb::TrimTrailing(piece));
-    writer.Close();
+    (void)writer.Close();
   }
   std::remove(outPath.c_str());
   SetCounters(state, project);
@@ -106,7 +106,7 @@ void BM_ParseActivityRecords(benchmark::State& state) {
   std::vector<std::string> records;
   {
     zeb::LineReader reader;
-    reader.Open(project.interfaceFile);
+    (void)reader.Open(project.interfaceFile);
     std::string_view piece;
     while (reader.ReadPiece(179, &piece)) {
       if (!piece.empty() && piece[0] == 'G') records.emplace_back(zeb::TrimTrailing(piece));

@@ -1,9 +1,11 @@
 // Activity.Tmp: one line per activity record.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "convert/activity_code_fields.h"
+#include "convert/layouts.h"
 #include "convert/textio.h"
 
 namespace zeb {
@@ -17,22 +19,28 @@ class CActivityCodeType;
 void WriteActivityRecord(std::string_view identifier, std::string_view duration,
                          std::string_view description, std::string_view startDate,
                          std::string_view contractor, std::string_view area,
-                         std::string_view userTag, std::string_view runMode,
-                         TextWriter& activityFile,
+                         std::string_view userTag, RunMode mode, TextWriter& activityFile,
                          const ListCodePositions* listPositions = nullptr);
 
 // RUK code fields (positions in the code dictionary's four types) and the
 // line end. 0 when written, -1 when the identifier does not allow them.
-int WriteDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_view identifier,
-                              std::string_view userTag, TextWriter& activityFile);
+[[nodiscard]] int WriteDictionaryCodeFields(const CActivityCodeType& dictionary,
+                                            std::string_view identifier, std::string_view userTag,
+                                            TextWriter& activityFile);
 
 // Quorl code fields (values from the three host lists) and the line end.
 // 0 when written, -1 when the identifier does not allow them.
-int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
-                        std::string_view area, std::string_view userTag, TextWriter& activityFile);
+[[nodiscard]] int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
+                                      std::string_view area, std::string_view userTag,
+                                      TextWriter& activityFile);
 // The same with the three list positions already known.
-int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
-                        std::string_view area, const ListCodePositions& positions,
-                        TextWriter& activityFile);
+[[nodiscard]] int WriteListCodeFields(std::string_view identifier, std::string_view contractor,
+                                      std::string_view area, const ListCodePositions& positions,
+                                      TextWriter& activityFile);
+
+// Sets the start date text: the constraint date text for the
+// start-constrained activity (true), else empty (false).
+[[nodiscard]] bool SelectStartDate(std::string_view identifier, std::string* startDate,
+                                   std::string_view constraintDateText);
 
 }  // namespace zeb

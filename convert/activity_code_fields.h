@@ -25,8 +25,8 @@ struct DerivedCode {
 struct DictionaryCodes {
   DerivedCode codes[4];
 };
-bool DeriveDictionaryCodes(std::string_view identifier, std::string_view userTag,
-                           DictionaryCodes* codes);
+[[nodiscard]] bool DeriveDictionaryCodes(std::string_view identifier, std::string_view userTag,
+                                         DictionaryCodes* codes);
 
 // The first ten characters of the identifier read as a decimal integer.
 long long ActivityNumber(std::string_view identifier);
@@ -37,8 +37,9 @@ void BlankListCodeFields(char* fields);
 
 // Fills `fields` (kDictionaryCodeFieldsWidth characters) with the RUK code
 // fields. False, with the blank area, when the identifier does not allow them.
-bool BuildDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_view identifier,
-                               std::string_view userTag, char* fields);
+[[nodiscard]] bool BuildDictionaryCodeFields(const CActivityCodeType& dictionary,
+                                             std::string_view identifier, std::string_view userTag,
+                                             char* fields);
 // Positions of an activity's contractor, area and user tag in the three
 // module-wide lists (Project Contractor, Scheduling Area, User tag); -1
 // where a value is not in its list.
@@ -54,10 +55,12 @@ ListCodePositions FindListCodePositions(std::string_view contractor, std::string
 // Fills `fields` (kListCodeFieldsWidth characters) with the Quorl code fields
 // from the three module-wide lists. False, with the blank area, when the
 // identifier does not allow them.
-bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
-                         std::string_view area, std::string_view userTag, char* fields);
+[[nodiscard]] bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
+                                       std::string_view area, std::string_view userTag,
+                                       char* fields);
 // The same with the three positions already known.
-bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
-                         std::string_view area, const ListCodePositions& positions, char* fields);
+[[nodiscard]] bool BuildListCodeFields(std::string_view identifier, std::string_view contractor,
+                                       std::string_view area, const ListCodePositions& positions,
+                                       char* fields);
 
 }  // namespace zeb

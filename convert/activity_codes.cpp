@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/fields.h"
+#include "convert/layouts.h"
 #include "convert/terminated_text.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -12,7 +13,6 @@ namespace zeb {
 namespace {
 
 constexpr std::size_t kDictionaryPieceChars = 99;
-constexpr std::size_t kInterfacePieceChars = 190;
 constexpr std::size_t kTitleLineWidth = 31;
 constexpr std::size_t kDictionaryValueWidth = 40;
 constexpr std::size_t kListValueWidth = 28;
@@ -230,9 +230,10 @@ void ClearDerivedCodeLists() {
 
 ListCodePositions CollectDerivedCodeValues(std::string_view record) {
   ListCodePositions positions;
-  positions.contractor = CollectValue(ProjectContractorList(), Cut(record, 120, 20));
-  positions.area = CollectValue(SchedulingAreaList(), Cut(record, 140, 20));
-  positions.userTag = CollectValue(UserTagList(), Cut(record, 52, 12));
+  positions.contractor =
+      CollectValue(ProjectContractorList(), Cut(record, activity_record::kContractor));
+  positions.area = CollectValue(SchedulingAreaList(), Cut(record, activity_record::kArea));
+  positions.userTag = CollectValue(UserTagList(), Cut(record, activity_record::kUserTag));
   return positions;
 }
 
@@ -240,11 +241,11 @@ void CollectDerivedCodeValuesFromFile(const std::string& interfaceFile) {
   LineReader reader;
   if (!reader.Open(interfaceFile)) return;
   std::string_view piece;
-  while (reader.ReadPiece(kInterfacePieceChars, &piece)) {
+  while (reader.ReadPiece(interface_file::kCodeListPieceLimit, &piece)) {
     std::string_view line = UpToNul(piece);
     if (!line.starts_with('G')) continue;
     line = TrimTrailing(line);
-    if (line.starts_with("G    *")) continue;
+    if (IsRecordHeader(line)) continue;
     CollectDerivedCodeValues(line);
   }
 }

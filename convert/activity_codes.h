@@ -33,14 +33,14 @@ class CActivityCodeType {
   // Empties the four types, reads the dictionary file at `path` and writes
   // types 1 to 4 to `codeFile`. 1 on success; 0 (with a message box when
   // the file cannot be read) when `codeFile` is closed or `path` unreadable.
-  int LoadCodeDictionary(const std::string& path, TextWriter& codeFile);
+  [[nodiscard]] int LoadCodeDictionary(const std::string& path, TextWriter& codeFile);
   // Writes the title line and the value lines of type `type` (1 to 4);
   // nothing when the type has no title or no values.
   void WriteCodeType(int type, TextWriter& codeFile) const;
   // 0-based position of the first value of type `type` whose code equals
   // `code` exactly; -1 when none does.
   int FindCode(int type, std::string_view code) const;
-  // Empties every type.
+  // Forgets every title, value and position, as before the first load.
   void Clear();
 
  private:

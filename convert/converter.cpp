@@ -9,9 +9,12 @@
 #include "convert/activity_codes.h"
 #include "convert/costs.h"
 #include "convert/durations.h"
+#include "convert/engineering_accounts.h"
 #include "convert/fields.h"
+#include "convert/layouts.h"
 #include "convert/network_files.h"
 #include "convert/relationships.h"
+#include "convert/resource_assignments.h"
 #include "convert/resource_dictionary.h"
 #include "convert/schedule_detail.h"
 #include "convert/textio.h"
@@ -22,9 +25,7 @@
 namespace zeb {
 namespace {
 
-// The interface file is read in pieces of at most this many characters; a
-// longer line continues as a record of its own.
-constexpr std::size_t kRecordPieceLimit = 179;
+using interface_file::kRecordPieceLimit;
 
 // The network files in the order they are created.
 enum NetworkFile { kActivity, kRelationship, kResource, kRetl, kCode, kMisc, kCost, kCurve };
@@ -91,10 +92,6 @@ std::string DateText(const std::string& day, const std::string& month, const std
   return day + "-" + month + "-" + year;
 }
 
-bool IsRecordHeader(std::string_view record) {
-  return record.size() >= 6 && record.substr(1, 5) == "    *";
-}
-
 // True when a piece was cut at the limit: its line goes on in the next one.
 bool IsCutPiece(std::string_view piece) {
   return piece.size() == kRecordPieceLimit && piece.back() != '\n';
@@ -105,6 +102,7 @@ class Conversion {
  public:
   Conversion(P3Project& settings, NetworkFiles& files, std::string dataDirectory)
       : settings_(settings),
+        mode_(ParseRunMode(settings.runMode)),
         files_(files),
         accounts_(std::move(dataDirectory), &repeatedMessages_),
         cost_(&repeatedMessages_) {
@@ -121,12 +119,15 @@ class Conversion {
   // shown.
   void ShowRepeatCounts() { repeatedMessages_.ShowRepeatCounts(); }
 
-  // Quorl runs: the Code.Tmp lists are collected from the activity records
-  // as they are converted. The lists are those of the interface file read
-  // in pieces of 190 characters; the pieces here are the same until a line
-  // is cut at 179. From such a line on, the lists are completed by reading
-  // the whole file in pieces of 190 characters (the values collected so far
-  // are found again, in the same order) and only looked up after.
+  // Quorl runs collect the Code.Tmp lists while the activity records are
+  // converted, so the file is read once.
+  //
+  // The lists are defined on the file read in pieces of 190 characters,
+  // while records are pieces of 179. Both readings agree until the first
+  // line longer than 179 characters. When that line comes, the whole file is
+  // read once more in pieces of 190 to complete the lists; the values
+  // collected so far come again in the same order, so their positions stay.
+  // From then on positions are looked up rather than collected.
   void StartCollectingListValues() {
     ClearDerivedCodeLists();
     collectingListValues_ = true;
@@ -181,15 +182,15 @@ class Conversion {
     std::string day;
     std::string month;
     std::string year;
-    if (settings_.IsQuorl()) {
+    if (mode_ == RunMode::kQuorl) {
       std::string_view first(firstDate_);
       std::string_view second(secondDate_);
-      day = Cut(first, 0, 2);
-      month = Cut(first, 2, 3);
-      year = Cut(first, 5, 2);
-      detail_.constraintDay = Cut(second, 0, 2);
-      detail_.constraintMonth = Cut(second, 2, 3);
-      detail_.constraintYear = Cut(second, 5, 2);
+      day = Cut(first, header_record::kDay);
+      month = Cut(first, header_record::kMonth);
+      year = Cut(first, header_record::kYear);
+      detail_.constraintDay = Cut(second, header_record::kDay);
+      detail_.constraintMonth = Cut(second, header_record::kMonth);
+      detail_.constraintYear = Cut(second, header_record::kYear);
       ConvertConstraintDate();
     } else {
       StoreCut(settings_.scheduleTitle, sizeof settings_.scheduleTitle,
@@ -240,7 +241,9 @@ class Conversion {
     if (IsRecordHeader(record)) return;
     const int items = CountDictionaryItems(record);
     for (int i = 0; i < items; ++i) {
-      WriteResourceItem(Cut(record, 2 + 26 * i, 4), "MD", Cut(record, 7 + 26 * i, 21), files_.retl);
+      namespace d = dictionary_record;
+      WriteResourceItem(Cut(record, d::kCode.Nth(i, d::kItemStride)), "MD",
+                        Cut(record, d::kDescription.Nth(i, d::kItemStride)), files_.retl);
     }
   }
 
@@ -250,25 +253,26 @@ class Conversion {
     ActivityFields fields;
     fields.Reset();
     ParseActivityRecord(record, &fields);
-    ConvertActivityDuration(accounts_, settings_.runMode, fields.identifier, fields.duration);
+    ConvertActivityDuration(accounts_, mode_, fields.identifier, fields.duration);
     std::string startDate;
     const bool constrained = SelectStartDate(fields.identifier, &startDate, constraintDateText_);
     // Quorl marks activities that start on the project date with a "B".
-    if (settings_.IsQuorl() && !constrained && record.size() > 70 && record[70] == 'B') {
+    if (mode_ == RunMode::kQuorl && !constrained &&
+        CharAt(record, activity_record::kStartMarkColumn) == 'B') {
       startDate = projectDateText_;
     }
     ListCodePositions positions;
     if (collectingListValues_) positions = CollectDerivedCodeValues(record);
     WriteActivityRecord(fields.identifier, fields.duration, fields.description, startDate,
-                        fields.contractor, fields.area, fields.userTag, settings_.runMode,
-                        files_.activity, collectingListValues_ ? &positions : nullptr);
+                        fields.contractor, fields.area, fields.userTag, mode_, files_.activity,
+                        collectingListValues_ ? &positions : nullptr);
   }
 
   void HandleRelationship(std::string_view record) {
     record = TrimTrailing(record);
     if (IsRecordHeader(record)) return;
     RelationshipValues values;
-    ReadRelationshipRecord(record, settings_.IsRuk(), &values);
+    ReadRelationshipRecord(record, mode_ == RunMode::kRuk, &values);
     WriteRelationships(values.identifier, values.Link(0), values.Link(1), values.Link(2),
                        files_.relationship);
   }
@@ -276,10 +280,11 @@ class Conversion {
   void HandleAssignment(std::string_view record) {
     record = TrimTrailing(record);
     if (IsRecordHeader(record)) return;
-    const std::string_view identifier = Cut(record, 6, 12);
+    namespace k = assignment_record;
+    const std::string_view identifier = Cut(record, k::kIdentifier);
     const int items = CountAssignmentItems(record);
     for (int i = 0; i < items; ++i) {
-      const std::string_view quantity = Cut(record, 25 + 10 * i, 4);
+      const std::string_view quantity = Cut(record, k::kQuantity.Nth(i, k::kItemStride));
       // One implied decimal place: the point goes before the fourth digit.
       char text[6];
       std::size_t n = 0;
@@ -288,18 +293,20 @@ class Conversion {
         text[n++] = quantity[c];
       }
       if (quantity.size() == 3) text[n++] = '.';
-      WriteResourceAssignment(identifier, Cut(record, 20 + 10 * i, 4), std::string_view(text, n),
-                              files_.resource);
+      WriteResourceAssignment(identifier, Cut(record, k::kCode.Nth(i, k::kItemStride)),
+                              std::string_view(text, n), files_.resource);
     }
   }
 
   void HandleCost(std::string_view record) {
     record = TrimTrailing(record);
     if (IsRecordHeader(record)) return;
-    cost_.WriteCostLines(accounts_, record, files_.cost);
+    // The cost stream is open in a run with costs.
+    (void)cost_.WriteCostLines(accounts_, record, files_.cost);
   }
 
   P3Project& settings_;
+  const RunMode mode_;
   NetworkFiles& files_;
   RepeatedMessages repeatedMessages_;
   EngineeringAccounts accounts_;
@@ -342,9 +349,10 @@ int ConvertInterfaceFile(P3Project& settings) {
   dataDirectory[kHostBufferSize - 1] = '\0';
   Conversion conversion(settings, files, dataDirectory);
 
-  if (settings.IsQuorl()) {
+  const RunMode mode = ParseRunMode(settings.runMode);
+  if (mode == RunMode::kQuorl) {
     conversion.StartCollectingListValues();
-  } else if (settings.IsRuk()) {
+  } else if (mode == RunMode::kRuk) {
     if (!ActivityCodeDictionary().LoadCodeDictionary(
             platform::JoinPath(dataDirectory, "ZOCODES.STD"), files.code)) {
       return 0;
@@ -352,7 +360,7 @@ int ConvertInterfaceFile(P3Project& settings) {
     CCurveType curves;
     if (!curves.CopyCurveDefinitions(platform::JoinPath(dataDirectory, "ZOCODES2.STD"),
                                      settings.costsEnabled ? &files.curve : nullptr)) {
-      status_write(100, 3, "Error in opening ZOCODES2.STD");
+      status_write(100, kStatusMessageLine, "Error in opening ZOCODES2.STD");
       return 0;
     }
     WriteProcurementResources(files.retl);
@@ -374,7 +382,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   }
   reader.Close();
   conversion.ShowRepeatCounts();
-  if (settings.IsQuorl()) WriteDerivedCodeTypes(files.code);
+  if (mode == RunMode::kQuorl) WriteDerivedCodeTypes(files.code);
   if (!opened) return 0;
 
   // A write that failed (a full disk) shows up when the stream is closed.

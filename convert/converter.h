@@ -9,6 +9,6 @@ class P3Project;
 // the run mode's preliminary steps and converts every record of the
 // schedule interface file. 1 when the whole file was read, 0 when the run
 // must stop. Every network file is closed when it returns.
-int ConvertInterfaceFile(P3Project& settings);
+[[nodiscard]] int ConvertInterfaceFile(P3Project& settings);
 
 }  // namespace zeb

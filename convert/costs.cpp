@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "convert/durations.h"
+#include "convert/engineering_accounts.h"
 #include "convert/fields.h"
+#include "convert/layouts.h"
 #include "platform/platform.h"
 
 namespace zeb {
 namespace {
 
-constexpr char kCostTemplate[] = "            |        | |        | ";
-constexpr std::size_t kCostLineLength = sizeof kCostTemplate - 1;
+constexpr std::size_t kCostLineLength = cost_line::kTemplate.size();
 
 // Labour amounts above this are reported (the line is still written).
 constexpr long long kLabourWarningLimit = 21000000;
@@ -42,7 +42,7 @@ void SetResource(char* resource, std::string_view value) { StoreCut(resource, 9,
 // The spending curve code of an activity: its account's in the engineering
 // account file for identifiers beginning "0002", else the default.
 char CurveCode(EngineeringAccounts& accounts, std::string_view identifier) {
-  if (identifier.substr(0, 4) != "0002") return kDefaultCurveCode;
+  if (!TakesAccountValues(identifier)) return kDefaultCurveCode;
   char code[2] = {kDefaultCurveCode, '\0'};
   if (accounts.LookupEngineeringAccount(identifier, "CURV", code) != 0) return kDefaultCurveCode;
   // An account line that ends before the curve column gives no character.
@@ -86,29 +86,30 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
   if (!costFile.is_open()) return -1;
   char resource[9] = "JUNK";
   char line[kCostLineLength];
-  std::memcpy(line, kCostTemplate, kCostLineLength);
+  cost_line::kTemplate.copy(line, kCostLineLength);
 
-  const std::string_view identifier = Cut(record, 6, 12);
+  const std::string_view identifier = Cut(record, cost_record::kIdentifier);
   // Both lines have the resource of the same identifier: it is mapped once.
   bool resourceMapped = false;
   auto mapResource = [&] {
-    if (!resourceMapped) MapProcurementResource(identifier, resource);
+    // An identifier without a procurement resource keeps the default one.
+    if (!resourceMapped) (void)MapProcurementResource(identifier, resource);
     resourceMapped = true;
   };
-  const std::string_view firstType = Cut(record, 20, 1);
-  const std::string_view firstAmount = Cut(record, 24, 8);
+  const std::string_view firstType = Cut(record, cost_record::kFirstType);
+  const std::string_view firstAmount = Cut(record, cost_record::kFirstAmount);
   if (ReadInteger(firstAmount).value > 0) {
-    CopyField(line + 0, identifier, 12);
-    CopyField(line + 22, firstType, 1);
-    CopyField(line + 24, firstAmount, 8);
+    Lay(line, cost_line::kIdentifier, identifier);
+    Lay(line, cost_line::kType, firstType);
+    Lay(line, cost_line::kAmount, firstAmount);
     mapResource();
-    CopyField(line + 13, resource, 8);
-    line[33] = CurveCode(accounts, identifier);
+    Lay(line, cost_line::kResource, resource);
+    line[cost_line::kCurveColumn] = CurveCode(accounts, identifier);
     costFile.WriteFixedLine(std::string_view(line, kCostLineLength));
   }
 
-  const std::string_view labourType = Cut(record, 34, 1);
-  const std::string_view labourAmount = Cut(record, 38, 8);
+  const std::string_view labourType = Cut(record, cost_record::kLabourType);
+  const std::string_view labourAmount = Cut(record, cost_record::kLabourAmount);
   const long long labour = ReadInteger(labourAmount).value;
   if (labour > kLabourWarningLimit) {
     char message[80];
@@ -117,15 +118,15 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
   }
   if (labour > 0) {
     // The labour line reuses the first line's image: its curve code stays.
-    std::memset(line + 0, ' ', 12);
-    std::memset(line + 13, ' ', 8);
-    line[22] = ' ';
-    std::memset(line + 24, ' ', 8);
-    CopyField(line + 0, identifier, 12);
-    CopyField(line + 22, labourType, 1);
-    CopyField(line + 24, labourAmount, 8);
+    for (const Column field :
+         {cost_line::kIdentifier, cost_line::kResource, cost_line::kType, cost_line::kAmount}) {
+      std::memset(line + field.at, ' ', field.width);
+    }
+    Lay(line, cost_line::kIdentifier, identifier);
+    Lay(line, cost_line::kType, labourType);
+    Lay(line, cost_line::kAmount, labourAmount);
     mapResource();
-    CopyField(line + 13, resource, 8);
+    Lay(line, cost_line::kResource, resource);
     costFile.WriteFixedLine(std::string_view(line, kCostLineLength));
   }
   return 0;

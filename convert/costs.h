@@ -23,10 +23,11 @@ class CActivityCost {
   // Writes a line for the record's first amount and one for its labour
   // amount, each when above 0 (warning about a labour amount above
   // 21000000). -1 when `costFile` is closed, else 0.
-  int WriteCostLines(EngineeringAccounts& accounts, std::string_view record, TextWriter& costFile);
+  [[nodiscard]] int WriteCostLines(EngineeringAccounts& accounts, std::string_view record,
+                                   TextWriter& costFile);
   // Chooses the procurement resource of `identifier` into `resource` (area
   // of at least 9). 0 when one applies; 1 when none does (unchanged).
-  int MapProcurementResource(std::string_view identifier, char* resource);
+  [[nodiscard]] int MapProcurementResource(std::string_view identifier, char* resource);
 
  private:
   RepeatedMessages* messages_;
@@ -41,7 +42,7 @@ class CCurveType {
   // Copies every piece beginning "CURV" of the file at `path`, followed by a
   // newline, to `curveFile` (may be null: the file is still read). 0 (after
   // a message box) when the file cannot be opened, else 1.
-  int CopyCurveDefinitions(const std::string& path, TextWriter* curveFile);
+  [[nodiscard]] int CopyCurveDefinitions(const std::string& path, TextWriter* curveFile);
 };
 
 }  // namespace zeb

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/layouts.h"
+
 namespace zeb {
 namespace {
 
@@ -90,9 +92,9 @@ int FormatRightAligned(char* area, std::size_t areaSize, long long value, int wi
 }
 
 void ParseHeaderRecord(std::string_view record, char* firstDate, char* secondDate, char* title) {
-  StoreCut(firstDate, 8, Cut(record, 7, 7));
-  StoreCut(secondDate, 8, Cut(record, 15, 7));
-  CopyField(title, Cut(record, 23, 44), 44);
+  StoreCut(firstDate, 8, Cut(record, header_record::kFirstDate));
+  StoreCut(secondDate, 8, Cut(record, header_record::kSecondDate));
+  CopyField(title, Cut(record, header_record::kTitle), header_record::kTitle.width);
 }
 
 int CountDictionaryItems(std::string_view record) {
@@ -118,14 +120,18 @@ void ActivityFields::Reset() {
 }
 
 void ParseActivityRecord(std::string_view record, ActivityFields* fields) {
-  CopyField(fields->description, Cut(record, 19, 54), 54);
-  fields->description[45] = '\0';
+  CopyField(fields->description, Cut(record, activity_record::kDescription),
+            activity_record::kDescription.width);
+  fields->description[activity_record::kDescriptionChars] = '\0';
   ShapeDescription(fields->description);
-  StoreCut(fields->identifier, sizeof fields->identifier, Cut(record, 6, 12));
-  CopyField(fields->duration, Cut(record, 72, 4), 4);
-  StoreCut(fields->contractor, sizeof fields->contractor, Cut(record, 120, 20));
-  StoreCut(fields->area, sizeof fields->area, Cut(record, 140, 20));
-  StoreCut(fields->userTag, sizeof fields->userTag, Cut(record, 52, 12));
+  StoreCut(fields->identifier, sizeof fields->identifier,
+           Cut(record, activity_record::kIdentifier));
+  CopyField(fields->duration, Cut(record, activity_record::kDuration),
+            activity_record::kDuration.width);
+  StoreCut(fields->contractor, sizeof fields->contractor,
+           Cut(record, activity_record::kContractor));
+  StoreCut(fields->area, sizeof fields->area, Cut(record, activity_record::kArea));
+  StoreCut(fields->userTag, sizeof fields->userTag, Cut(record, activity_record::kUserTag));
 }
 
 void ShapeDescription(char* description) {

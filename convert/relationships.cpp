@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "convert/fields.h"
+#include "convert/layouts.h"
 
 namespace zeb {
 namespace {
 
-constexpr char kTemplate[] = "            |            |  |    ";
-constexpr std::size_t kLineLength = sizeof kTemplate - 1;
+constexpr std::size_t kLineLength = relationship_line::kTemplate.size();
 
 bool HasNonBlank(std::string_view text) {
   return text.find_first_not_of(' ') != std::string_view::npos;
@@ -18,19 +18,19 @@ void WriteLink(std::string_view identifier, const RelationshipLink& link, TextWr
   // A link whose linked identifier is missing or blank names no activity.
   if (!HasNonBlank(link.linkedIdentifier)) return;
   char line[kLineLength];
-  std::memcpy(line, kTemplate, kLineLength);
-  CopyField(line + 0, identifier, 12);
-  CopyField(line + 13, link.linkedIdentifier, 12);
-  CopyField(line + 26, link.type, 2);
+  relationship_line::kTemplate.copy(line, kLineLength);
+  Lay(line, relationship_line::kIdentifier, identifier);
+  Lay(line, relationship_line::kLinked, link.linkedIdentifier);
+  Lay(line, relationship_line::kType, link.type);
   // The lag column holds four characters: the last four of a "%5d" text.
-  if (link.lag.size() > 1) CopyField(line + 29, link.lag.substr(1), 4);
+  if (link.lag.size() > 1) Lay(line, relationship_line::kLag, link.lag.substr(1));
   file.WriteFixedLine(std::string_view(line, kLineLength));
 }
 
 }  // namespace
 
 void ReadRelationshipRecord(std::string_view record, bool wholeDays, RelationshipValues* values) {
-  StoreCut(values->identifier, sizeof values->identifier, Cut(record, 6, 12));
+  StoreCut(values->identifier, Cut(record, relationship_record::kIdentifier));
   for (int k = 0; k < 3; ++k) {
     std::memset(values->linked[k], ' ', 12);
     values->linked[k][12] = '\0';
@@ -39,14 +39,16 @@ void ReadRelationshipRecord(std::string_view record, bool wholeDays, Relationshi
   }
   const LinkSlots slots = CountLinkSlots(record);
   for (int k = 0; k < slots.identifiers && k < 3; ++k) {
-    StoreCut(values->linked[k], sizeof values->linked[k], Cut(record, 19 + 20 * k, 12));
+    StoreCut(values->linked[k],
+             Cut(record, relationship_record::kLinked.Nth(k, relationship_record::kLinkStride)));
   }
   for (int k = 0; k < slots.types && k < 3; ++k) {
-    std::size_t column = 32 + 20 * k;
-    LinkTypeCode(column < record.size() ? record[column] : '\0', values->type[k]);
+    const Column type = relationship_record::kType.Nth(k, relationship_record::kLinkStride);
+    LinkTypeCode(CharAt(record, type.at), values->type[k]);
   }
   for (int k = 0; k < slots.lags && k < 3; ++k) {
-    std::string_view lag = Cut(record, 33 + 20 * k, 5);
+    std::string_view lag =
+        Cut(record, relationship_record::kLag.Nth(k, relationship_record::kLinkStride));
     // A lag of blanks only, or none at all (the record ends before it),
     // ends the lags: it and every later one stay blank.
     if (!HasNonBlank(lag)) break;

@@ -22,7 +22,8 @@ struct ScheduleDetail {
 
 // Reads the first line of the file at `path` into `detail` and completes
 // its dates. False (after a message box) when the file cannot be opened.
-bool ReadScheduleDetail(const std::string& path, ScheduleDetail* detail, int costsEnabled);
+[[nodiscard]] bool ReadScheduleDetail(const std::string& path, ScheduleDetail* detail,
+                                      int costsEnabled);
 
 // Fills `detail` from the tab-separated fields of `line` and completes the
 // two dates from each other and from today's date; with `costsEnabled` a

@@ -113,13 +113,15 @@ bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
 // ---------------------------------------------------------------------------
 // TextWriter
 
-TextWriter::~TextWriter() { Close(); }
+// A failure at this point has no one to report to; callers that care close
+// first.
+TextWriter::~TextWriter() { (void)Close(); }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
-    Close();
+    (void)Close();
     file_ = std::exchange(other.file_, nullptr);
     buffer_ = std::exchange(other.buffer_, nullptr);
     used_ = std::exchange(other.used_, 0);
@@ -129,7 +131,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 }
 
 bool TextWriter::Create(const std::string& path) {
-  Close();
+  (void)Close();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
   buffer_ = new char[kBufferSize];

@@ -28,7 +28,7 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // Opens `path` for reading. False when it cannot be opened.
-  bool Open(const std::string& path);
+  [[nodiscard]] bool Open(const std::string& path);
   bool is_open() const { return file_ != nullptr; }
   void Close();
 
@@ -36,7 +36,7 @@ class LineReader {
   // included; limits above 65535 count as 65535) into `piece`. False when
   // nothing could be read. The piece may hold NUL bytes; it stays valid
   // until the next call.
-  bool ReadPiece(std::size_t maxChars, std::string_view* piece);
+  [[nodiscard]] bool ReadPiece(std::size_t maxChars, std::string_view* piece);
   // True when the last read met the end of the file (as feof after fgets):
   // its piece ended with the file, not at a line feed or the limit.
   bool at_end() const { return endMet_; }
@@ -63,10 +63,10 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Creates (or truncates) `path`. False when it cannot be created.
-  bool Create(const std::string& path);
+  [[nodiscard]] bool Create(const std::string& path);
   bool is_open() const { return file_ != nullptr; }
   // Flushes and closes; false when any write or the close failed.
-  bool Close();
+  [[nodiscard]] bool Close();
 
   void Write(std::string_view text);
   void Write(char c) { Write(std::string_view(&c, 1)); }

@@ -11,8 +11,8 @@ namespace zeb {
 int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
   P3Project settings(project, runMode, costFlag);
   status_init("Loading Data Into P6 Database", 0, 0);
-  status_write(1, 3, "");
-  status_write(1, 4, "Please Wait...");
+  status_write(1, kStatusMessageLine, "");
+  status_write(1, kStatusWaitLine, "Please Wait...");
 
   int result = 0;
   try {
@@ -24,8 +24,8 @@ int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
     result = 0;
   }
 
-  status_write(100, 3, "");
-  status_write(100, 4, "");
+  status_write(100, kStatusMessageLine, "");
+  status_write(100, kStatusWaitLine, "");
   status_close();
   return result;
 }

@@ -151,6 +151,11 @@ class ZEBHOST_API CzoAppUtils {
 // ---------------------------------------------------------------------------
 // Status window and error dialog
 
+// The status window's lines that the module writes: the run's messages, and
+// the waiting text.
+inline constexpr int kStatusMessageLine = 3;
+inline constexpr int kStatusWaitLine = 4;
+
 ZEBHOST_API void status_init(const char* title, int reserved1, int reserved2);
 ZEBHOST_API void status_write(int progress, int line, const char* text);
 ZEBHOST_API void status_close();

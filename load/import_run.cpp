@@ -114,7 +114,7 @@ std::optional<ImporterSite> LocateImporter() {
   if (FindApplicationPath(site.applicationPath)) {
     if (!ffile_exists(site.applicationPath.c_str())) {
       ShowRunMessage(kApplicationMissingText, kCaptionBlank);
-      status_write(kStatusProgress, 3, kApplicationMissingText);
+      status_write(kStatusProgress, kStatusMessageLine, kApplicationMissingText);
       return std::nullopt;
     }
     if (CzoAppUtils::FindProcessId(site.applicationPath.c_str())) {
@@ -235,8 +235,8 @@ std::optional<ImportOutcome> RunImporter(const ImporterCommand& command,
     ShowRefusal("Unable to start the importer \"" + command.program + "\":\n" + reason);
     return std::nullopt;
   }
-  status_write(kStatusProgress, 3, kLoadedStatus);
-  status_write(kStatusProgress, 4, "");
+  status_write(kStatusProgress, kStatusMessageLine, kLoadedStatus);
+  status_write(kStatusProgress, kStatusWaitLine, "");
   return outcome;
 }
 
@@ -244,7 +244,7 @@ std::optional<ImportOutcome> RunImporter(const ImporterCommand& command,
 // failure and is shown in the host's error dialog.
 bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command) {
   if (ffile_exists(outcome.logPath.c_str())) {
-    status_write(kStatusProgress, 3, kLoadFailedStatus);
+    status_write(kStatusProgress, kStatusMessageLine, kLoadFailedStatus);
     // The module runs on the host's thread: the host's main window owns the dialog.
     void* owner = platform::MainWindowOfCurrentThread();
     gav_dlgs_close_errors(owner);
@@ -254,7 +254,7 @@ bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command) {
   // An importer that ended in failure without a log (the Java runtime could
   // not load it, say) has loaded nothing: that must not read as success.
   if (outcome.exitStatus != 0) {
-    status_write(kStatusProgress, 3, kLoadFailedStatus);
+    status_write(kStatusProgress, kStatusMessageLine, kLoadFailedStatus);
     ShowRefusal("The importer \"" + command.program + "\" ended with exit status " +
                 std::to_string(outcome.exitStatus) +
                 " without writing its error log; the schedule was not loaded.");

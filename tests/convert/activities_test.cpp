@@ -317,7 +317,7 @@ TEST_F(ActivityLines, RukLineHasMainPartAndCodeFields) {
   const std::string id = Id("01", "00000", "00001");
   std::string bytes = Written([&](TextWriter& out) {
     WriteActivityRecord(id, " 104", "FOUNDATIONS - AREA 100", "", "CONTRACTOR", "AREA",
-                        "TAG         ", "RUK", out);
+                        "TAG         ", RunMode::kRuk, out);
   });
   const std::string expected = MainPart(id, " 104", "FOUNDATIONS - AREA 100", "") + "1 |0 |0 |0  ";
   ASSERT_EQ(expected.size(), 120u);
@@ -330,7 +330,8 @@ TEST_F(ActivityLines, LongValuesAreCutAtTheirFields) {
   const std::string description(60, 'D');
   const std::string start = "2005-01-15T08:00:00.000";  // 23 characters
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord(id + "XYZ", "123456789", description, start, "", "", "TAG", "RUK", out);
+    WriteActivityRecord(id + "XYZ", "123456789", description, start, "", "", "TAG", RunMode::kRuk,
+                        out);
   });
   std::string expected = MainPart(id, "12345678", description, start) + "0 |  |  |   \r\n";
   EXPECT_EQ(bytes, expected);
@@ -343,7 +344,7 @@ TEST_F(ActivityLines, LongValuesAreCutAtTheirFields) {
 TEST_F(ActivityLines, ValuesStopAtALineFeed) {
   Load({Value('1', "UPRJ")});
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord("0100000\n0001", "  8\n", "A\nB", "", "", "", "TAG", "RUK", out);
+    WriteActivityRecord("0100000\n0001", "  8\n", "A\nB", "", "", "", "TAG", RunMode::kRuk, out);
   });
   EXPECT_EQ(bytes.substr(0, 108), MainPart("0100000", "  8", "A", ""));
 }
@@ -353,8 +354,8 @@ TEST_F(ActivityLines, UnderivableRukCodesKeepTheBlankCodeArea) {
   const std::string first = Id("95", "00000", "00001");
   const std::string second = Id("01", "00000", "00001");
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord(first, "   8", "FIRST", "", "", "", "TAG", "RUK", out);
-    WriteActivityRecord(second, "   8", "SECOND", "", "", "", "TAG", "RUK", out);
+    WriteActivityRecord(first, "   8", "FIRST", "", "", "", "TAG", RunMode::kRuk, out);
+    WriteActivityRecord(second, "   8", "SECOND", "", "", "", "TAG", RunMode::kRuk, out);
   });
   EXPECT_EQ(bytes, MainPart(first, "   8", "FIRST", "") + "  |  |  |   \r\n" +
                        MainPart(second, "   8", "SECOND", "") + "0 |  |  |   \r\n");
@@ -363,7 +364,8 @@ TEST_F(ActivityLines, UnderivableRukCodesKeepTheBlankCodeArea) {
 TEST_F(ActivityLines, StartConstrainedActivityCarriesItsStartDate) {
   Load({Value('1', "APRC")});
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord("000900010700", "  16", "START", "15-00-105", "", "", "", "RUK", out);
+    WriteActivityRecord("000900010700", "  16", "START", "15-00-105", "", "", "", RunMode::kRuk,
+                        out);
   });
   EXPECT_EQ(bytes.substr(88, 20), Field("15-00-105", 19) + "|");
 }
@@ -462,10 +464,10 @@ TEST_F(ListCodeFields, QuorlLinesHaveMainPartAndCodeFields) {
   {
     TextWriter out;
     ASSERT_TRUE(out.Create(dir.Path("Activity.Tmp")));
-    WriteActivityRecord("000200500001", "100.00", "PIPING", "", kBeta, "EAST", "TAG12", "Quorl",
-                        out);
-    WriteActivityRecord("9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12", "Quorl",
-                        out);
+    WriteActivityRecord("000200500001", "100.00", "PIPING", "", kBeta, "EAST", "TAG12",
+                        RunMode::kQuorl, out);
+    WriteActivityRecord("9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12",
+                        RunMode::kQuorl, out);
   }
   const std::string first = MainPart("000200500001", "100.00", "PIPING", "") + "3|2 |5|2 |12  ";
   ASSERT_EQ(first.size(), 122u);

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "convert/activities.h"
+#include "convert/engineering_accounts.h"
+#include "convert/resource_assignments.h"
 #include "platform/platform.h"
 #include "tests/support/files.h"
 
@@ -50,7 +53,7 @@ TEST_P(DurationConversion, RewritesTheText) {
   EngineeringAccounts accounts(dir.path());
   platform::MessageRecorder recorder;
   DurationArea area(c.text);
-  ConvertActivityDuration(accounts, c.mode, "000100000001", area.chars);
+  ConvertActivityDuration(accounts, ParseRunMode(c.mode), "000100000001", area.chars);
   EXPECT_EQ(area.Text(), c.converted);
   EXPECT_EQ(area.chars[8], '\0');
   EXPECT_TRUE(recorder.messages().empty());
@@ -107,7 +110,7 @@ class EngineeringAccountFile : public ::testing::Test {
   std::string Convert(EngineeringAccounts& accounts, const std::string& mode,
                       const std::string& identifier, const std::string& text) {
     DurationArea area(text);
-    ConvertActivityDuration(accounts, mode, identifier, area.chars);
+    ConvertActivityDuration(accounts, ParseRunMode(mode), identifier, area.chars);
     return area.Text();
   }
   std::string NotFound(const std::string& identifier) const {

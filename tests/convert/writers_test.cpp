@@ -9,7 +9,9 @@
 
 #include "convert/costs.h"
 #include "convert/durations.h"
+#include "convert/engineering_accounts.h"
 #include "convert/relationships.h"
+#include "convert/resource_assignments.h"
 #include "convert/resource_dictionary.h"
 #include "convert/textio.h"
 #include "platform/platform.h"

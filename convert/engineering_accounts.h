@@ -1,0 +1,42 @@
+// The host's engineering account file (ENGACCTS.STD): the durations and
+// spending curves of the accounts of RUK activities.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/repeated_messages.h"
+
+namespace zeb {
+
+// The host's engineering account file (ENGACCTS.STD) of one run. Reads the
+// file at most once, on the first lookup, and answers every lookup as a
+// fresh scan of the file would: the first matching line wins, and every
+// failed lookup (the file missing included) shows its message, through
+// `messages` when given (the first of a kind shown, the later ones counted).
+class EngineeringAccounts {
+ public:
+  explicit EngineeringAccounts(std::string dataDirectory, RepeatedMessages* messages = nullptr);
+  ~EngineeringAccounts();
+  EngineeringAccounts(const EngineeringAccounts&) = delete;
+  EngineeringAccounts& operator=(const EngineeringAccounts&) = delete;
+
+  // The file's path: the data directory and ENGACCTS.STD.
+  const std::string& path() const { return path_; }
+
+  // Looks the account of `identifier` up. For the item "DURATION" copies up
+  // to four duration characters into `destination`; for any other item
+  // stores the spending curve character in destination[0]. 0 when found,
+  // 1 (after the message box) when not; `destination` is untouched then.
+  [[nodiscard]] int LookupEngineeringAccount(std::string_view identifier, std::string_view item,
+                                             char* destination);
+
+ private:
+  struct Index;
+  std::string path_;
+  RepeatedMessages* messages_;
+  std::unique_ptr<Index> index_;
+};
+
+}  // namespace zeb

@@ -188,6 +188,23 @@ void SetRateCounters(benchmark::State& state, const GeneratedProject& project,
   state.counters["out_MB"] = Counter(static_cast<double>(outputBytes) / 1e6);
 }
 
+// The conversion with the network files written on the caller's thread.
+void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
+  const std::uint64_t activities = static_cast<std::uint64_t>(state.range(0));
+  const GeneratedProject& project = Project(mode, activities);
+  LoadProject(project);
+  zeb::platform::MessageRecorder recorder;
+  zeb::UseBackgroundWrites(false);
+  for (auto _ : state) {
+    if (!ConvertOnce(mode)) {
+      state.SkipWithError("the conversion failed");
+      break;
+    }
+  }
+  zeb::UseBackgroundWrites(true);
+  SetRateCounters(state, project, OutputBytes(project));
+}
+
 void BM_Convert(benchmark::State& state, ProjectMode mode) {
   const std::uint64_t activities = static_cast<std::uint64_t>(state.range(0));
   const GeneratedProject& project = Project(mode, activities);
@@ -280,10 +297,11 @@ void RegisterCases() {
     for (std::int64_t n : Sizes()) {
       // Big cases take seconds per conversion: a few iterations suffice.
       int iterations = n >= 1000000 ? 3 : n >= 100000 ? 10 : 0;
-      for (bool floor : {false, true}) {
-        auto* b =
-            benchmark::RegisterBenchmark(((floor ? "BM_Floor/" : "BM_Convert/") + name).c_str(),
-                                         floor ? BM_Floor : BM_Convert, mode);
+      for (int kind = 0; kind < 3; ++kind) {
+        static constexpr const char* kNames[] = {"BM_Convert/", "BM_ConvertSingle/", "BM_Floor/"};
+        static constexpr void (*kRuns[])(benchmark::State&, ProjectMode) = {
+            BM_Convert, BM_ConvertSingle, BM_Floor};
+        auto* b = benchmark::RegisterBenchmark((kNames[kind] + name).c_str(), kRuns[kind], mode);
         b->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         if (iterations > 0) b->Iterations(iterations);
       }

@@ -1,11 +1,13 @@
 #include "convert/converter.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "convert/activities.h"
+#include "convert/background_writes.h"
 #include "convert/activity_codes.h"
 #include "convert/costs.h"
 #include "convert/durations.h"
@@ -320,7 +322,11 @@ class Conversion {
   bool collectingListValues_ = false;
 };
 
+bool g_backgroundWrites = true;
+
 }  // namespace
+
+void UseBackgroundWrites(bool enabled) { g_backgroundWrites = enabled; }
 
 int ConvertInterfaceFile(P3Project& settings) {
   if (!settings.settingsError.empty()) {
@@ -329,6 +335,10 @@ int ConvertInterfaceFile(P3Project& settings) {
     return 0;
   }
   NetworkFiles& files = NetworkStreams();
+  // The helper thread ends with the call; the guard closes every stream,
+  // and so waits for their writes, before it.
+  std::optional<BackgroundWrites> background;
+  if (g_backgroundWrites) background.emplace();
   NetworkFilesGuard guard(files);
 
   std::string paths[kNetworkFileCount];
@@ -338,7 +348,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   }
   const int created = settings.costsEnabled ? kNetworkFileCount : kCost;
   for (int file = 0; file < created; ++file) {
-    if (!Stream(files, file).Create(paths[file])) {
+    if (!Stream(files, file).Create(paths[file], background ? &*background : nullptr)) {
       ShowWriteError(paths[file]);
       return 0;
     }

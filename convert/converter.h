@@ -11,4 +11,9 @@ class P3Project;
 // must stop. Every network file is closed when it returns.
 [[nodiscard]] int ConvertInterfaceFile(P3Project& settings);
 
+// Whether the network files are written on a helper thread of the
+// conversion (the default) or on the caller's thread, for the benchmarks'
+// single-threaded figures. Either way the bytes and messages are the same.
+void UseBackgroundWrites(bool enabled);
+
 }  // namespace zeb

@@ -1,5 +1,7 @@
 #include "convert/textio.h"
 
+#include "convert/background_writes.h"
+
 #include <cassert>
 #include <cstring>
 #include <utility>
@@ -123,25 +125,42 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     (void)Close();
     file_ = std::exchange(other.file_, nullptr);
-    buffer_ = std::exchange(other.buffer_, nullptr);
+    buffer_ = std::move(other.buffer_);
+    capacity_ = std::exchange(other.capacity_, 0);
     used_ = std::exchange(other.used_, 0);
     failed_ = other.failed_;
+    background_ = std::exchange(other.background_, nullptr);
+    backgroundFailed_.store(other.backgroundFailed_.load());
   }
   return *this;
 }
 
-bool TextWriter::Create(const std::string& path) {
+bool TextWriter::Create(const std::string& path, BackgroundWrites* background) {
   (void)Close();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
-  buffer_ = new char[kBufferSize];
+  background_ = background;
+  if (background_ != nullptr) {
+    buffer_ = background_->TakeBuffer();
+    capacity_ = BackgroundWrites::kBufferSize;
+  } else {
+    buffer_.reset(new char[kBufferSize]);
+    capacity_ = kBufferSize;
+  }
   used_ = 0;
   failed_ = false;
+  backgroundFailed_.store(false);
   return true;
 }
 
 void TextWriter::Flush() {
-  if (used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+  if (used_ == 0) return;
+  if (background_ != nullptr) {
+    background_->Write(file_, std::move(buffer_), used_, &backgroundFailed_);
+    buffer_ = background_->TakeBuffer();
+  } else if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
+    failed_ = true;
+  }
   used_ = 0;
 }
 
@@ -152,9 +171,9 @@ void TextWriter::Write(std::string_view text) {
     const char* feed = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
     std::size_t run = feed != nullptr ? static_cast<std::size_t>(feed - text.data()) : text.size();
     while (run > 0) {
-      if (used_ == kBufferSize) Flush();
-      std::size_t n = kBufferSize - used_ < run ? kBufferSize - used_ : run;
-      std::memcpy(buffer_ + used_, text.data(), n);
+      if (used_ == capacity_) Flush();
+      std::size_t n = capacity_ - used_ < run ? capacity_ - used_ : run;
+      std::memcpy(buffer_.get() + used_, text.data(), n);
       used_ += n;
       text.remove_prefix(n);
       run -= n;
@@ -168,14 +187,14 @@ void TextWriter::Write(std::string_view text) {
 void TextWriter::WriteFixedLine(std::string_view line) {
   assert(line.find('\n') == std::string_view::npos);
   if (file_ == nullptr) return;
-  if (used_ + line.size() + 2 > kBufferSize) {
+  if (used_ + line.size() + 2 > capacity_) {
     Flush();
-    if (line.size() + 2 > kBufferSize) {
+    if (line.size() + 2 > capacity_) {
       WriteLine(line);
       return;
     }
   }
-  if (!line.empty()) std::memcpy(buffer_ + used_, line.data(), line.size());
+  if (!line.empty()) std::memcpy(buffer_.get() + used_, line.data(), line.size());
   used_ += line.size();
   buffer_[used_++] = '\r';
   buffer_[used_++] = '\n';
@@ -183,7 +202,7 @@ void TextWriter::WriteFixedLine(std::string_view line) {
 
 void TextWriter::EndLine() {
   if (file_ == nullptr) return;
-  if (used_ + 2 > kBufferSize) Flush();
+  if (used_ + 2 > capacity_) Flush();
   buffer_[used_++] = '\r';
   buffer_[used_++] = '\n';
 }
@@ -191,10 +210,17 @@ void TextWriter::EndLine() {
 bool TextWriter::Close() {
   if (file_ == nullptr) return true;
   Flush();
+  if (background_ != nullptr) {
+    // Every write of this file is done before it is closed.
+    background_->Drain();
+    if (backgroundFailed_.load()) failed_ = true;
+    background_->ReturnBuffer(std::move(buffer_));
+    background_ = nullptr;
+  }
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  delete[] buffer_;
-  buffer_ = nullptr;
+  buffer_.reset();
+  capacity_ = 0;
   return !failed_;
 }
 

@@ -11,11 +11,15 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace zeb {
+
+class BackgroundWrites;
 
 // Reads a file piece by piece. Move-only; closes the file in its destructor.
 class LineReader {
@@ -62,8 +66,10 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates (or truncates) `path`. False when it cannot be created.
-  [[nodiscard]] bool Create(const std::string& path);
+  // Creates (or truncates) `path`. False when it cannot be created. With
+  // `background`, full buffers are written on its thread; `background` must
+  // outlive the writer's Close.
+  [[nodiscard]] bool Create(const std::string& path, BackgroundWrites* background = nullptr);
   bool is_open() const { return file_ != nullptr; }
   // Flushes and closes; false when any write or the close failed.
   [[nodiscard]] bool Close();
@@ -85,8 +91,11 @@ class TextWriter {
   void EndLine();
   std::FILE* file_ = nullptr;
   bool failed_ = false;
-  char* buffer_ = nullptr;  // 64 KiB, allocated on Create
+  std::unique_ptr<char[]> buffer_;  // allocated on Create
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  BackgroundWrites* background_ = nullptr;
+  std::atomic<bool> backgroundFailed_{false};
 };
 
 }  // namespace zeb

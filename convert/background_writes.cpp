@@ -1,0 +1,71 @@
+#include "convert/background_writes.h"
+
+#include <utility>
+
+namespace zeb {
+
+BackgroundWrites::BackgroundWrites() : thread_([this] { Run(); }) {}
+
+BackgroundWrites::~BackgroundWrites() {
+  Drain();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+std::unique_ptr<char[]> BackgroundWrites::TakeBuffer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_.empty()) {
+      std::unique_ptr<char[]> buffer = std::move(free_.back());
+      free_.pop_back();
+      return buffer;
+    }
+  }
+  return std::unique_ptr<char[]>(new char[kBufferSize]);
+}
+
+void BackgroundWrites::ReturnBuffer(std::unique_ptr<char[]> buffer) {
+  if (buffer == nullptr) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  free_.push_back(std::move(buffer));
+}
+
+void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
+                             std::atomic<bool>* failed) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
+    jobs_.push_back(Job{file, std::move(buffer), size, failed});
+  }
+  changed_.notify_all();
+}
+
+void BackgroundWrites::Drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+}
+
+void BackgroundWrites::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // stopping, nothing left
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++busy_;
+    lock.unlock();
+    if (job.size > 0 && std::fwrite(job.buffer.get(), 1, job.size, job.file) != job.size) {
+      job.failed->store(true);
+    }
+    lock.lock();
+    --busy_;
+    free_.push_back(std::move(job.buffer));
+    changed_.notify_all();
+  }
+}
+
+}  // namespace zeb

@@ -1,0 +1,62 @@
+// Writes of the network files on a helper thread, so the kernel's share of
+// the work (the writes) runs beside the formatting. One object per
+// conversion: its thread starts with it and is joined when it is destroyed.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zeb {
+
+class BackgroundWrites {
+ public:
+  // The size of every buffer handed out.
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  BackgroundWrites();
+  // Waits for every queued write, then joins the thread.
+  ~BackgroundWrites();
+  BackgroundWrites(const BackgroundWrites&) = delete;
+  BackgroundWrites& operator=(const BackgroundWrites&) = delete;
+
+  // A buffer of kBufferSize bytes to fill.
+  std::unique_ptr<char[]> TakeBuffer();
+  // Gives a buffer that is no longer needed back for reuse.
+  void ReturnBuffer(std::unique_ptr<char[]> buffer);
+  // Queues the first `size` bytes of `buffer` for `file` (waits while the
+  // queue is full); sets `*failed` when the write does not write them all.
+  // The buffer comes back for reuse after the write.
+  void Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
+             std::atomic<bool>* failed);
+  // Returns when every write queued so far is done.
+  void Drain();
+
+ private:
+  struct Job {
+    std::FILE* file;
+    std::unique_ptr<char[]> buffer;
+    std::size_t size;
+    std::atomic<bool>* failed;
+  };
+  void Run();
+
+  // Writes queued at most: the formatting waits beyond, so memory stays
+  // bounded however slow the disk.
+  static constexpr std::size_t kMaxQueued = 4;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  std::vector<std::unique_ptr<char[]>> free_;
+  int busy_ = 0;  // jobs taken by the thread, not yet done
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace zeb

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "convert/activities.h"
-#include "convert/background_writes.h"
 #include "convert/activity_codes.h"
+#include "convert/background_writes.h"
 #include "convert/costs.h"
 #include "convert/durations.h"
 #include "convert/engineering_accounts.h"

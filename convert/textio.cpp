@@ -1,10 +1,10 @@
 #include "convert/textio.h"
 
-#include "convert/background_writes.h"
-
 #include <cassert>
 #include <cstring>
 #include <utility>
+
+#include "convert/background_writes.h"
 
 namespace zeb {
 namespace {

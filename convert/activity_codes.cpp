@@ -118,6 +118,53 @@ constexpr FixedValue kProjectAccounts[] = {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// CodePositions
+
+std::size_t CodePositions::Slot(std::uint64_t key) const {
+  // Fibonacci hashing spreads the keys' bytes over the table.
+  const std::size_t mask = keys_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  while (keys_[slot] != kEmpty && keys_[slot] != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void CodePositions::Grow() {
+  std::vector<std::uint64_t> keys = std::move(keys_);
+  std::vector<int> positions = std::move(positions_);
+  const std::size_t size = keys.empty() ? 16 : keys.size() * 2;
+  keys_.assign(size, kEmpty);
+  positions_.assign(size, -1);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == kEmpty) continue;
+    const std::size_t slot = Slot(keys[i]);
+    keys_[slot] = keys[i];
+    positions_[slot] = positions[i];
+  }
+}
+
+void CodePositions::AddFirst(std::uint64_t key, int position) {
+  // At most half full, so every probe sequence ends at an empty slot.
+  if ((count_ + 1) * 2 > keys_.size()) Grow();
+  const std::size_t slot = Slot(key);
+  if (keys_[slot] == key) return;
+  keys_[slot] = key;
+  positions_[slot] = position;
+  ++count_;
+}
+
+int CodePositions::Find(std::uint64_t key) const {
+  if (keys_.empty()) return -1;
+  const std::size_t slot = Slot(key);
+  return keys_[slot] == key ? positions_[slot] : -1;
+}
+
+void CodePositions::Clear() {
+  keys_.clear();
+  positions_.clear();
+  count_ = 0;
+}
+
+// ---------------------------------------------------------------------------
 // CActivityCodeType
 
 CActivityCodeType::~CActivityCodeType() = default;
@@ -131,7 +178,7 @@ void CActivityCodeType::Clear() {
   for (CodeType& codeType : types_) {
     codeType.title.clear();
     codeType.values.clear();
-    codeType.firstPosition.clear();
+    codeType.firstPosition.Clear();
   }
 }
 
@@ -161,7 +208,7 @@ int CActivityCodeType::LoadCodeDictionary(const std::string& path, TextWriter& c
       value.code.assign(CopiedText(Cut(line, 27, kMaxCodeChars), kMaxCodeChars));
       value.description.assign(CopiedText(Cut(line, 32, 32), 32));
       const int position = static_cast<int>(codeType.values.size());
-      codeType.firstPosition.try_emplace(CodeKey(value.code), position);
+      codeType.firstPosition.AddFirst(CodeKey(value.code), position);
       codeType.values.push_back(std::move(value));
     }
   }
@@ -192,8 +239,7 @@ int CActivityCodeType::FindCode(int type, std::string_view code) const {
   code = UpToNul(code);
   // No stored code is longer than four characters.
   if (code.size() > kMaxCodeChars) return -1;
-  auto found = codeType->firstPosition.find(CodeKey(code));
-  return found == codeType->firstPosition.end() ? -1 : found->second;
+  return codeType->firstPosition.Find(CodeKey(code));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "convert/activity_code_fields.h"
@@ -15,6 +14,26 @@
 class CStrList;
 
 namespace zeb {
+
+// The first position of every code of a type: an open-addressing table of
+// the codes' keys (each code of at most four characters is one number),
+// so a lookup per activity costs one or two probes and no hashing of text.
+class CodePositions {
+ public:
+  // Records `position` for `key` unless the key is already there.
+  void AddFirst(std::uint64_t key, int position);
+  // The position recorded for `key`, or -1.
+  [[nodiscard]] int Find(std::uint64_t key) const;
+  void Clear();
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  std::size_t Slot(std::uint64_t key) const;
+  void Grow();
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> positions_;
+  std::size_t count_ = 0;
+};
 
 // One code value.
 struct stCode {
@@ -49,7 +68,7 @@ class CActivityCodeType {
   struct CodeType {
     std::string title;
     std::vector<stCode> values;
-    std::unordered_map<std::uint64_t, int> firstPosition;
+    CodePositions firstPosition;
   };
   const CodeType* TypeAt(int type) const;
   std::array<CodeType, kTypeCount> types_;

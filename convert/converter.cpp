@@ -255,9 +255,10 @@ class Conversion {
     ActivityFields fields;
     fields.Reset();
     ParseActivityRecord(record, &fields);
-    ConvertActivityDuration(accounts_, mode_, fields.identifier, fields.duration);
+    const std::string_view identifier = AreaText(fields.identifier, sizeof fields.identifier);
+    ConvertActivityDuration(accounts_, mode_, identifier, fields.duration);
     std::string startDate;
-    const bool constrained = SelectStartDate(fields.identifier, &startDate, constraintDateText_);
+    const bool constrained = SelectStartDate(identifier, &startDate, constraintDateText_);
     // Quorl marks activities that start on the project date with a "B".
     if (mode_ == RunMode::kQuorl && !constrained &&
         CharAt(record, activity_record::kStartMarkColumn) == 'B') {
@@ -265,8 +266,11 @@ class Conversion {
     }
     ListCodePositions positions;
     if (collectingListValues_) positions = CollectDerivedCodeValues(record);
-    WriteActivityRecord(fields.identifier, fields.duration, fields.description, startDate,
-                        fields.contractor, fields.area, fields.userTag, mode_, files_.activity,
+    WriteActivityRecord(identifier, AreaText(fields.duration, sizeof fields.duration),
+                        AreaText(fields.description, sizeof fields.description), startDate,
+                        AreaText(fields.contractor, sizeof fields.contractor),
+                        AreaText(fields.area, sizeof fields.area),
+                        AreaText(fields.userTag, sizeof fields.userTag), mode_, files_.activity,
                         collectingListValues_ ? &positions : nullptr);
   }
 

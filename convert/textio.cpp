@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "convert/background_writes.h"
+#include "text/scan.h"
 
 namespace zeb {
 namespace {
@@ -79,7 +80,8 @@ bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
   }
   char* start = buffer_ + pos_;
   const std::size_t window = avail < maxChars + 1 ? avail : maxChars + 1;
-  const char* feed = static_cast<const char*>(std::memchr(start, '\n', window));
+  const std::size_t feedAt = FindLineFeed(start, window);
+  const char* feed = feedAt < window ? start + feedAt : nullptr;
   std::size_t length = 0;    // characters of the piece
   std::size_t consumed = 0;  // bytes of the file they take
   if (feed != nullptr) {
@@ -104,9 +106,9 @@ bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
   }
   pos_ += consumed;
   // What is left of carriage returns in the piece is not part of a line end.
-  for (char* cr = static_cast<char*>(std::memchr(start, '\r', length)); cr != nullptr;
-       cr = static_cast<char*>(std::memchr(cr + 1, '\r', length - (cr + 1 - start)))) {
-    *cr = ' ';
+  for (std::size_t cr = FindByte(start, length, '\r'); cr < length;
+       cr += 1 + FindByte(start + cr + 1, length - cr - 1, '\r')) {
+    start[cr] = ' ';
   }
   *piece = std::string_view(start, length);
   return true;
@@ -168,7 +170,8 @@ void TextWriter::Write(std::string_view text) {
   if (file_ == nullptr) return;
   while (!text.empty()) {
     // Copy up to the next line feed in one run, then the line end.
-    const char* feed = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    const std::size_t feedAt = FindLineFeed(text.data(), text.size());
+    const char* feed = feedAt < text.size() ? text.data() + feedAt : nullptr;
     std::size_t run = feed != nullptr ? static_cast<std::size_t>(feed - text.data()) : text.size();
     while (run > 0) {
       if (used_ == capacity_) Flush();

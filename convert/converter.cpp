@@ -12,6 +12,7 @@
 #include "convert/costs.h"
 #include "convert/durations.h"
 #include "convert/engineering_accounts.h"
+#include "convert/fast_records.h"
 #include "convert/fields.h"
 #include "convert/layouts.h"
 #include "convert/network_files.h"
@@ -149,9 +150,31 @@ class Conversion {
         DateText(detail_.constraintDay, detail_.constraintMonth, detail_.constraintYear);
   }
 
+  // Converts the usual activity, relationship and assignment records in one
+  // pass each from now on.
+  void UseFastRecords() {
+    fast_.emplace(mode_, accounts_, ActivityCodeDictionary(), constraintDateText_,
+                  projectDateText_);
+  }
+
   // Hands one record (a piece of the interface file) to its handler.
   void Dispatch(std::string_view record) {
     if (record.empty()) return;
+    if (fast_) {
+      switch (record[0]) {
+        case 'G':
+          if (fast_->Activity(record, collectingListValues_, files_.activity)) return;
+          break;
+        case 'H':
+          if (fast_->Relationship(record, files_.relationship)) return;
+          break;
+        case 'K':
+          if (fast_->Assignment(record, files_.resource)) return;
+          break;
+        default:
+          break;
+      }
+    }
     switch (record[0]) {
       case 'B':
         HandleHeader(record);
@@ -324,13 +347,17 @@ class Conversion {
   char secondDate_[8];
   char title_[44];
   bool collectingListValues_ = false;
+  std::optional<FastRecords> fast_;
 };
 
 bool g_backgroundWrites = true;
+bool g_fastRecords = true;
 
 }  // namespace
 
 void UseBackgroundWrites(bool enabled) { g_backgroundWrites = enabled; }
+
+void UseFastRecords(bool enabled) { g_fastRecords = enabled; }
 
 int ConvertInterfaceFile(P3Project& settings) {
   if (!settings.settingsError.empty()) {
@@ -385,6 +412,7 @@ int ConvertInterfaceFile(P3Project& settings) {
     conversion.ConvertConstraintDate();
   }
 
+  if (g_fastRecords) conversion.UseFastRecords();
   LineReader reader;
   const bool opened = reader.Open(settings.interfaceFile);
   std::string_view piece;

@@ -16,4 +16,9 @@ class P3Project;
 // single-threaded figures. Either way the bytes and messages are the same.
 void UseBackgroundWrites(bool enabled);
 
+// Whether the usual records are converted in one pass each (the default) or
+// every record by the general handlers; the bytes and messages are the
+// same either way. For the differential checks and the benchmarks.
+void UseFastRecords(bool enabled);
+
 }  // namespace zeb

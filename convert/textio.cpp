@@ -203,6 +203,12 @@ void TextWriter::WriteFixedLine(std::string_view line) {
   buffer_[used_++] = '\n';
 }
 
+char* TextWriter::Reserve(std::size_t n) {
+  if (file_ == nullptr || n > capacity_) return nullptr;
+  if (used_ + n > capacity_) Flush();
+  return buffer_.get() + used_;
+}
+
 void TextWriter::EndLine() {
   if (file_ == nullptr) return;
   if (used_ + 2 > capacity_) Flush();

@@ -84,6 +84,11 @@ class TextWriter {
   // Writes `line`, which holds no line feed, and a line end: WriteLine
   // without the search for line feeds (for lines built at fixed columns).
   void WriteFixedLine(std::string_view line);
+  // Room for `n` bytes at the end of the buffer, to lay a line out in place
+  // (line ends included, written as they are); null when the writer is
+  // closed or `n` exceeds the buffer. Commit(k) keeps the first k of them.
+  [[nodiscard]] char* Reserve(std::size_t n);
+  void Commit(std::size_t n) { used_ += n; }
   bool failed() const { return failed_; }
 
  private:

@@ -1,0 +1,57 @@
+// The usual records of the interface file converted in one pass each: the
+// record is read where it lies in the read buffer and its lines are laid
+// out from their templates straight in the output buffer, durations from a
+// table built as the run goes. Every other record (short ones, identifiers
+// that look an account up, unusual digits) is left to the general record
+// handlers, which the fast path must match byte for byte.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/layouts.h"
+#include "convert/textio.h"
+
+namespace zeb {
+
+class CActivityCodeType;
+class EngineeringAccounts;
+
+class FastRecords {
+ public:
+  // `accounts` converts the durations the table learns (never looking an
+  // account up, as no identifier here takes account values). The two start
+  // date texts (the start-constrained activity's and, in Quorl runs, that
+  // of activities marked to start on the project date) are read where they
+  // are as they change.
+  FastRecords(RunMode mode, EngineeringAccounts& accounts, const CActivityCodeType& dictionary,
+              const std::string& constraintDateText, const std::string& projectDateText);
+  ~FastRecords();
+  FastRecords(const FastRecords&) = delete;
+  FastRecords& operator=(const FastRecords&) = delete;
+
+  // Converts an activity record (G; `record` as read, up to its first NUL)
+  // and true, or false without any effect when it is not a usual one.
+  // `collectListValues`: Quorl lists are being collected from the records.
+  [[nodiscard]] bool Activity(std::string_view record, bool collectListValues,
+                              TextWriter& activityFile);
+  // The same for a relationship record (H).
+  [[nodiscard]] bool Relationship(std::string_view record, TextWriter& relationshipFile);
+  // The same for a resource assignment record (K).
+  [[nodiscard]] bool Assignment(std::string_view record, TextWriter& resourceFile);
+
+ private:
+  struct DurationTable;
+  // The converted text of a four-digit duration.
+  std::string_view Duration(const char* digits);
+
+  RunMode mode_;
+  EngineeringAccounts& accounts_;
+  const CActivityCodeType& dictionary_;
+  const std::string& constraintDateText_;
+  const std::string& projectDateText_;
+  std::unique_ptr<DurationTable> durations_;
+};
+
+}  // namespace zeb

@@ -419,7 +419,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   while (opened && reader.ReadPiece(kRecordPieceLimit, &piece)) {
     conversion.BeforePiece(piece);
     // A record ends at its first NUL, as a C text does.
-    conversion.Dispatch(piece.substr(0, piece.find('\0')));
+    conversion.Dispatch(reader.piece_plain() ? piece : UpToNul(piece));
     if (reader.at_end()) break;
   }
   reader.Close();

@@ -17,7 +17,11 @@ namespace zeb {
 
 // The text without its trailing blanks and line feeds (tabs and carriage
 // returns stay).
-inline std::string_view TrimTrailing(std::string_view text) { return TrimEnd(text, " \n"); }
+inline std::string_view TrimTrailing(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\n')) --end;
+  return text.substr(0, end);
+}
 
 // Writes `value` in decimal, right-aligned with blanks in at least `width`
 // characters, exactly as snprintf(area, areaSize, "%*lld", width, value)

@@ -80,6 +80,25 @@ bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
   }
   char* start = buffer_ + pos_;
   const std::size_t window = avail < maxChars + 1 ? avail : maxChars + 1;
+  // The usual line: the first line feed, carriage return or NUL is its end
+  // (a line feed, or a carriage return and a line feed), so the piece holds
+  // neither of the others.
+  const std::size_t first = FindLineEndOrUnusual(start, window);
+  if (first < window && start[first] == '\n' && first < maxChars) {
+    pos_ += first + 1;
+    plain_ = true;
+    *piece = std::string_view(start, first + 1);
+    return true;
+  }
+  if (first + 1 < window && start[first] == '\r' && start[first + 1] == '\n' &&
+      first + 1 <= maxChars) {
+    start[first] = '\n';
+    pos_ += first + 2;
+    plain_ = true;
+    *piece = std::string_view(start, first + 1);
+    return true;
+  }
+  plain_ = false;
   const std::size_t feedAt = FindLineFeed(start, window);
   const char* feed = feedAt < window ? start + feedAt : nullptr;
   std::size_t length = 0;    // characters of the piece

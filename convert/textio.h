@@ -44,12 +44,16 @@ class LineReader {
   // True when the last read met the end of the file (as feof after fgets):
   // its piece ended with the file, not at a line feed or the limit.
   bool at_end() const { return endMet_; }
+  // True when the last piece holds no NUL (and no carriage return was
+  // turned into a blank), so it needs no search for one.
+  bool piece_plain() const { return plain_; }
 
  private:
   bool Fill();
   std::FILE* file_ = nullptr;
   bool eof_ = false;        // the file has no more bytes to give
   bool endMet_ = false;     // the last read met the file's end
+  bool plain_ = false;      // the last piece holds no NUL
   char* buffer_ = nullptr;  // 64 KiB, allocated on Open; pieces point into it
   std::size_t pos_ = 0;
   std::size_t len_ = 0;

@@ -55,15 +55,28 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// True when `c` is one of `chars` (a few characters: a plain loop, not a
+// call of the C library per character).
+bool IsOneOf(char c, std::string_view chars) {
+  for (char x : chars) {
+    if (x == c) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string_view Trim(std::string_view text, std::string_view chars) {
-  const std::size_t first = text.find_first_not_of(chars);
-  if (first == std::string_view::npos) return text.substr(text.size());
+  std::size_t first = 0;
+  while (first < text.size() && IsOneOf(text[first], chars)) ++first;
   return TrimEnd(text.substr(first), chars);
 }
 
 std::string_view TrimEnd(std::string_view text, std::string_view chars) {
   std::size_t end = text.size();
-  while (end > 0 && chars.find(text[end - 1]) != std::string_view::npos) --end;
+  while (end > 0 && IsOneOf(text[end - 1], chars)) --end;
   return text.substr(0, end);
 }
 

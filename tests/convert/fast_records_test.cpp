@@ -1,0 +1,309 @@
+// The one-pass conversion of the usual records against the general record
+// handlers: whole conversions of the same files both ways must give the
+// same network files, the same result and the same messages. A table of
+// records of every shape near the usual one, then generated and mutated
+// projects in both run modes, with and without costs
+// (ZEB_DIFFERENTIAL_PROJECTS sets how many; 200 by default).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/converter.h"
+#include "entry/p3project.h"
+#include "platform/platform.h"
+#include "standins/host/standin_host.h"
+#include "tests/support/files.h"
+
+namespace zeb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempDirectory;
+
+constexpr const char* kNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp",
+                                         "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
+                                         "Cost.Tmp",     "Curve.Tmp"};
+
+std::string FixturePath(const std::string& relative) {
+  return (fs::path(ZEB_CONVERT_TEST_DATA) / relative).string();
+}
+
+struct Outcome {
+  int result = -1;
+  std::vector<std::string> files;
+  std::vector<std::string> messages;
+  std::vector<std::string> events;
+  bool operator==(const Outcome&) const = default;
+};
+
+class Differential : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetFixedDateForTesting(platform::LocalDate{10, 7, 2024});
+    folder_.MakeDirectory("data");
+    folder_.MakeDirectory("project");
+    for (const char* name : {"ZOCODES.STD", "ZOCODES2.STD", "ENGACCTS.STD"}) {
+      fs::copy_file(FixturePath(std::string("ruk/data/") + name),
+                    folder_.Path(std::string("data/") + name));
+    }
+    fs::copy_file(FixturePath("ruk/project/sch0000.tmp"), folder_.Path("project/sch0000.tmp"));
+    const std::string text = "[Project]\nName=Golden\nDirectory=" + folder_.Path("project") +
+                             "\n[Host]\nDataDir=" + folder_.Path("data") + "\n";
+    char error[256] = {};
+    ASSERT_NE(zebhost_LoadProjectText(text.c_str(), folder_.path().c_str(), error, sizeof error), 0)
+        << error;
+  }
+  void TearDown() override {
+    UseFastRecords(true);
+    platform::SetFixedDateForTesting(std::nullopt);
+    zebhost_Reset();
+  }
+
+  // One conversion of `interface` in `mode`, the one-pass records on or off.
+  Outcome Convert(const char* mode, int costs, const std::string& interface, bool fast) {
+    const bool ruk = std::string(mode) == kModeRuk;
+    const std::string name = ruk ? "DIFF.NET" : "SPANNET";
+    folder_.WriteFile("project/" + name, interface);
+    UseFastRecords(fast);
+    platform::MessageRecorder recorder;
+    zebhost_ClearEvents();
+    P3Project settings(zebhost_Project(), mode, costs);
+    settings.runMode = mode;
+    settings.costsEnabled = costs;
+    std::snprintf(settings.networkDir, sizeof settings.networkDir, "%s",
+                  folder_.Path("project").c_str());
+    std::snprintf(settings.interfaceFile, sizeof settings.interfaceFile, "%s",
+                  folder_.Path("project/" + name).c_str());
+    std::snprintf(settings.primaveraProjectName, sizeof settings.primaveraProjectName, "DIFF");
+    Outcome outcome;
+    outcome.result = ConvertInterfaceFile(settings);
+    for (const char* file : kNetworkFiles) {
+      outcome.files.push_back(ReadBytes(folder_.Path(std::string("project/") + file)));
+    }
+    for (const platform::ShownMessage& m : recorder.messages()) outcome.messages.push_back(m.text);
+    for (int i = 0; i < zebhost_EventCount(); ++i) outcome.events.push_back(zebhost_EventAt(i));
+    return outcome;
+  }
+
+  // Both ways in every run mode and costs setting; true when they agree.
+  void ExpectSame(const std::string& interface, const std::string& label) {
+    struct Run {
+      const char* mode;
+      int costs;
+    } runs[] = {{kModeRuk, 1}, {kModeRuk, 0}, {kModeQuorl, 0}};
+    for (const Run& run : runs) {
+      const Outcome fast = Convert(run.mode, run.costs, interface, true);
+      const Outcome general = Convert(run.mode, run.costs, interface, false);
+      if (fast == general) continue;
+      for (std::size_t i = 0; i < fast.files.size(); ++i) {
+        EXPECT_EQ(fast.files[i], general.files[i])
+            << label << ": " << run.mode << " costs " << run.costs << ": " << kNetworkFiles[i];
+      }
+      EXPECT_EQ(fast.result, general.result) << label;
+      EXPECT_EQ(fast.messages, general.messages) << label;
+      EXPECT_EQ(fast.events, general.events) << label;
+      ADD_FAILURE() << label << ": the two ways differ on\n" << interface;
+      return;
+    }
+  }
+
+  TempDirectory folder_;
+};
+
+// Records at and around the usual shapes, each letter.
+TEST_F(Differential, RecordsAroundTheUsualShapes) {
+  const std::string header = "B      15JAN24 01JUN24 DIFFERENTIAL\n";
+  const std::string g =
+      "G     530000000336 PAINT FOUNDATIONS 983            PNT-00000000        0108  01MAR24 "
+      "15JUN24 000100 000000 0042        CONTRACTOR 08 LTD   UNIT 81 PLOT AREA";
+  const std::vector<std::string> records = {
+      g,
+      g.substr(0, 76),
+      g.substr(0, 75),
+      g.substr(0, 130),
+      "G     000200500010" + g.substr(18),
+      "G     000900010700" + g.substr(18),
+      "G     910000300007" + g.substr(18),
+      "G     9000100 X001" + g.substr(18),
+      g.substr(0, 72) + "01A8" + g.substr(76),
+      g.substr(0, 72) + " 108" + g.substr(76),
+      g.substr(0, 40) + "*B" + g.substr(42),
+      g.substr(0, 60) + "*E" + g.substr(62),
+      g.substr(0, 63) + "*I" + g.substr(65),
+      g.substr(0, 64) + "*" + g.substr(65),
+      g.substr(0, 70) + "B" + g.substr(71),
+      "G    *" + g.substr(6),
+      "G     530000000336" + std::string(60, ' ') + "0108",
+      "H     530000000336 469999953858  00000 479999962348  00015 909999900096  00000",
+      "H     530000000336 469999953858 F99999 479999962348 S00001 909999900096 X00009",
+      "H     530000000336              00100 479999962348 A00015 909999900096 B00000",
+      "H     530000000336 469999953858  00000 479999962348  0001",
+      "H     530000000336 469999953858  -0010 479999962348  00015 909999900096  00000",
+      "H     530000000336 469999953858  00000 479999962348  00015 909999900096  0 000",
+      "H    * 30000000336 469999953858  00000 479999962348  00015 909999900096  00000",
+      "K     530000000336  P010 1831 X012 0553 M003 1383",
+      "K     530000000336  P010 1831 X012 0553 M003 138",
+      "K     530000000336  P010 1831",
+      "K     530000000336  P010 1831 X012 0553 M003 1383 C001 0001",
+      "K     530000000336  P010 1831 X012 0553 M003 1383 C001 0001 W001 0002 E001 0003",
+      "K    *530000000336  P010 1831",
+      "N     530000000336  M   00000000  L   01156158",
+      "N     000200500010  M   01850442  L   21000001",
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ExpectSame(header + records[i] + "\n", "record " + std::to_string(i));
+  }
+  std::string all = header;
+  for (const std::string& record : records) all += record + "\r\n";
+  ExpectSame(all, "all records");
+}
+
+// A random project: records of every letter built from their fields, with
+// the values the generator of the benchmarks uses and others near them.
+class ProjectGenerator {
+ public:
+  explicit ProjectGenerator(unsigned seed) : random_(seed) {}
+
+  std::string Project() {
+    std::string text = "B    *\nB      " + Date() + " " + Date() + " PROJECT " + Digits(3) + "\n";
+    const int records = Number(1, 60);
+    for (int i = 0; i < records; ++i) {
+      switch (Number(0, 4)) {
+        case 0:
+          text += Activity();
+          break;
+        case 1:
+          text += Relationship();
+          break;
+        case 2:
+          text += Assignment();
+          break;
+        case 3:
+          text += Cost();
+          break;
+        default:
+          text += "D " + Word(4) + " " + Word(21) + Word(5) + " " + Word(21) + "\n";
+          break;
+      }
+    }
+    return Mutate(text);
+  }
+
+ private:
+  int Number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  std::string Digits(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + Number(0, 9));
+    return s;
+  }
+  std::string Word(int n) {
+    static constexpr char kChars[] = "ABCDEFGHIJ KLMNOP*EBI0123456789-";
+    std::string s;
+    for (int i = 0; i < n; ++i) s += kChars[Number(0, sizeof kChars - 2)];
+    return s;
+  }
+  std::string Date() {
+    static constexpr const char* kMonths[] = {"JAN", "FEB", "JUN", "DEC", "XYZ"};
+    return Digits(2) + kMonths[Number(0, 4)] + Digits(2);
+  }
+  std::string Identifier() {
+    switch (Number(0, 7)) {
+      case 0:
+        return "0002" + Digits(8);
+      case 1:
+        return "0009000107" + Digits(2);
+      case 2:
+        return "00" + Digits(10);
+      case 3:
+        return "9000100 " + Word(4);
+      case 4:
+        return Word(12);
+      case 5:
+        return "0009" + Digits(8);
+      default:
+        return Digits(12);
+    }
+  }
+  std::string Activity() {
+    std::string g = "G     " + Identifier() + " " + Word(33) + Word(12) + " ";
+    g.resize(70, ' ');
+    g += Number(0, 3) == 0 ? "B " : "  ";
+    g += Number(0, 9) == 0 ? Word(4) : Digits(4);
+    g += "  01MAR24 15JUN24 000100 000000 0042        ";
+    g.resize(120, ' ');
+    g += Number(0, 3) == 0 ? Word(20) : "CONTRACTOR " + Digits(2) + " LTD   ";
+    g += Number(0, 3) == 0 ? Word(20) : "UNIT " + Digits(1) + " PLOT AREA";
+    return g.substr(0, Number(0, 4) == 0 ? Number(0, g.size()) : g.size()) + "\n";
+  }
+  std::string Link() {
+    static constexpr char kTypes[] = " ABFSX";
+    return Identifier() + " " + kTypes[Number(0, 5)] + (Number(0, 9) == 0 ? Word(5) : Digits(5));
+  }
+  std::string Relationship() {
+    std::string h = "H     " + Identifier() + " " + Link() + " " +
+                    (Number(0, 5) == 0 ? std::string(18, ' ') : Link()) + " " + Link();
+    return h.substr(0, Number(0, 3) == 0 ? Number(0, h.size()) : h.size()) + "\n";
+  }
+  std::string Assignment() {
+    std::string k = "K     " + Identifier() + " ";
+    const int items = Number(1, 5);
+    for (int i = 0; i < items; ++i) k += " " + Word(1) + Digits(3) + " " + Digits(4);
+    return k.substr(0, Number(0, 3) == 0 ? Number(0, k.size()) : k.size()) + "\n";
+  }
+  std::string Cost() {
+    std::string n = "N     " + Identifier() + "  M   " + Digits(8) + "  L   " +
+                    (Number(0, 9) == 0 ? "21000001" : Digits(8));
+    return n.substr(0, Number(0, 3) == 0 ? Number(0, n.size()) : n.size()) + "\n";
+  }
+  // A few byte changes: line ends, NULs, long lines and random bytes.
+  std::string Mutate(std::string text) {
+    const int mutations = Number(0, 4);
+    for (int i = 0; i < mutations && !text.empty(); ++i) {
+      const std::size_t at = static_cast<std::size_t>(Number(0, text.size() - 1));
+      switch (Number(0, 6)) {
+        case 0:
+          text[at] = '\r';
+          break;
+        case 1:
+          text[at] = '\0';
+          break;
+        case 2:
+          text.insert(at, std::string(Number(1, 200), 'X'));
+          break;
+        case 3:
+          text.erase(at, 1);
+          break;
+        case 4:
+          text[at] = static_cast<char>(Number(0, 255));
+          break;
+        case 5:
+          text.insert(at, "\r\n");
+          break;
+        default:
+          text[at] = ' ';
+          break;
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST_F(Differential, GeneratedAndMutatedProjects) {
+  int projects = 200;
+  if (const char* text = std::getenv("ZEB_DIFFERENTIAL_PROJECTS")) projects = std::atoi(text);
+  ProjectGenerator generator(20241223);
+  for (int i = 0; i < projects && !HasFailure(); ++i) {
+    ExpectSame(generator.Project(), "project " + std::to_string(i));
+  }
+}
+
+}  // namespace
+}  // namespace zeb

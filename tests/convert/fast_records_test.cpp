@@ -3,7 +3,8 @@
 // same network files, the same result and the same messages. A table of
 // records of every shape near the usual one, then generated and mutated
 // projects in both run modes, with and without costs
-// (ZEB_DIFFERENTIAL_PROJECTS sets how many; 200 by default).
+// (ZEB_DIFFERENTIAL_PROJECTS sets how many, 200 by default, and
+// ZEB_DIFFERENTIAL_SEED the generator's seed).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -299,7 +300,9 @@ class ProjectGenerator {
 TEST_F(Differential, GeneratedAndMutatedProjects) {
   int projects = 200;
   if (const char* text = std::getenv("ZEB_DIFFERENTIAL_PROJECTS")) projects = std::atoi(text);
-  ProjectGenerator generator(20241223);
+  unsigned seed = 20241223;
+  if (const char* text = std::getenv("ZEB_DIFFERENTIAL_SEED")) seed = std::atoi(text);
+  ProjectGenerator generator(seed);
   for (int i = 0; i < projects && !HasFailure(); ++i) {
     ExpectSame(generator.Project(), "project " + std::to_string(i));
   }

@@ -51,8 +51,7 @@ void PutNumber(char* field, std::size_t width, long long value) {
 }
 
 int FindInList(const CStrList& list, std::string_view value) {
-  TerminatedText text(value);
-  return list.FindPos(text.c_str());
+  return FindListPosition(list, value);
 }
 
 // Category code (code type 1), by identifier character 7.

@@ -51,7 +51,8 @@ class StandinProject final : public CzoProject {
 struct HostState {
   std::unique_ptr<StandinProject> project;
   std::vector<std::string> events;
-  void* dialogOwner = nullptr;  // given to the last error dialog call
+  void* dialogOwner = nullptr;               // given to the last error dialog call
+  std::vector<std::string> projectWarnings;  // of the current project's file
 };
 
 HostState& State() {
@@ -98,23 +99,69 @@ std::optional<int> ConfigNumber(std::string_view sectionName) {
   return number;
 }
 
+constexpr char kScheduleSettings[] = "Settings\\Schedule";
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// Checks that `section` has only the keys in `allowed`.
-bool OnlyKeys(const IniSection& section, std::initializer_list<std::string_view> allowed,
-              std::string& error) {
-  for (const auto& [key, value] : section.entries) {
-    bool known = false;
-    for (const std::string_view name : allowed) known = known || key == name;
-    if (!known) {
-      error = "unknown key \"" + key + "\" in [" + section.name + "] (line " +
-              std::to_string(section.line) + ")";
-      return false;
+std::string LineOf(int line) { return "line " + std::to_string(line) + ": "; }
+
+// The names a section's keys are read by: exactly (host items and the
+// project file's own keys) or, for registry values, in any case.
+enum class NameMatch { kExact, kAnyCase };
+
+// Notes every key of `section` that the host or the module does not read:
+// unknown names, and names that differ only in case where names are exact.
+void WarnOfUnreadKeys(const IniSection& section, const std::vector<std::string_view>& known,
+                      NameMatch match, std::string_view kind, std::vector<std::string>& warnings) {
+  for (std::size_t i = 0; i < section.entries.size(); ++i) {
+    const std::string& key = section.entries[i].first;
+    const int line = i < section.lines.size() ? section.lines[i] : section.line;
+    std::string_view sameButCase;
+    bool read = false;
+    for (const std::string_view name : known) {
+      if (key == name || (match == NameMatch::kAnyCase && EqualsNoCase(key, name))) {
+        read = true;
+      } else if (EqualsNoCase(key, name)) {
+        sameButCase = name;
+      }
     }
+    if (read) continue;
+    std::string warning = LineOf(line) + "\"" + key + "\" in [" + section.name + "] ";
+    if (!sameButCase.empty()) {
+      warning += "is not read: " + std::string(kind) + " names are case-sensitive (the " +
+                 std::string(kind) + " is \"" + std::string(sameButCase) + "\")";
+    } else {
+      warning += kind == "key" ? "is not a key"
+                               : "is not " + std::string(kind == "item" ? "an " : "a ") +
+                                     std::string(kind) + " the module reads";
+      std::string list;
+      for (const std::string_view name : known) {
+        list += (list.empty() ? "" : ", ") + std::string(name);
+      }
+      warning += " (" + list + ")";
+      if (EqualsNoCase(key, "Password") && EqualsNoCase(section.name, kScheduleSettings)) {
+        warning += "; the RUK password is the UserName value";
+      }
+    }
+    warnings.push_back(std::move(warning));
   }
-  return true;
+}
+
+// The items the module reads from each configuration.
+std::vector<std::string_view> ConfigItems(int number) {
+  switch (number) {
+    case 2227:
+      return {"Primavera Project Name"};
+    case 10001:
+      return {"Project Title"};
+    case 10015:
+      return {"SpPrimaveraUserName", "SpPrimaveraUserPassword", "SpPrimaveraEPSId",
+              "SpPrimaveraEPSName", "SpPrimaveraOBSName"};
+    default:
+      return {};
+  }
 }
 
 std::optional<std::string> PathValue(const IniSection* section, std::string_view key,
@@ -126,25 +173,48 @@ std::optional<std::string> PathValue(const IniSection* section, std::string_view
 }
 
 // Turns a parsed project file into project data; false and a reason when a
-// section or key is not one the stand-in knows.
+// section is not one the stand-in knows. What is not read is noted in
+// `warnings`, each naming its line.
 bool BuildProject(const IniDocument& document, const std::string& baseDirectory, ProjectData& data,
-                  std::string& error) {
+                  std::vector<std::string>& warnings, std::string& error) {
   const IniSection* project = nullptr;
   const IniSection* host = nullptr;
   for (const IniSection& section : document.sections) {
     if (EqualsNoCase(section.name, "Project")) {
       project = &section;
-      if (!OnlyKeys(section, {"Name", "Scenario", "Directory"}, error)) return false;
+      WarnOfUnreadKeys(section, {"Name", "Scenario", "Directory"}, NameMatch::kExact, "key",
+                       warnings);
     } else if (EqualsNoCase(section.name, "Host")) {
       host = &section;
-      if (!OnlyKeys(section, {"DataDir", "InstallDir"}, error)) return false;
+      WarnOfUnreadKeys(section, {"DataDir", "InstallDir"}, NameMatch::kExact, "key", warnings);
     } else if (StartsWithNoCase(section.name, "Settings\\")) {
-      data.userSettings.emplace_back(section.name, section.entries);
+      Entries entries = section.entries;
+      if (EqualsNoCase(section.name, kScheduleSettings)) {
+        WarnOfUnreadKeys(section, {"UserName", "IntegrationRoot"}, NameMatch::kAnyCase, "value",
+                         warnings);
+        // The Integration API root is a path like the others of the file.
+        for (auto& [name, value] : entries) {
+          if (EqualsNoCase(name, "IntegrationRoot")) value = ResolvePath(value, baseDirectory);
+        }
+      } else {
+        warnings.push_back(LineOf(section.line) + "section [" + section.name +
+                           "] is not read: the module reads the user's settings of [" +
+                           kScheduleSettings + "] only");
+      }
+      data.userSettings.emplace_back(section.name, std::move(entries));
     } else if (const std::optional<int> number = ConfigNumber(section.name)) {
       if (data.configs.count(*number) != 0) {
         error = "configuration " + std::to_string(*number) + " appears twice (line " +
                 std::to_string(section.line) + ")";
         return false;
+      }
+      const auto items = ConfigItems(*number);
+      if (items.size() == 0) {
+        warnings.push_back(LineOf(section.line) + "section [" + section.name +
+                           "] is not read: the module reads configurations 2227, 10001 and "
+                           "10015 only");
+      } else {
+        WarnOfUnreadKeys(section, items, NameMatch::kExact, "item", warnings);
       }
       data.configs.emplace(*number, section.entries);
     } else {
@@ -168,8 +238,10 @@ int LoadText(std::string_view text, const std::string& baseDirectory, std::strin
   IniDocument document;
   if (!ParseIni(text, document, error)) return 0;
   auto data = std::make_shared<ProjectData>();
-  if (!BuildProject(document, AbsoluteDirectory(baseDirectory), *data, error)) return 0;
+  std::vector<std::string> warnings;
+  if (!BuildProject(document, AbsoluteDirectory(baseDirectory), *data, warnings, error)) return 0;
   State().project = std::make_unique<StandinProject>(std::move(data));
+  State().projectWarnings = std::move(warnings);
   return 1;
 }
 
@@ -220,8 +292,19 @@ int zebhost_LoadProjectText(const char* text, const char* baseDirectory, char* e
 
 CzoProject* zebhost_Project() { return zebhost::State().project.get(); }
 
+int zebhost_ProjectWarningCount() {
+  return static_cast<int>(zebhost::State().projectWarnings.size());
+}
+
+const char* zebhost_ProjectWarningAt(int index) {
+  const auto& warnings = zebhost::State().projectWarnings;
+  if (index < 0 || static_cast<std::size_t>(index) >= warnings.size()) return nullptr;
+  return warnings[static_cast<std::size_t>(index)].c_str();
+}
+
 void zebhost_Reset() {
   zebhost::State().project.reset();
+  zebhost::State().projectWarnings.clear();
   zebhost::State().events.clear();
   zebhost::State().dialogOwner = nullptr;
 }

@@ -25,6 +25,10 @@ const IniSection* IniDocument::Find(std::string_view name) const {
 
 bool ParseIni(std::string_view text, IniDocument& document, std::string& error) {
   document.sections.clear();
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   int lineNumber = 0;
   while (!text.empty() || lineNumber == 0) {
     const std::size_t end = text.find('\n');
@@ -48,7 +52,7 @@ bool ParseIni(std::string_view text, IniDocument& document, std::string& error) 
         error = where + "section [" + std::string(name) + "] appears twice";
         return false;
       }
-      document.sections.push_back(IniSection{std::string(name), lineNumber, {}});
+      document.sections.push_back(IniSection{std::string(name), lineNumber, {}, {}});
       continue;
     }
     const std::size_t equals = line.find('=');
@@ -73,6 +77,7 @@ bool ParseIni(std::string_view text, IniDocument& document, std::string& error) 
     }
     section.entries.emplace_back(std::string(key),
                                  std::string(TrimBlanks(line.substr(equals + 1))));
+    section.lines.push_back(lineNumber);
   }
   return true;
 }

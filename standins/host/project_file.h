@@ -13,6 +13,7 @@ struct IniSection {
   std::string name;
   int line = 0;                                              // 1-based line of the section header
   std::vector<std::pair<std::string, std::string>> entries;  // in file order
+  std::vector<int> lines;  // 1-based line of each entry, in the same order
 
   // The value of `key` (exact, case-sensitive name), or null when absent.
   const std::string* Find(std::string_view key) const;
@@ -30,7 +31,8 @@ std::string_view TrimBlanks(std::string_view text);
 // Case-insensitive equality of two 8-bit texts.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
-// Parses INI text: blank lines and comment lines (first non-blank character
+// Parses INI text (a UTF-8 byte order mark at its start is skipped): blank lines and comment lines
+// (first non-blank character
 // ";" or "#") are skipped; "[NAME]" opens a section; "KEY=VALUE" belongs to
 // the last section, the value being all text after "=", trimmed. False and a
 // one-line reason naming the line when a line is none of these, a key comes

@@ -12,8 +12,9 @@
 //              item that is not present, an empty value an item present and
 //              empty.
 // Comments are lines of their own beginning with ";" or "#"; a value is the
-// whole text after "=", trimmed; relative paths are taken from the project
-// file's folder.
+// whole text after "=", trimmed; relative paths (Directory, DataDir,
+// InstallDir and the user's IntegrationRoot) are taken from the project
+// file's folder. A UTF-8 byte order mark at the start is skipped.
 #pragma once
 
 #include "host/host.h"
@@ -27,6 +28,13 @@ ZEBHOST_API int zebhost_LoadProjectFile(const char* path, char* error, int error
 // As above from INI text; relative paths are taken from `baseDirectory`.
 ZEBHOST_API int zebhost_LoadProjectText(const char* text, const char* baseDirectory, char* error,
                                         int errorSize);
+// What the current project's file holds that nobody reads, one line each
+// beginning "line N: " (the key's or the section's own line): unknown
+// sections "Settings\..." and configurations, unknown keys and items, and
+// names that differ only in case where names are case-sensitive.
+ZEBHOST_API int zebhost_ProjectWarningCount();
+// Warning `index` (from 0), or null.
+ZEBHOST_API const char* zebhost_ProjectWarningAt(int index);
 // The current project; null before the first successful load.
 ZEBHOST_API CzoProject* zebhost_Project();
 // Forgets the current project and every recorded event.

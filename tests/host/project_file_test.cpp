@@ -148,12 +148,63 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"key_twice", "[Project]\nName=A\nName=B\n", "twice"},
         MalformedCase{"empty_key", "[Project]\n=x\n", "without a key"},
         MalformedCase{"unknown_section", "[Project]\n[Projekt]\n", "[Projekt]"},
-        MalformedCase{"unknown_key", "[Project]\nDirectroy=x\n", "Directroy"},
         MalformedCase{"config_without_number", "[Project]\n[Config abc]\n", "[Config abc]"},
         MalformedCase{"config_twice", "[Project]\n[Config 7]\n[Config 007]\n", "7"},
         MalformedCase{"no_project_section", "[Host]\nDataDir=x\n", "[Project]"},
         MalformedCase{"empty_text", "", "[Project]"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
+
+// Mistakes that leave the project loadable: each is reported with the line
+// of the key or section itself, and the load goes on.
+TEST_F(ProjectFileTest, WhatIsNotReadIsReportedWithItsOwnLine) {
+  const struct {
+    const char* text;
+    const char* warning;
+  } cases[] = {
+      {"[Project]\nName=P\n\nDirectroy=x\n",
+       "line 4: \"Directroy\" in [Project] is not a key (Name, Scenario, Directory)"},
+      {"[Project]\nname=P\n",
+       "line 2: \"name\" in [Project] is not read: key names are case-sensitive (the key is "
+       "\"Name\")"},
+      {"[Project]\nName=P\n[Settings\\Shedule]\nUserName=u\n",
+       "line 3: section [Settings\\Shedule] is not read: the module reads the user's settings of "
+       "[Settings\\Schedule] only"},
+      {"[Project]\nName=P\n[Settings\\Schedule]\nUserName=u\nPassword=secret\n",
+       "line 5: \"Password\" in [Settings\\Schedule] is not a value the module reads (UserName, "
+       "IntegrationRoot); "
+       "the RUK password is the UserName value"},
+      {"[Project]\nName=P\n[Config 2272]\nPrimavera Project Name=X\n",
+       "line 3: section [Config 2272] is not read: the module reads configurations 2227, 10001 "
+       "and 10015 only"},
+      {"[Project]\nName=P\n[Config 2227]\nPrimavera Projekt Name=X\n",
+       "line 4: \"Primavera Projekt Name\" in [Config 2227] is not an item the module reads "
+       "(Primavera Project Name)"},
+      {"[Project]\nName=P\n[Config 2227]\n\nprimavera project name=X\n",
+       "line 5: \"primavera project name\" in [Config 2227] is not read: item names are "
+       "case-sensitive (the item is \"Primavera Project Name\")"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(LoadProject(c.text, temp_.path()), "") << c.text;
+    ASSERT_EQ(zebhost_ProjectWarningCount(), 1) << c.text;
+    EXPECT_STREQ(zebhost_ProjectWarningAt(0), c.warning);
+  }
+  // Names the module reads in any case, and a file without mistakes.
+  ASSERT_EQ(LoadProject("[project]\nName=P\n[settings\\schedule]\nusername=u\n", temp_.path()), "");
+  EXPECT_EQ(zebhost_ProjectWarningCount(), 0);
+  EXPECT_EQ(zebhost_ProjectWarningAt(0), nullptr);
+}
+
+TEST_F(ProjectFileTest, ByteOrderMarkIsSkippedAndIntegrationRootIsAPathOfTheFile) {
+  const std::string file = temp_.WriteFile("projects/bom.ini",
+                                           "\xEF\xBB\xBF[Project]\nName=P\n"
+                                           "[Settings\\Schedule]\nIntegrationRoot=../intg\n");
+  char error[256] = {};
+  ASSERT_NE(zebhost_LoadProjectFile(file.c_str(), error, sizeof error), 0) << error;
+  EXPECT_STREQ(zebhost_Project()->GetProjectName(), "P");
+  char buffer[kHostBufferSize];
+  ASSERT_NE(ZoRegGetUserInfo("Settings\\Schedule", "IntegrationRoot", buffer, sizeof buffer), 0);
+  EXPECT_EQ(std::string(buffer), temp_.Path("intg"));
+}
 
 TEST_F(ProjectFileTest, MissingFileIsNamedInTheError) {
   const std::string missing = temp_.Path("missing.ini");

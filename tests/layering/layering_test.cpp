@@ -55,6 +55,9 @@ constexpr Layer kLayers[] = {
     // above, and "zebhost run" calls the module only through its exports).
     {"standins", 6, "standins/"},
     {"standins", 6, "standins/host/zebhost/"},
+    // "zebhost check" converts like "zebhost convert" and runs the importer's
+    // check mode with the loading step's discovery.
+    {"standins", 6, "standins/host/check/"},
     // Tests, benchmarks and fuzz targets drive every layer from outside.
     {"tools", 7, "tests/"},
     {"tools", 7, "bench/"},

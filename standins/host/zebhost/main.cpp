@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/converter.h"
 #include "entry/p3project.h"
+#include "standins/host/check/check_command.h"
+#include "standins/host/check/verdict.h"
 #include "standins/host/standin_host.h"
 #include "standins/host/zebhost/module_library.h"
 #include "zebexport_version.h"
@@ -24,6 +27,7 @@ constexpr char kUsage[] =
     "Usage:\n"
     "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
+    "  zebhost check PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost --help\n"
     "  zebhost --version\n"
     "\n"
@@ -32,7 +36,14 @@ constexpr char kUsage[] =
     "           into the network files (no loading);\n"
     "  run      calls the module's export of the mode, as the host does:\n"
     "           RUK_Create_Schedule_Import_init or P3Project_Create_Schedule_Import_init\n"
-    "           of the zebexport library next to this program.\n"
+    "           of the zebexport library next to this program;\n"
+    "  check    converts as run does, but into a temporary folder (the project's\n"
+    "           network directory is not touched), has the importer check the\n"
+    "           files without loading them and prints what it read, every problem,\n"
+    "           every warning and what a load would change.\n"
+    "On success convert and run name the network files with their line counts;\n"
+    "on failure they say what the module does not (which interface file it\n"
+    "expected and why, a missing project or data directory).\n"
     "\n"
     "Options:\n"
     "  --mode RUK|Quorl  run mode (default RUK)\n"
@@ -42,14 +53,19 @@ constexpr char kUsage[] =
     "relative paths are taken from the project file's folder):\n"
     "  [Project]            Name, Scenario, Directory\n"
     "  [Host]               DataDir, InstallDir\n"
-    "  [Settings\\Schedule]  the user's settings, e.g. UserName\n"
+    "  [Settings\\Schedule]  the user's settings: UserName, IntegrationRoot\n"
     "  [Config N]           items of configuration N (2227, 10001, 10015)\n"
     "\n"
-    "Exit status: 0 success, 1 the conversion or run failed, 2 bad arguments or\n"
-    "a missing or malformed project file.\n"
+    "What the project file holds that is not read (unknown keys and items, other\n"
+    "[Settings\\...] sections and configurations, names differing only in case\n"
+    "where names are case-sensitive) is reported with its line.\n"
+    "\n"
+    "Exit status: 0 success, 1 the conversion or run failed (check: problems, a\n"
+    "load would fail), 2 bad arguments or a missing or malformed project file,\n"
+    "3 (check only) warnings but no problems.\n"
     "Status lines and the error dialog are written to standard error.\n";
 
-enum class Command { kConvert, kRun };
+enum class Command { kConvert, kRun, kCheck };
 
 struct Arguments {
   Command command = Command::kConvert;
@@ -75,6 +91,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
     arguments.command = Command::kConvert;
   } else if (command == "run") {
     arguments.command = Command::kRun;
+  } else if (command == "check") {
+    arguments.command = Command::kCheck;
   } else {
     UsageError("unknown command \"" + std::string(command) + "\"");
     return std::nullopt;
@@ -146,6 +164,32 @@ std::optional<int> CallExport(const Arguments& arguments, CzoProject* project) {
   return result;
 }
 
+// Says what the command achieved: the network files it left, or why it
+// failed where the module says nothing.
+void PrintVerdict(CzoProject* project, const Arguments& arguments, bool succeeded) {
+  // The settings as the module built them; building them reads only.
+  const zeb::P3Project settings(project, arguments.mode.c_str(), arguments.costs ? 1 : 0);
+  if (succeeded) {
+    for (const std::string& line : zebhost::check::NetworkFileLines(settings)) {
+      std::printf("zebhost: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+    return;
+  }
+  const std::vector<std::string> reasons = zebhost::check::SilentFailureReasons(project, settings);
+  for (const std::string& reason : reasons) std::fprintf(stderr, "zebhost: %s\n", reason.c_str());
+  if (reasons.empty()) {
+    const std::string log = zebhost::check::NetworkFilePath(settings, "SPANNET.LOG");
+    if (arguments.command == Command::kRun && zebhost::check::CountFileLines(log) >= 0) {
+      std::fprintf(stderr, "zebhost: the importer did not load the schedule; its log: %s\n",
+                   log.c_str());
+    } else {
+      std::fprintf(stderr, "zebhost: the %s failed; the module's messages above say why\n",
+                   arguments.command == Command::kRun ? "run" : "conversion");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,17 +212,35 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   CzoProject* project = zebhost_Project();
+  std::vector<std::string> projectWarnings;
+  for (int i = 0; i < zebhost_ProjectWarningCount(); ++i) {
+    projectWarnings.emplace_back(zebhost_ProjectWarningAt(i));
+  }
 
+  if (arguments->command == Command::kCheck) {
+    return zebhost::check::RunCheck(project, arguments->mode, arguments->costs,
+                                    zebhost::check::FileNameOf(arguments->projectFile),
+                                    projectWarnings, stdout);
+  }
+  for (const std::string& warning : projectWarnings) {
+    std::fprintf(stderr, "zebhost: warning: %s %s\n", arguments->projectFile.c_str(),
+                 warning.c_str());
+  }
+
+  bool succeeded = false;
   if (arguments->command == Command::kConvert) {
     try {
       zeb::P3Project settings(project, arguments->mode.c_str(), arguments->costs ? 1 : 0);
-      return zeb::ConvertInterfaceFile(settings) != 0 ? kExitSuccess : kExitFailure;
+      succeeded = zeb::ConvertInterfaceFile(settings) != 0;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "zebhost: conversion failed: %s\n", failure.what());
       return kExitFailure;
     }
+  } else {
+    const std::optional<int> result = CallExport(*arguments, project);
+    if (!result) return kExitFailure;
+    succeeded = *result != 0;
   }
-  const std::optional<int> result = CallExport(*arguments, project);
-  if (!result) return kExitFailure;
-  return *result != 0 ? kExitSuccess : kExitFailure;
+  PrintVerdict(project, *arguments, succeeded);
+  return succeeded ? kExitSuccess : kExitFailure;
 }

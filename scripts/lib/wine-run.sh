@@ -1,0 +1,76 @@
+# Shared set-up of scripts/demo and scripts/run (sourced, not run): the Windows build, the Wine
+# prefix build/wineprefix with the Java runtime and the scheduling application, the Integration
+# API root of the build and its database user "admin".
+#
+#   zeb_wine_setup ROOT JOBS
+#
+# After it: WINEPREFIX, WINEDEBUG, JAVA_HOME (javaw.exe of the prefix), INTG_HOME (the build's
+# Integration API root, Windows form), ZEB_INTG_ROOT, ZEB_REPORT_DIR, ZEB_DB_PASSWORD and
+# ZEBEXPORT_DEFAULT_PASSWORD (the password of "admin", which the module logs in with when the
+# project names no user) are exported, and the wineserver is stopped when the shell exits.
+#
+# The password of "admin" is ZEB_DB_PASSWORD when set; otherwise it is kept in
+# ${XDG_CONFIG_HOME:-~/.config}/zebexport/db-password (made once, readable by the user only), so
+# every demo and run logs in with the same one.
+
+zeb_password_file() { printf '%s/zebexport/db-password' "${XDG_CONFIG_HOME:-$HOME/.config}"; }
+
+# The password of "admin": ZEB_DB_PASSWORD, else the stored one, else a new one, stored.
+zeb_db_password() {
+  if [[ -n ${ZEB_DB_PASSWORD:-} ]]; then
+    printf '%s' "$ZEB_DB_PASSWORD"
+    return
+  fi
+  local file
+  file=$(zeb_password_file)
+  if [[ ! -s $file ]]; then
+    (
+      umask 077
+      mkdir -p -- "$(dirname "$file")"
+      od -An -tx1 -N16 /dev/urandom | tr -d ' \n' >"$file.part"
+      mv -f -- "$file.part" "$file"
+    )
+  fi
+  chmod 600 -- "$file"
+  head -n1 -- "$file"
+}
+
+zeb_wine_setup() {
+  local root=$1 jobs=$2
+  cd "$root"
+  scripts/setup
+
+  echo "== Windows build"
+  cmake --preset mingw >/dev/null
+  cmake --build --preset mingw -j "$jobs" --target zebhost zebexport javaw PMDataImport ZebApp
+
+  ZEB_BUILD=build/mingw
+  local prefix="$root/build/wineprefix"
+  echo "== Wine prefix $prefix"
+  export WINEPREFIX="$prefix" WINEDEBUG=-all
+  trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+  scripts/wine-prefix "$prefix" "$ZEB_BUILD" >/dev/null
+  # JAVA_HOME (javaw.exe of the prefix), the Integration API root in both spellings and the
+  # folder of the application's report.
+  source "$prefix/zeb.env"
+  # A project file without IntegrationRoot gets the build's root from INTG_HOME. The
+  # application reports from ZEB_INTG_ROOT into ZEB_REPORT_DIR.
+  export JAVA_HOME INTG_HOME="$ZEB_INTG_ROOT_WIN" ZEB_INTG_ROOT ZEB_REPORT_DIR
+
+  echo "== Database user admin"
+  local importer_cp="$ZEB_BUILD/host/install/PMDataImport.jar:$ZEB_BUILD/host/intg/lib/sqlite-jdbc.jar"
+  zeb_users() {
+    java -cp "$importer_cp" -Dprimavera.bootstrap.home="$ZEB_INTG_ROOT" xmlimport.Users "$@"
+  }
+  ZEB_DB_PASSWORD=$(zeb_db_password)
+  # The user tool reads the password from ZEB_DB_PASSWORD, the module takes it as its default
+  # password: a project that names no user logs in as "admin" with it.
+  export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD="$ZEB_DB_PASSWORD"
+  mkdir -p -- "$root/build/demo"
+  zeb_users list >"$root/build/demo/users"
+  if grep -qx admin "$root/build/demo/users"; then
+    zeb_users passwd admin
+  else
+    zeb_users add admin
+  fi
+}

@@ -9,6 +9,9 @@
 # ZEBEXPORT_DEFAULT_PASSWORD (the password of "admin", which the module logs in with when the
 # project names no user) are exported, and the wineserver is stopped when the shell exits.
 #
+# For the tests: ZEB_WINE_BUILD names an existing mingw build to use as it is (no set-up, no
+# build; the prefix is then WINEPREFIX when set), ZEB_RUN_INTG_ROOT an Integration API root of their own instead of the build's.
+#
 # The password of "admin" is ZEB_DB_PASSWORD when set; otherwise it is kept in
 # ${XDG_CONFIG_HOME:-~/.config}/zebexport/db-password (made once, readable by the user only), so
 # every demo and run logs in with the same one.
@@ -38,14 +41,18 @@ zeb_db_password() {
 zeb_wine_setup() {
   local root=$1 jobs=$2
   cd "$root"
-  scripts/setup
+  if [[ -n ${ZEB_WINE_BUILD:-} ]]; then
+    ZEB_BUILD=$ZEB_WINE_BUILD
+  else
+    scripts/setup demo
+    echo "== Windows build"
+    scripts/configure mingw >/dev/null
+    cmake --build --preset mingw -j "$jobs" --target zebhost zebexport javaw PMDataImport ZebApp
+    ZEB_BUILD=build/mingw
+  fi
 
-  echo "== Windows build"
-  cmake --preset mingw >/dev/null
-  cmake --build --preset mingw -j "$jobs" --target zebhost zebexport javaw PMDataImport ZebApp
-
-  ZEB_BUILD=build/mingw
   local prefix="$root/build/wineprefix"
+  if [[ -n ${ZEB_WINE_BUILD:-} && -n ${WINEPREFIX:-} ]]; then prefix=$WINEPREFIX; fi
   echo "== Wine prefix $prefix"
   export WINEPREFIX="$prefix" WINEDEBUG=-all
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
@@ -53,6 +60,12 @@ zeb_wine_setup() {
   # JAVA_HOME (javaw.exe of the prefix), the Integration API root in both spellings and the
   # folder of the application's report.
   source "$prefix/zeb.env"
+  if [[ -n ${ZEB_RUN_INTG_ROOT:-} ]]; then
+    mkdir -p -- "$ZEB_RUN_INTG_ROOT/lib"
+    cp -- "$ZEB_BUILD/host/intg/lib/sqlite-jdbc.jar" "$ZEB_RUN_INTG_ROOT/lib/"
+    ZEB_INTG_ROOT=$ZEB_RUN_INTG_ROOT
+    ZEB_INTG_ROOT_WIN=$(wine winepath -w "$ZEB_RUN_INTG_ROOT" 2>/dev/null | tr -d '\r')
+  fi
   # A project file without IntegrationRoot gets the build's root from INTG_HOME. The
   # application reports from ZEB_INTG_ROOT into ZEB_REPORT_DIR.
   export JAVA_HOME INTG_HOME="$ZEB_INTG_ROOT_WIN" ZEB_INTG_ROOT ZEB_REPORT_DIR
@@ -66,9 +79,9 @@ zeb_wine_setup() {
   # The user tool reads the password from ZEB_DB_PASSWORD, the module takes it as its default
   # password: a project that names no user logs in as "admin" with it.
   export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD="$ZEB_DB_PASSWORD"
-  mkdir -p -- "$root/build/demo"
-  zeb_users list >"$root/build/demo/users"
-  if grep -qx admin "$root/build/demo/users"; then
+  local users
+  users=$(zeb_users list)
+  if grep -qx admin <<<"$users"; then
     zeb_users passwd admin
   else
     zeb_users add admin

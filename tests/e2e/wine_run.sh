@@ -10,6 +10,8 @@
 #                                    dialog shows it, result 0, the earlier load stays
 #   wine_run.sh application_running  the application already runs: no import, result 0
 #   wine_run.sh no_association       no .xer association: the schedule still loads
+#   wine_run.sh own_project          scripts/run on a copy of the example: it loads, and a second
+#                                    run logs in with the password kept for the user
 #
 # Environment: as common.sh says, and ZEB_E2E_ZEBHOST_EXE (zebhost.exe), ZEB_E2E_HOLD_APP (the
 # program that stays running), ZEB_E2E_DEFAULT_PREFIX (the Wine prefix when WINEPREFIX is unset).
@@ -263,12 +265,41 @@ case_no_association() {
   rm -rf -- "$ws"
 }
 
+case_own_project() {
+  local ws
+  ws=$(new_workspace own_project)
+  [[ -f $shared_prefix/zeb.env ]] || fail "no $shared_prefix/zeb.env: run the prefix case first"
+  copy_example demo-mingw.ini "$ws"
+  # A project of one's own: its own folder, the build's installation folder as a Windows path.
+  set_ini_value "$ws/demo-mingw.ini" Host InstallDir "$(windows_path "$install_dir")"
+  local project=$ws/demo/project hostdata=$ws/demo/hostdata
+  local -a run_env=(env -u ZEB_DB_PASSWORD -u ZEBEXPORT_DEFAULT_PASSWORD -u INTG_HOME
+    ZEB_WINE_BUILD="$ZEB_E2E_BUILD" ZEB_RUN_INTG_ROOT="$ws/intg" XDG_CONFIG_HOME="$ws/config")
+  local name
+  for name in run1 run2; do
+    note "scripts/run demo-mingw.ini --costs ($name)"
+    status=0
+    "${run_env[@]}" "$ZEB_E2E_SOURCE/scripts/run" "$ws/demo-mingw.ini" --costs \
+      >"$ws/$name.out" 2>"$ws/$name.err.crlf" || status=$?
+    tr -d '\r' <"$ws/$name.err.crlf" >"$ws/$name.err"
+    sed 's/^/   | /' "$ws/$name.err"
+    ((status == 0)) || { cat "$ws/$name.out" >&2; fail "scripts/run failed (exit status $status)"; }
+    expect_line "$ws/$name.err" "status 3: P6 Database is Loaded"
+    grep -q '^zebhost: Activity.Tmp: ' "$ws/$name.out" || fail "no verdict lines in $name.out"
+    check_database "$ws/intg" "$project" "$hostdata" "$ws/check-$name"
+  done
+  local password_file=$ws/config/zebexport/db-password
+  [[ -s $password_file ]] || fail "no password kept in $password_file"
+  [[ $(stat -c %a "$password_file") == 600 ]] || fail "$password_file is readable by others"
+  rm -rf -- "$ws"
+}
+
 case ${1:-} in
-  prefix | example_loads | importer_rejects | application_running | no_association)
+  prefix | example_loads | importer_rejects | application_running | no_association | own_project)
     "case_$1"
     ;;
   *)
-    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association" >&2
+    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|own_project" >&2
     exit 2
     ;;
 esac

@@ -17,8 +17,8 @@
 #include "load/import_run.h"
 #include "platform/platform.h"
 #include "standins/host/check/analysis.h"
+#include "standins/host/check/importer_process.h"
 #include "standins/host/check/importer_report.h"
-#include "standins/host/check/quiet_output.h"
 #include "standins/host/check/verdict.h"
 
 namespace zebhost::check {
@@ -32,16 +32,8 @@ constexpr const char* kNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Re
                                          "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
                                          "Cost.Tmp",     "Curve.Tmp"};
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-constexpr char kClassPathSeparator = ';';
-#else
-constexpr char kSeparator = '/';
-constexpr char kClassPathSeparator = ':';
-#endif
-
 std::string Join(const std::string& directory, const std::string& name) {
-  return directory + kSeparator + name;
+  return zeb::platform::JoinPath(directory, name);
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
@@ -85,34 +77,6 @@ class TemporaryFolder {
   std::string path_;
 };
 
-// The Java program that runs the importer: javaw.exe of the Java runtime as
-// the module finds it (Windows), else java below JAVA_HOME or on PATH.
-std::optional<std::string> FindJava() {
-#ifdef _WIN32
-  std::string javaHome;
-  const std::string javaw = zeb::LocateJavaRuntime(javaHome);
-  if (ffile_exists(javaw.c_str()) != 0) return javaw;
-  return std::nullopt;
-#else
-  std::error_code error;
-  if (const auto home = zeb::platform::GetEnvironmentVariable(zeb::kJavaHomeVariable)) {
-    const std::string java = *home + "/bin/java";
-    if (fs::is_regular_file(java, error)) return java;
-  }
-  const auto path = zeb::platform::GetEnvironmentVariable("PATH");
-  std::string_view rest = path ? std::string_view(*path) : std::string_view();
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string directory(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (directory.empty()) continue;
-    const std::string java = directory + "/java";
-    if (fs::is_regular_file(java, error)) return java;
-  }
-  return std::nullopt;
-#endif
-}
-
 // What the importer's check said, or why it could not say anything.
 struct ImporterOutcome {
   std::optional<ImporterReport> report;
@@ -135,10 +99,9 @@ ImporterOutcome RunImporterCheck(const std::string& folder) {
                       ": a run stops with \"Error in locating Primavera Integration API\"";
     return outcome;
   }
-  if (kClassPathSeparator != ';') {
-    for (char& c : classPath) c = c == ';' ? kClassPathSeparator : c;
-  }
-  const std::optional<std::string> java = FindJava();
+  const char separator = ClassPathSeparator();
+  for (char& c : classPath) c = c == ';' ? separator : c;
+  const std::optional<std::string> java = FindJavaProgram();
   if (!java) {
     outcome.failure = "no Java runtime is found: a run stops with \"javaw.exe not found\"";
     return outcome;

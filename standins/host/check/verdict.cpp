@@ -8,6 +8,7 @@
 
 #include "entry/p3project.h"
 #include "host/host.h"
+#include "platform/platform.h"
 
 namespace zebhost::check {
 namespace {
@@ -20,11 +21,7 @@ constexpr const char* kNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Re
 constexpr std::size_t kFilesWithoutCosts = 6;
 
 std::string Join(const std::string& directory, const std::string& name) {
-#ifdef _WIN32
-  return directory + "\\" + name;
-#else
-  return directory + "/" + name;
-#endif
+  return zeb::platform::JoinPath(directory, name);
 }
 
 bool IsDirectory(const std::string& path) {

@@ -32,8 +32,10 @@ inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorPathNotFound = 3;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
+inline constexpr std::uint32_t kErrorSharingViolation = 32;
 inline constexpr std::uint32_t kErrorMoreData = 234;
 inline constexpr std::uint32_t kErrorNoMoreItems = 259;
+inline constexpr std::uint32_t kErrorNotFound = 1168;
 
 // The calling thread's last system error code.
 [[nodiscard]] std::uint32_t LastErrorCode();
@@ -106,8 +108,21 @@ using ProcessHandle = UniqueHandle<internal::ProcessState*, &internal::CloseProc
 [[nodiscard]] std::optional<std::string> ShortPathForm(const std::string& path,
                                                        std::size_t maxLength);
 
-// Deletes a file. False (last error set) when it could not be deleted.
+// Deletes a file. False (last error set) when it could not be deleted. A
+// file that another program holds open with delete sharing may stay in
+// place until that program closes it, although the call succeeded.
 [[nodiscard]] bool RemoveFile(const std::string& path);
+
+// Renames `from` to `to`, replacing a file `to`. False (last error set) when
+// it could not be renamed.
+[[nodiscard]] bool RenameFile(const std::string& from, const std::string& to);
+
+// Creates `path` empty (truncating a file there) readable and writable by
+// the current user alone: on Windows with an explicit, protected access list
+// that grants the user full access and nobody else anything, natively with
+// mode 0600. False (last error set) when it could not be created or its
+// access could not be restricted.
+[[nodiscard]] bool CreateOwnerOnlyFile(const std::string& path);
 
 // A directory search over one pattern ("dir\*.jar", or an exact path). Owns
 // the search handle; move-only; closes the search in its destructor. Entries
@@ -182,6 +197,25 @@ std::string ExpandEnvironmentReferences(const std::string& text);
 std::optional<std::string> GetEnvironmentVariable(const char* name);
 // Sets (or, with nullopt, removes) an environment variable of this process.
 void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value);
+
+// ---------------------------------------------------------------------------
+// The user's credential store: generic credentials of the current user
+// (Windows Credential Manager; natively files of mode 0600 in the folder
+// zebexport/credentials of $XDG_CONFIG_HOME or ~/.config).
+
+// The secret stored under `target`; nullopt when there is none.
+[[nodiscard]] std::optional<std::string> ReadUserCredential(const std::string& target);
+// Stores `secret` under `target` for the current user on this machine,
+// replacing what was stored. False (last error set) when it failed.
+[[nodiscard]] bool WriteUserCredential(const std::string& target, const std::string& secret);
+// Removes the secret stored under `target`. False (last error set,
+// kErrorNotFound when there was none) when nothing was removed.
+[[nodiscard]] bool DeleteUserCredential(const std::string& target);
+
+// One line of standard input without its line end, read without echo and
+// after `prompt` on standard error when standard input is a terminal (a
+// console on Windows); nullopt at the end of the input before any character.
+[[nodiscard]] std::optional<std::string> ReadSecretLine(const char* prompt);
 
 // Reads KEY of [SECTION] from an INI file as the private-profile reader
 // does: `defaultValue` when the file, section or key is missing; the result

@@ -126,4 +126,13 @@ void SetFixedDateForTesting(std::optional<LocalDate> date) {
   g_fixedDate = date;
 }
 
+std::optional<std::string> internal::ReadLine(std::FILE* in) {
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+  if (c == EOF && line.empty()) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace zeb::platform

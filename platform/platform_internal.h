@@ -2,6 +2,8 @@
 // platform layer. Not for use outside platform/.
 #pragma once
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -17,6 +19,10 @@ bool ShowSystemMessageBox(const std::string& text, const char* caption, MessageI
 // line break of TEXT written as the two characters "\n"; CAPTION is empty
 // for the system's default caption.
 std::string MessageLine(std::string_view text, const char* caption);
+
+// One line of `in` without its line end ("\n" or "\r\n"); nullopt at the end
+// of the input before any character.
+std::optional<std::string> ReadLine(std::FILE* in);
 
 // Today's date from the system's local time.
 LocalDate SystemLocalDate();

@@ -1,11 +1,13 @@
 // The platform layer on POSIX systems (native builds): the same behaviour as
 // the Win32 layer where the tests rely on it, with Windows error codes.
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -34,7 +36,6 @@ thread_local std::uint32_t t_lastError = kErrorSuccess;
 constexpr std::uint32_t kErrorInvalidFunction = 1;
 constexpr std::uint32_t kErrorInvalidHandle = 6;
 constexpr std::uint32_t kErrorNotEnoughMemory = 8;
-constexpr std::uint32_t kErrorSharingViolation = 32;
 constexpr std::uint32_t kErrorInvalidParameter = 87;
 constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 constexpr std::uint32_t kErrorAlreadyExists = 183;
@@ -186,6 +187,8 @@ std::string SystemErrorText(std::uint32_t code) {
       return "More data is available.";
     case kErrorNoMoreItems:
       return "No more data is available.";
+    case kErrorNotFound:
+      return "Element not found.";
     default:
       return "Unknown error " + std::to_string(code);
   }
@@ -218,6 +221,25 @@ bool RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return true;
   SetLastErrorCode(WindowsCodeForErrno(errno, path));
   return false;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  SetLastErrorCode(WindowsCodeForErrno(errno, from));
+  return false;
+}
+
+bool CreateOwnerOnlyFile(const std::string& path) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file < 0) {
+    SetLastErrorCode(WindowsCodeForErrno(errno, path));
+    return false;
+  }
+  // A file that was there already keeps its mode on open: set it as well.
+  const bool restricted = ::fchmod(file, 0600) == 0;
+  if (!restricted) SetLastErrorCode(WindowsCodeForErrno(errno, path));
+  ::close(file);
+  return restricted;
 }
 
 void internal::CloseFileSearch(FileSearchState* search) { delete search; }
@@ -322,6 +344,111 @@ void SetEnvironmentVariable(const char* name, const std::optional<std::string>& 
   } else {
     ::unsetenv(name);
   }
+}
+
+namespace {
+
+// The folder of the credential files, "" when neither XDG_CONFIG_HOME nor
+// HOME is set.
+std::string CredentialFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config != nullptr && *config == '/') {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    base = std::string(home) + "/.config";
+  } else {
+    return {};
+  }
+  return base + "/zebexport/credentials";
+}
+
+// The file of `target`: every character other than a letter, a digit, "-"
+// and "." written as "_" and its two hexadecimal digits.
+std::string CredentialFile(const std::string& folder, const std::string& target) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name;
+  for (const char c : target) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.') {
+      name += c;
+    } else {
+      name += '_';
+      name += kHex[u >> 4];
+      name += kHex[u & 15];
+    }
+  }
+  return folder + "/" + name;
+}
+
+// Creates `folder` and its parents; the last level for its owner alone.
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string parent = folder.substr(0, slash);
+    if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return ::chmod(folder.c_str(), 0700) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadUserCredential(const std::string& target) {
+  const std::string folder = CredentialFolder();
+  if (folder.empty()) return std::nullopt;
+  std::ifstream in(CredentialFile(folder, target), std::ios::binary);
+  if (!in) {
+    SetLastErrorCode(kErrorNotFound);
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteUserCredential(const std::string& target, const std::string& secret) {
+  const std::string folder = CredentialFolder();
+  if (folder.empty() || !MakeFolders(folder)) {
+    SetLastErrorCode(kErrorPathNotFound);
+    return false;
+  }
+  const std::string path = CredentialFile(folder, target);
+  // Written whole under another name, then put in place.
+  const std::string part = path + ".part";
+  if (!CreateOwnerOnlyFile(part)) return false;
+  std::FILE* file = std::fopen(part.c_str(), "wb");
+  bool written =
+      file != nullptr && std::fwrite(secret.data(), 1, secret.size(), file) == secret.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written || !RenameFile(part, path)) {
+    (void)RemoveFile(part);
+    SetLastErrorCode(kErrorAccessDenied);
+    return false;
+  }
+  return true;
+}
+
+bool DeleteUserCredential(const std::string& target) {
+  const std::string folder = CredentialFolder();
+  if (!folder.empty() && ::unlink(CredentialFile(folder, target).c_str()) == 0) return true;
+  SetLastErrorCode(errno == ENOENT || folder.empty() ? kErrorNotFound : kErrorAccessDenied);
+  return false;
+}
+
+std::optional<std::string> ReadSecretLine(const char* prompt) {
+  termios saved{};
+  const bool terminal = ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    std::fputs(prompt, stderr);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::optional<std::string> line = internal::ReadLine(stdin);
+  if (terminal) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputc('\n', stderr);  // the line end that was not echoed
+  }
+  return line;
 }
 
 std::string ReadIniString(const std::string& file, const char* section, const char* key,

@@ -3,6 +3,7 @@
 // The functions here are thin wrappers of the Win32 calls; the module's own
 // names for GetEnvironmentVariable and SetEnvironmentVariable collide with
 // the <windows.h> macros, so those macros are removed below.
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/win32/handles.h"
+// After windows.h, which they need.
+#include <wincred.h>
 
 namespace zeb::platform {
 namespace {
@@ -92,6 +95,58 @@ std::optional<std::string> ShortPathForm(const std::string& path, std::size_t ma
 }
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+namespace {
+
+// The security identifier of the process's user, in `buffer`; null (last
+// error set) when the token cannot tell.
+PSID CurrentUserSid(std::vector<unsigned char>& buffer) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  const KernelHandle owned(token);
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  if (size == 0) return nullptr;
+  buffer.assign(size, 0);
+  if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return nullptr;
+  return reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+}
+
+}  // namespace
+
+bool CreateOwnerOnlyFile(const std::string& path) {
+  std::vector<unsigned char> user;
+  const PSID sid = CurrentUserSid(user);
+  if (sid == nullptr) return false;
+  // One entry: the user, full access. Protected, so that nothing is
+  // inherited from the folder.
+  const DWORD aclSize =
+      sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + ::GetLengthSid(sid);
+  std::vector<unsigned char> aclBuffer(aclSize, 0);
+  auto* acl = reinterpret_cast<PACL>(aclBuffer.data());
+  SECURITY_DESCRIPTOR descriptor;
+  if (!::InitializeAcl(acl, aclSize, ACL_REVISION) ||
+      !::AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid) ||
+      !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
+      !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+    return false;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+  const KernelHandle file(
+      ValidOrNull(::CreateFileA(path.c_str(), GENERIC_WRITE | WRITE_DAC, 0, &attributes,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!file) return false;
+  // A file that was there already keeps its own access list on
+  // CREATE_ALWAYS: the list is set on the open file as well.
+  return ::SetKernelObjectSecurity(file.get(),
+                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                   &descriptor) != FALSE;
+}
 
 void internal::CloseFileSearch(FileSearchState* search) { delete search; }
 
@@ -207,6 +262,51 @@ std::optional<std::string> GetEnvironmentVariable(const char* name) {
 
 void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value) {
   ::SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+std::optional<std::string> ReadUserCredential(const std::string& target) {
+  PCREDENTIALA credential = nullptr;
+  if (!::CredReadA(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) return std::nullopt;
+  std::string secret(reinterpret_cast<const char*>(credential->CredentialBlob),
+                     credential->CredentialBlobSize);
+  ::SecureZeroMemory(credential->CredentialBlob, credential->CredentialBlobSize);
+  ::CredFree(credential);
+  return secret;
+}
+
+bool WriteUserCredential(const std::string& target, const std::string& secret) {
+  std::string targetName = target;
+  std::string blob = secret;
+  CREDENTIALA credential{};
+  credential.Type = CRED_TYPE_GENERIC;
+  credential.TargetName = targetName.data();
+  credential.CredentialBlobSize = ClampToDword(blob.size());
+  credential.CredentialBlob = reinterpret_cast<LPBYTE>(blob.data());
+  // Kept for this user on this machine, across log-ons.
+  credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+  const bool written = ::CredWriteA(&credential, 0) != FALSE;
+  ::SecureZeroMemory(blob.data(), blob.size());
+  return written;
+}
+
+bool DeleteUserCredential(const std::string& target) {
+  return ::CredDeleteA(target.c_str(), CRED_TYPE_GENERIC, 0) != FALSE;
+}
+
+std::optional<std::string> ReadSecretLine(const char* prompt) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  const bool console = input != nullptr && ::GetConsoleMode(input, &mode);
+  if (console) {
+    std::fputs(prompt, stderr);
+    ::SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  }
+  std::optional<std::string> line = internal::ReadLine(stdin);
+  if (console) {
+    ::SetConsoleMode(input, mode);
+    std::fputc('\n', stderr);  // the line end that was not echoed
+  }
+  return line;
 }
 
 std::string ReadIniString(const std::string& file, const char* section, const char* key,

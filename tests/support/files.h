@@ -44,4 +44,9 @@ std::string ReadBytes(const std::string& path);
 // Whether anything (a file or a folder) exists at `path`.
 bool Exists(const std::string& path);
 
+// What keeps the file at `path` from being its owner's alone, "" when
+// nothing does: on Windows its access list read back from the system (one
+// entry, allowing the current user), natively its mode (0600).
+std::string OwnerOnlyProblem(const std::string& path);
+
 }  // namespace zeb::testing

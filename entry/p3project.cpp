@@ -60,10 +60,15 @@ std::optional<std::string> RegistryUserName() {
   return std::string(buffer);
 }
 
-// The module's default password: the value of its environment variable,
-// empty when that is not set.
+// The module's default password: the user's stored credential; empty
+// when there is none. The environment variable, for automated tests,
+// takes its place when it is set.
 std::string DefaultPassword() {
-  return platform::GetEnvironmentVariable(kDefaultPasswordVariable).value_or(std::string());
+  if (std::optional<std::string> forTests =
+          platform::GetEnvironmentVariable(kDefaultPasswordVariable)) {
+    return *forTests;
+  }
+  return platform::ReadUserCredential(kDefaultPasswordCredential).value_or(std::string());
 }
 
 // The project directory of a project and scenario; nullopt when the host

@@ -11,9 +11,14 @@ namespace zeb {
 inline constexpr char kModeRuk[] = "RUK";
 inline constexpr char kModeQuorl[] = "Quorl";
 
-// Name of the environment variable that holds the module's default password:
-// the password used when neither the user's settings nor the project
-// configuration give one. Unset means an empty password.
+// The module's default password, the password used when neither the user's
+// settings nor the project configuration give one, is the generic
+// credential of this name in the user's credential store ("zebhost
+// credential set" stores it). None stored means an empty password.
+inline constexpr char kDefaultPasswordCredential[] = "zebexport/DefaultPassword";
+// For automated tests only: when this environment variable is set, its
+// value is the default password instead of the stored one. The loading
+// step keeps it out of the environment of every program it starts.
 inline constexpr char kDefaultPasswordVariable[] = "ZEBEXPORT_DEFAULT_PASSWORD";
 
 class P3Project {

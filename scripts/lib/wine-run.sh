@@ -5,9 +5,10 @@
 #   zeb_wine_setup ROOT JOBS
 #
 # After it: WINEPREFIX, WINEDEBUG, JAVA_HOME (javaw.exe of the prefix), INTG_HOME (the build's
-# Integration API root, Windows form), ZEB_INTG_ROOT, ZEB_REPORT_DIR, ZEB_DB_PASSWORD and
-# ZEBEXPORT_DEFAULT_PASSWORD (the password of "admin", which the module logs in with when the
-# project names no user) are exported, and the wineserver is stopped when the shell exits.
+# Integration API root, Windows form), ZEB_INTG_ROOT, ZEB_REPORT_DIR and ZEB_DB_PASSWORD (the
+# password of "admin") are exported; that password is stored as the module's default password in
+# the prefix's credential store (zebhost credential set), which the module logs in with when the
+# project names no user; the wineserver is stopped when the shell exits.
 #
 # For the tests: ZEB_WINE_BUILD names an existing mingw build to use as it is (no set-up, no
 # build; the prefix is then WINEPREFIX when set), ZEB_RUN_INTG_ROOT an Integration API root of their own instead of the build's.
@@ -76,9 +77,12 @@ zeb_wine_setup() {
     java -cp "$importer_cp" -Dprimavera.bootstrap.home="$ZEB_INTG_ROOT" xmlimport.Users "$@"
   }
   ZEB_DB_PASSWORD=$(zeb_db_password)
-  # The user tool reads the password from ZEB_DB_PASSWORD, the module takes it as its default
-  # password: a project that names no user logs in as "admin" with it.
-  export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD="$ZEB_DB_PASSWORD"
+  # The user tool reads the password from ZEB_DB_PASSWORD; the module takes it as its default
+  # password from the user's credential store of the prefix, where zebhost stores it from
+  # standard input: a project that names no user logs in as "admin" with it.
+  export ZEB_DB_PASSWORD
+  unset ZEBEXPORT_DEFAULT_PASSWORD
+  printf '%s\n' "$ZEB_DB_PASSWORD" | wine "$ZEB_BUILD/bin/zebhost.exe" credential set >/dev/null
   local users
   users=$(zeb_users list)
   if grep -qx admin <<<"$users"; then

@@ -36,6 +36,30 @@ class ScopedDefaultPassword {
   std::optional<std::string> saved_;
 };
 
+// Stores the module's default password in the user's credential store for
+// one test (natively in a configuration folder of the test) and removes it.
+class ScopedStoredPassword {
+ public:
+  explicit ScopedStoredPassword(const std::optional<std::string>& value)
+      : savedConfig_(zeb::platform::GetEnvironmentVariable("XDG_CONFIG_HOME")) {
+    zeb::platform::SetEnvironmentVariable("XDG_CONFIG_HOME", config_.path());
+    (void)zeb::platform::DeleteUserCredential(zeb::kDefaultPasswordCredential);
+    if (value) {
+      EXPECT_TRUE(zeb::platform::WriteUserCredential(zeb::kDefaultPasswordCredential, *value));
+    }
+  }
+  ~ScopedStoredPassword() {
+    (void)zeb::platform::DeleteUserCredential(zeb::kDefaultPasswordCredential);
+    zeb::platform::SetEnvironmentVariable("XDG_CONFIG_HOME", savedConfig_);
+  }
+  ScopedStoredPassword(const ScopedStoredPassword&) = delete;
+  ScopedStoredPassword& operator=(const ScopedStoredPassword&) = delete;
+
+ private:
+  zeb::testing::TempDirectory config_;
+  std::optional<std::string> savedConfig_;
+};
+
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -293,9 +317,10 @@ struct LoginCase {
   const char* label;
   const char* mode;
   const char* sections;
-  std::optional<std::string> defaultPassword;
+  std::optional<std::string> defaultPassword;  // the variable for automated tests
   const char* userName;
   const char* password;
+  std::optional<std::string> storedPassword = std::nullopt;  // in the credential store
 };
 
 class Login : public SettingsTest, public ::testing::WithParamInterface<LoginCase> {};
@@ -303,6 +328,7 @@ class Login : public SettingsTest, public ::testing::WithParamInterface<LoginCas
 TEST_P(Login, UserNameAndPassword) {
   const LoginCase& c = GetParam();
   const ScopedDefaultPassword defaultPassword(c.defaultPassword);
+  const ScopedStoredPassword storedPassword(c.storedPassword);
   Open(std::string("[Config 2227]\n[Config 10001]\n") + c.sections);
   const P3Project settings(zebhost_Project(), c.mode, 0);
   EXPECT_STREQ(settings.userName, c.userName);
@@ -340,7 +366,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Config 10015]\nSpPrimaveraUserName = pm\nSpPrimaveraUserPassword = pw\n",
                   "s3cret", "pm", "pw"},
         LoginCase{"quorl_configured_empty_user", "Quorl", "[Config 10015]\nSpPrimaveraUserName =\n",
-                  std::nullopt, "", ""}),
+                  std::nullopt, "", ""},
+        LoginCase{"ruk_stored_password", "RUK", "", std::nullopt, "admin", "st0red", "st0red"},
+        LoginCase{"quorl_stored_password", "Quorl", "[Config 10015]\n", std::nullopt, "admin",
+                  "st0red", "st0red"},
+        LoginCase{"variable_for_tests_wins_over_stored", "RUK", "", "s3cret", "admin", "s3cret",
+                  "st0red"},
+        LoginCase{"registry_user_wins_over_stored", "RUK",
+                  "[Settings\\Schedule]\nUserName = planner\n", std::nullopt, "planner", "planner",
+                  "st0red"},
+        LoginCase{"configured_password_wins_over_stored", "Quorl",
+                  "[Config 10015]\nSpPrimaveraUserPassword = pw\n", std::nullopt, "admin", "pw",
+                  "st0red"}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return info.param.label; });
 
 // ---------------------------------------------------------------------------

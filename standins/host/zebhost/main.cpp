@@ -14,6 +14,7 @@
 #include "standins/host/check/check_command.h"
 #include "standins/host/check/verdict.h"
 #include "standins/host/standin_host.h"
+#include "standins/host/zebhost/credential.h"
 #include "standins/host/zebhost/module_library.h"
 #include "zebexport_version.h"
 
@@ -193,6 +194,8 @@ void PrintVerdict(CzoProject* project, const Arguments& arguments, bool succeede
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "credential") == 0)
+    return zebhost::CredentialCommand(argc - 2, argv + 2);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(kUsage, stdout);

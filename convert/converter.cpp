@@ -379,7 +379,10 @@ int ConvertInterfaceFile(P3Project& settings) {
   }
   const int created = settings.costsEnabled ? kNetworkFileCount : kCost;
   for (int file = 0; file < created; ++file) {
-    if (!Stream(files, file).Create(paths[file], background ? &*background : nullptr)) {
+    // Misc.Tmp carries the login's password: for its owner's eyes only.
+    const bool ownerOnly = file != kMisc || platform::CreateOwnerOnlyFile(paths[file]);
+    if (!ownerOnly ||
+        !Stream(files, file).Create(paths[file], background ? &*background : nullptr)) {
       ShowWriteError(paths[file]);
       return 0;
     }

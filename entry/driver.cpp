@@ -5,6 +5,8 @@
 #include "entry/p3project.h"
 #include "host/host.h"
 #include "load/import_run.h"
+#include "load/login_file.h"
+#include "platform/platform.h"
 
 namespace zeb {
 
@@ -22,6 +24,13 @@ int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
     // A failure that escaped the conversion or the loading fails the run;
     // the status window is still cleared and closed.
     result = 0;
+  }
+  // The importer has ended, or will not run: the password in the project
+  // lines has served its purpose, whatever the result.
+  const std::string projectLines = platform::JoinPath(settings.networkDir, kProjectLineFile);
+  if (!BlankPasswords(projectLines)) {
+    platform::ShowMessage("The password could not be removed from " + projectLines + ".", "Error",
+                          platform::MessageIcon::kError, platform::MessageOwner::kFocusWindow);
   }
 
   status_write(100, kStatusMessageLine, "");

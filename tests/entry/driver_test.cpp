@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "convert/converter.h"
 #include "entry/p3project.h"
 #include "load/import_run.h"
+#include "platform/platform.h"
 #include "standins/host/standin_host.h"
 #include "tests/host/host_test_support.h"
 #include "tests/support/files.h"
@@ -28,6 +30,8 @@ struct Step {
   int eventsBefore = -1;  // host events recorded when it was called
   std::string runMode;
   int costsEnabled = -1;
+  std::string projectLines;  // written to Misc.Tmp in the network directory when not empty
+  std::string linesSeen;     // Misc.Tmp as the step found it
 };
 
 Step g_convert;
@@ -38,6 +42,15 @@ int Perform(Step& step, const zeb::P3Project& settings) {
   step.eventsBefore = zebhost_EventCount();
   step.runMode = settings.runMode;
   step.costsEnabled = settings.costsEnabled;
+  const std::string lines =
+      std::string(settings.networkDir) + zeb::platform::kPathSeparator + "Misc.Tmp";
+  step.linesSeen = zeb::testing::ReadBytes(lines);
+  if (!step.projectLines.empty()) {
+    if (std::FILE* file = std::fopen(lines.c_str(), "wb")) {
+      std::fputs(step.projectLines.c_str(), file);
+      std::fclose(file);
+    }
+  }
   if (step.throws) throw std::runtime_error("step failed");
   return step.result;
 }
@@ -106,6 +119,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"loader_result_unchanged", 1, 7, true, 7},
                       ResultCase{"any_nonzero_conversion_counts", 2, 1, true, 1}),
     [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.label; });
+
+struct PasswordCase {
+  const char* label;
+  int convert;
+  int load;
+  bool loaderThrows;
+};
+
+class ProjectLinePassword : public DriverTest,
+                            public ::testing::WithParamInterface<PasswordCase> {};
+
+// The importer reads the password from Misc.Tmp; once it has ended, or when
+// it never starts, the field is blanked whatever the run's result.
+TEST_P(ProjectLinePassword, IsBlankedAfterTheRunWhateverItsResult) {
+  const PasswordCase& c = GetParam();
+  const std::string network = temp_.MakeDirectory("network");
+  ASSERT_EQ(
+      zeb::testing::LoadProject("[Project]\nName = P\nDirectory = " + network + "\n", temp_.path()),
+      "");
+  const std::string line = "DEMO1| T| E| E| O| admin| s3cret| 1| 105| 00| 15| MONDAY| 5| RUK| \r\n";
+  g_convert.projectLines = line;
+  g_convert.result = c.convert;
+  g_load.result = c.load;
+  g_load.throws = c.loaderThrows;
+  (void)zeb::RunScheduleImport(zebhost_Project(), "RUK", 0);
+  if (c.convert != 0) {
+    EXPECT_EQ(g_load.linesSeen, line) << "the loader reads the password";
+  }
+  EXPECT_EQ(zeb::testing::ReadBytes(network + zeb::platform::kPathSeparator + "Misc.Tmp"),
+            "DEMO1| T| E| E| O| admin|       | 1| 105| 00| 15| MONDAY| 5| RUK| \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ProjectLinePassword,
+                         ::testing::Values(PasswordCase{"loaded", 1, 1, false},
+                                           PasswordCase{"load_failed", 1, 0, false},
+                                           PasswordCase{"loader_threw", 1, 1, true},
+                                           PasswordCase{"conversion_failed", 0, 1, false}),
+                         [](const ::testing::TestParamInfo<PasswordCase>& info) {
+                           return info.param.label;
+                         });
 
 TEST_F(DriverTest, FailureEscapingTheConverterFailsTheRunAndClosesTheWindow) {
   g_convert.throws = true;

@@ -115,6 +115,16 @@ TEST_F(CostFlagRunTest, OnlyZeroOrNonZeroOfTheCostFlagMatters) {
   ExpectFramedStatusWindow();
 }
 
+// Misc.Tmp carries the login's password: whatever was there before, the run
+// leaves it readable and writable by the user alone.
+TEST_F(CostFlagRunTest, ProjectLineFileIsTheUsersAlone) {
+  const std::string lines = temp_.WriteFile("project/Misc.Tmp", "left by another run\r\n");
+  ASSERT_NE(zeb::testing::OwnerOnlyProblem(lines), "");
+  EXPECT_EQ(Run("RUK", 0), 0);
+  EXPECT_EQ(zeb::testing::OwnerOnlyProblem(lines), "");
+  EXPECT_EQ(zeb::testing::ReadBytes(lines), "");
+}
+
 TEST_F(CostFlagRunTest, TwoRunsInARowBehaveLikeFirstRuns) {
   EXPECT_EQ(Run("RUK", 0), 0);
   const std::vector<std::string> first = events_;

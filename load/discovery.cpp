@@ -38,6 +38,12 @@ std::string JavawBelow(const std::string& javaHome) {
   return Joined(Joined(javaHome, "bin"), "javaw.exe");
 }
 
+bool IsJarName(std::string_view name) {
+  constexpr std::string_view kJarExtension = ".jar";
+  return name.size() > kJarExtension.size() &&
+         EqualsIgnoreCase(name.substr(name.size() - kJarExtension.size()), kJarExtension);
+}
+
 }  // namespace
 
 IntegrationApiLocation LocateIntegrationApi() {
@@ -72,10 +78,20 @@ bool BuildImporterClassPath(const std::string& libDirectory, std::string& classP
   }
   std::vector<std::string> names;
   do {
-    if (search.name() != "." && search.name() != "..") names.push_back(search.name());
+    // The pattern also matches names whose short (8.3) form ends in .JAR
+    // ("readme.jarx"): only a long name that ends in ".jar" is a jar.
+    if (search.name() != "." && search.name() != ".." && IsJarName(search.name())) {
+      names.push_back(search.name());
+    }
   } while (search.Next());
   if (platform::LastErrorCode() != platform::kErrorNoMoreFiles) ShowLastSystemError();
   search.Close();
+  if (names.empty()) {
+    // Only names that are no jars: as if nothing had matched.
+    platform::SetLastErrorCode(platform::kErrorFileNotFound);
+    ShowLastSystemError();
+    return false;
+  }
 
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) classPath += ';';

@@ -32,7 +32,8 @@ IntegrationApiLocation LocateIntegrationApi();
 
 // Sets `classPath` to the host's installation directory, the importer's jar
 // beside it and every "*.jar" of `libDirectory` in search order, joined by
-// ";". False (after showing the system's error) when no jar is found.
+// ";"; a match whose long name does not end in ".jar" is skipped. False
+// (after showing the system's error) when no jar is found.
 [[nodiscard]] bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath);
 
 // The javaw.exe candidate: below JAVA_HOME when it exists there, else below

@@ -214,6 +214,45 @@ bool RunCommandLineAndWait(const std::string& program, const std::string& comman
   return started;
 }
 
+// Clears the place of this run's log. An old log is renamed aside (to
+// SPANNET.LOG.old, replacing an older one) and removed under that name:
+// a program that holds it open with delete sharing may keep a removed
+// file in place until it closes it, and then only the name aside stays
+// taken. Where the renaming fails, the log is removed where it is. True
+// when no log is left in the place (last error set when one is).
+bool ClearOldLog(const std::string& logPath) {
+  if (!ffile_exists(logPath.c_str())) return true;
+  const std::string aside = logPath + kOldLogSuffix;
+  if (platform::RenameFile(logPath, aside)) {
+    (void)platform::RemoveFile(aside);  // a copy that stays decides nothing
+  } else if (!platform::RemoveFile(logPath)) {
+    return false;
+  }
+  if (!ffile_exists(logPath.c_str())) return true;
+  // Removed, yet still there: another program holds it open.
+  platform::SetLastErrorCode(platform::kErrorSharingViolation);
+  return false;
+}
+
+// Keeps an environment variable of this process out of the programs that
+// start while it lives: removed from the environment, then put back.
+class VariableKeptFromChildren {
+ public:
+  explicit VariableKeptFromChildren(const char* name)
+      : name_(name), saved_(platform::GetEnvironmentVariable(name)) {
+    if (saved_) platform::SetEnvironmentVariable(name_, std::nullopt);
+  }
+  ~VariableKeptFromChildren() {
+    if (saved_) platform::SetEnvironmentVariable(name_, saved_);
+  }
+  VariableKeptFromChildren(const VariableKeptFromChildren&) = delete;
+  VariableKeptFromChildren& operator=(const VariableKeptFromChildren&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 // Run phase: removes the log of an earlier run, runs the importer and waits
 // for it. nullopt after the refusal when the old log cannot go or the
 // importer cannot be started.
@@ -222,7 +261,7 @@ std::optional<ImportOutcome> RunImporter(const ImporterCommand& command,
   ImportOutcome outcome;
   // Only a log that this run's importer writes may decide the result.
   outcome.logPath = Joined(networkDirectory, kImporterLogFile);
-  if (ffile_exists(outcome.logPath.c_str()) && !platform::RemoveFile(outcome.logPath)) {
+  if (!ClearOldLog(outcome.logPath)) {
     const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
     ShowRefusal(
         "The importer was not started: the error log of an earlier run could not be "
@@ -283,6 +322,9 @@ int LoadIntoP6(const P3Project& settings) {
 }
 
 int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
+  // The default password is the module's setting: neither the importer nor
+  // the application inherits it.
+  const VariableKeptFromChildren keptBack(kDefaultPasswordVariable);
   const std::optional<ImporterSite> site = LocateImporter();
   if (!site) return 0;
   const std::optional<ImporterCommand> command = FormImporterCommand(*site, networkDirectory);

@@ -17,6 +17,8 @@ inline constexpr char kImporterClass[] = "xmlimport.ImportDemoApp";
 inline constexpr char kHeapSettingsFile[] = "PMDataImport.INI";
 inline constexpr char kHeapSettingsSection[] = "JAVA_HEAP_MEMORY";
 inline constexpr char kImporterLogFile[] = "SPANNET.LOG";
+// Appended to the name of an earlier run's log that is put aside.
+inline constexpr char kOldLogSuffix[] = ".old";
 // Buffer sizes, terminator included: a heap size holds at most 7 characters,
 // the importer's arguments 2046 and its whole command line 2047.
 inline constexpr std::size_t kHeapSizeBufferSize = 8;

@@ -112,6 +112,9 @@ TEST_F(DiscoveryTest, ClassPathListsInstallDirImporterJarAndEveryLibJar) {
     temp_.WriteFile(std::string("API/lib/") + jar, "jar");
   }
   temp_.WriteFile("API/lib/readme.txt", "not a jar");
+  // Its short name README~1.JAR matches "*.jar" where the file system makes
+  // short names (under Wine, say); its long name is no jar's.
+  temp_.WriteFile("API/lib/readme.jarx", "not a jar");
   temp_.MakeDirectory("API/lib/folder.jar");  // collected too: attributes are not looked at
 
   std::string classPath = "previous text";
@@ -123,7 +126,7 @@ TEST_F(DiscoveryTest, ClassPathListsInstallDirImporterJarAndEveryLibJar) {
   std::vector<std::string> searchOrder;
   platform::FileSearch search;
   for (bool more = search.Start(Join(lib, "*.jar")); more; more = search.Next()) {
-    if (search.name() != "." && search.name() != "..")
+    if (search.name() != "." && search.name() != ".." && search.name() != "readme.jarx")
       searchOrder.push_back(Join(lib, search.name()));
   }
   std::vector<std::string> jars = Entries(classPath.substr(ImporterEntries().size()));
@@ -147,6 +150,16 @@ TEST_F(DiscoveryTest, NoJarShowsTheSystemErrorAndKeepsTheImporterEntries) {
   LoadHost(std::nullopt);
   const std::string lib = temp_.MakeDirectory("API/lib");
   temp_.WriteFile("API/lib/readme.txt", "not a jar");
+  std::string classPath;
+  EXPECT_FALSE(BuildImporterClassPath(lib, classPath));
+  EXPECT_EQ(classPath, ImporterEntries());
+  ExpectOneSystemErrorBox(platform::kErrorFileNotFound);
+}
+
+TEST_F(DiscoveryTest, OnlyNamesThatAreNoJarsCountAsNoJar) {
+  LoadHost(std::nullopt);
+  const std::string lib = temp_.MakeDirectory("API/lib");
+  temp_.WriteFile("API/lib/readme.jarx", "not a jar");
   std::string classPath;
   EXPECT_FALSE(BuildImporterClassPath(lib, classPath));
   EXPECT_EQ(classPath, ImporterEntries());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/p3project.h"
 #include "host/host.h"
 #include "standins/host/standin_host.h"
 #include "tests/load/loader_fixture.h"
@@ -535,6 +536,25 @@ TEST_F(LoadTest, LogOfAnEarlierRunIsRemovedBeforeTheImporterStarts) {
   EXPECT_TRUE(AwaitApplication().has_value());
 }
 
+// A viewer that holds the old log open with delete sharing keeps a removed
+// log in place: it is put aside, so the old log does not decide this run.
+TEST_F(LoadTest, OldLogHeldOpenWithDeleteSharingDoesNotDecideTheRun) {
+  temp_.WriteFile("Network/SPANNET.LOG", "earlier failure");
+  const testing::SharedReader viewer(log_);
+  ASSERT_TRUE(viewer.open());
+  testing::ChildPlan plan;
+  plan.probe = log_;
+  children_.Install(javaw_, plan);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  const std::optional<testing::ChildReport> importer = ImporterReport();
+  ASSERT_TRUE(importer.has_value());
+  EXPECT_EQ(importer->probeExisted, false);
+  EXPECT_FALSE(testing::Exists(log_));
+  EXPECT_TRUE(recorder_.messages().empty());
+  EXPECT_EQ(HostEvents(), LoadedEvents());
+  EXPECT_TRUE(AwaitApplication().has_value());
+}
+
 TEST_F(LoadTest, LogThatCannotBeRemovedStopsBeforeTheImporterStarts) {
   temp_.WriteFile("Network/SPANNET.LOG", "earlier failure");
   testing::RemovalBlocker blocker(log_);
@@ -552,6 +572,24 @@ TEST_F(LoadTest, LogThatCannotBeRemovedStopsBeforeTheImporterStarts) {
   EXPECT_EQ(shown.icon, MessageIcon::kError);
   EXPECT_TRUE(HostEvents().empty());
   EXPECT_FALSE(ImporterReport().has_value());
+}
+
+// The default password variable (for automated tests) reaches neither the
+// importer nor the application, and is the module's again afterwards.
+TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
+  const testing::ScopedEnvironment password(kDefaultPasswordVariable, "not-for-children");
+  testing::ChildPlan plan;
+  plan.variable = kDefaultPasswordVariable;
+  children_.Install(javaw_, plan);
+  children_.Install(application_, plan);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  const std::optional<testing::ChildReport> importer = ImporterReport();
+  ASSERT_TRUE(importer.has_value());
+  EXPECT_EQ(importer->variableSet, false);
+  const std::optional<testing::ChildReport> application = AwaitApplication();
+  ASSERT_TRUE(application.has_value());
+  EXPECT_EQ(application->variableSet, false);
+  EXPECT_EQ(platform::GetEnvironmentVariable(kDefaultPasswordVariable), "not-for-children");
 }
 
 // A program that cannot be started is not a successful load.

@@ -104,6 +104,10 @@ struct ChildMode {
     if (auto probe = PlanValue(plan, "probe")) {
       text += std::string("probe=") + (Exists(*probe) ? "present" : "absent") + "\n";
     }
+    if (auto variable = PlanValue(plan, "variable")) {
+      const bool set = platform::GetEnvironmentVariable(variable->c_str()).has_value();
+      text += std::string("variable=") + (set ? "set" : "unset") + "\n";
+    }
     std::error_code ignored;
     text += "cwd=" + fs::current_path(ignored).string() + "\n";
 #ifdef _WIN32
@@ -265,6 +269,7 @@ void ChildFolder::Install(const std::string& programPath, const ChildPlan& plan)
   if (plan.probe) text += "probe=" + *plan.probe + "\n";
   if (plan.createFile) text += "create=" + *plan.createFile + "\n";
   if (plan.spawn) text += "spawn=" + *plan.spawn + "\n";
+  if (plan.variable) text += "variable=" + *plan.variable + "\n";
   text += "exit=" + std::to_string(plan.exitCode) + "\n";
   WriteText(PlanPath(folder_, programPath), text);
   fs::remove(fs::path(ReportPath(folder_, programPath)));
@@ -285,6 +290,8 @@ std::optional<ChildReport> ChildFolder::Report(const std::string& programPath) c
       report.currentDirectory = line.substr(4);
     } else if (line.rfind("probe=", 0) == 0) {
       report.probeExisted = line.substr(6) == "present";
+    } else if (line.rfind("variable=", 0) == 0) {
+      report.variableSet = line.substr(9) == "set";
     }
   }
   return report;
@@ -357,6 +364,26 @@ RemovalBlocker::~RemovalBlocker() {
     std::error_code ignored;
     fs::permissions(fs::path(folder_), fs::perms::owner_write, fs::perm_options::add, ignored);
   }
+#endif
+}
+
+SharedReader::SharedReader(const std::string& path) {
+#ifdef _WIN32
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) handle_ = file;
+#else
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) handle_ = file;
+#endif
+}
+
+SharedReader::~SharedReader() {
+  if (handle_ == nullptr) return;
+#ifdef _WIN32
+  ::CloseHandle(static_cast<HANDLE>(handle_));
+#else
+  std::fclose(static_cast<std::FILE*>(handle_));
 #endif
 }
 

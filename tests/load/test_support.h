@@ -71,6 +71,7 @@ struct ChildPlan {
   std::optional<std::string> probe;       // a path whose existence at start is reported
   std::optional<std::string> createFile;  // created after the pause
   std::optional<std::string> spawn;       // a program started (not waited for)
+  std::optional<std::string> variable;    // an environment variable whose presence is reported
   int exitCode = 0;                       // the status it ends with
 };
 
@@ -82,6 +83,7 @@ struct ChildReport {
   std::string commandLine;
   std::string currentDirectory;
   std::optional<bool> probeExisted;
+  std::optional<bool> variableSet;
 };
 
 // The folder of the children's plans and reports; sets ZEBLOAD_CHILD_DIR
@@ -139,6 +141,21 @@ class RemovalBlocker {
   std::string folder_;
   void* handle_ = nullptr;
   bool active_ = false;
+};
+
+// Holds an existing file open for reading, sharing reading, writing and
+// deletion, as a viewer of a log may: on Windows (and under Wine) the file
+// then stays in place after a successful removal until it is closed.
+class SharedReader {
+ public:
+  explicit SharedReader(const std::string& path);
+  ~SharedReader();
+  SharedReader(const SharedReader&) = delete;
+  SharedReader& operator=(const SharedReader&) = delete;
+  bool open() const { return handle_ != nullptr; }
+
+ private:
+  void* handle_ = nullptr;
 };
 
 }  // namespace zeb::testing

@@ -1,6 +1,7 @@
 // javaw.exe for Wine: the Java runtime that the module starts to run the importer. It runs the
 // machine's Java (/usr/bin/java) with the same arguments, waits for it and exits with its exit
-// status, so that the module's wait for the process covers the whole import.
+// status, so that the module's wait for the process covers the whole import. Java ends when this
+// program is ended.
 //
 // A Windows program is needed here: Wine starts a POSIX program directly, but the process handle
 // that the module then waits on does not follow it. The Windows paths among the arguments (also
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cwctype>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,16 @@
 namespace {
 
 constexpr char kJava[] = "/usr/bin/java";
+// Java runs under setpriv with a parent-death signal: when this program is ended (TerminateProcess
+// under Wine ends its machine process, and with it the thread that started Java), the machine
+// kills Java as well, so an importer that was given up for ended does not go on loading.
+constexpr const char* kEndWithParent[] = {"/usr/bin/setpriv", "--pdeathsig", "KILL", "--"};
+// Java gets the environment that this program was given. Wine starts every process with the
+// machine environment of the first one, whatever its parent removed from the Windows environment:
+// a machine variable that the Windows environment does not hold is removed for Java (by env -u).
+// Wine itself never hands HOME and PWD to Windows programs; those stay.
+constexpr char kEnv[] = "/usr/bin/env";
+constexpr const wchar_t* kMachineOnlyVariables[] = {L"HOME", L"PWD"};
 constexpr int kCannotRun = 127;  // exit status when Java cannot be started, as a shell's
 
 // Text in UTF-8, the machine's encoding of arguments.
@@ -87,6 +99,54 @@ class WineBridge {
   UnixFileNameFn unixFileName_ = nullptr;
   SpawnFn spawn_ = nullptr;
 };
+
+// The names of the machine environment of this process (/proc/self/environ) that its Windows
+// environment does not hold.
+std::vector<std::wstring> VariablesRemovedOnTheWindowsSide() {
+  std::vector<std::wstring> removed;
+  HANDLE file = CreateFileW(L"Z:\\proc\\self\\environ", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return removed;
+  std::string environment;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    environment.append(buffer, read);
+  }
+  CloseHandle(file);
+  for (size_t start = 0; start < environment.size();) {
+    size_t end = environment.find('\0', start);
+    if (end == std::string::npos) end = environment.size();
+    const std::string entry = environment.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = entry.find('=');
+    if (equals == 0 || equals == std::string::npos) continue;
+    std::wstring name(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(equals));
+    bool machineOnly = false;
+    for (const wchar_t* kept : kMachineOnlyVariables) machineOnly = machineOnly || name == kept;
+    if (machineOnly) continue;
+    SetLastError(ERROR_SUCCESS);
+    if (GetEnvironmentVariableW(name.c_str(), nullptr, 0) == 0 &&
+        GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+      removed.push_back(std::move(name));
+    }
+  }
+  return removed;
+}
+
+// The machine command that runs Java's argument vector `java`: env without the variables removed
+// on the Windows side, setpriv with the parent-death signal, then Java.
+std::vector<std::string> MachineCommand(std::vector<std::string> java) {
+  std::vector<std::string> command{kEnv};
+  for (const std::wstring& name : VariablesRemovedOnTheWindowsSide()) {
+    command.push_back("-u");
+    command.push_back(Utf8(name));
+  }
+  command.insert(command.end(), std::begin(kEndWithParent), std::end(kEndWithParent));
+  command.insert(command.end(), std::make_move_iterator(java.begin()),
+                 std::make_move_iterator(java.end()));
+  return command;
+}
 
 // "C:\..." or "C:/..." (drive letter, colon, separator) or "\\server\...".
 bool IsWindowsPath(std::wstring_view text) {
@@ -176,9 +236,10 @@ int main() {
     return kCannotRun;
   }
   CommandLine commandLine;
-  std::optional<int> status = wine.Run(JavaArguments(wine, commandLine.Arguments()));
+  std::optional<int> status =
+      wine.Run(MachineCommand(JavaArguments(wine, commandLine.Arguments())));
   if (!status) {
-    std::fprintf(stderr, "javaw.exe: %s cannot be started\n", kJava);
+    std::fprintf(stderr, "javaw.exe: %s cannot be started (by %s)\n", kJava, kEndWithParent[0]);
     return kCannotRun;
   }
   return *status;

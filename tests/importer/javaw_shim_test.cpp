@@ -146,4 +146,44 @@ TEST_F(JavawShimTest, ExitStatusIsJavas) {
   EXPECT_EQ(2u, run.exitCode);
 }
 
+// A javaw.exe that is ended while Java runs ends Java too: the importer of a run that was given up
+// for ended loads nothing afterwards. The default password variable, removed from the environment
+// before the start as the module removes it, does not reach Java either.
+TEST_F(JavawShimTest, EndedJavawEndsJava) {
+  const std::string folder = netDir_;
+  for (const char* name : {"environment", "started", "loaded", "gave-up"}) {
+    DeleteFileA((folder + "\\" + name).c_str());
+  }
+  ASSERT_NE(0, SetEnvironmentVariableA("ZEBEXPORT_DEFAULT_PASSWORD", nullptr));
+  std::string commandLine = "\"" + javaw_ + "\" -classpath \"" + DosPath(ZEB_HOLD_JAR) +
+                            "\" javawtest.Hold \"" + folder + "\"";
+  std::vector<char> buffer(commandLine.begin(), commandLine.end());
+  buffer.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_NE(0, CreateProcessA(javaw_.c_str(), buffer.data(), nullptr, nullptr, FALSE,
+                              CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
+                              &startup, &process));
+  CloseHandle(process.hThread);
+  const std::string started = folder + "\\started";
+  for (int i = 0; i < 1200 && !Exists(started); ++i) Sleep(50);
+  ASSERT_TRUE(Exists(started)) << "Java did not start";
+  const std::string javaProcess = DosPath("/proc/" + ReadBytes(started));
+  EXPECT_EQ("absent", ReadBytes(folder + "\\environment"));
+
+  ASSERT_NE(0, TerminateProcess(process.hProcess, 1));
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  // Java ends with it: its machine process disappears, with nothing loaded.
+  for (int i = 0; i < 400 && GetFileAttributesA(javaProcess.c_str()) != INVALID_FILE_ATTRIBUTES;
+       ++i) {
+    Sleep(50);
+  }
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(javaProcess.c_str()))
+      << "Java goes on after javaw.exe was ended";
+  EXPECT_FALSE(Exists(folder + "\\loaded"));
+  EXPECT_FALSE(Exists(folder + "\\gave-up"));
+}
+
 }  // namespace

@@ -12,10 +12,12 @@
 #   wine_run.sh no_association       no .xer association: the schedule still loads
 #   wine_run.sh own_project          scripts/run on a copy of the example: it loads, and a second
 #                                    run logs in with the password kept for the user
+#   wine_run.sh credential_store     the default password stored by zebhost credential set logs
+#                                    in; cleared, the login fails
 #
 # Environment: as common.sh says, and ZEB_E2E_ZEBHOST_EXE (zebhost.exe), ZEB_E2E_HOLD_APP (the
 # program that stays running), ZEB_E2E_DEFAULT_PREFIX (the Wine prefix when WINEPREFIX is unset).
-# The last two cases work in a private copy of the prefix, so the prefix itself never changes.
+# The last four cases work in a private copy of the prefix, so the prefix itself never changes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 : "${ZEB_E2E_ZEBHOST_EXE:?}" "${ZEB_E2E_HOLD_APP:?}" "${ZEB_E2E_DEFAULT_PREFIX:?}"
@@ -127,6 +129,15 @@ expect_report() {
   note "the application reported the project: $ws/report/schedule-report.html"
 }
 
+# After every run the login's password in Misc.Tmp is blanks (field 7 of each project line) and
+# the file is closed to other users of the machine.
+expect_password_blanked() {
+  local lines=$1/Misc.Tmp
+  [[ -s $lines ]] || fail "no Misc.Tmp in $1"
+  awk -F'[|] ' '$7 !~ /^ *$/ { exit 1 }' "$lines" || fail "Misc.Tmp still holds the password"
+  [[ $(stat -c %a -- "$lines") == *0 ]] || fail "Misc.Tmp is open to other users"
+}
+
 expect_no_report() {
   [[ ! -e $1/report/schedule-report.html ]] || fail "the application was launched"
 }
@@ -147,6 +158,7 @@ case_example_loads() {
   [[ ! -f $project/SPANNET.LOG ]] || fail "the importer wrote SPANNET.LOG"
   expect_line "$ws/run1.err" "status 3: P6 Database is Loaded"
   expect_no_message "$ws/run1.err"
+  expect_password_blanked "$project"
   check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run1"
   expect_report "$ws" run1
 
@@ -185,6 +197,7 @@ case_importer_rejects() {
     fail "Activity.Tmp does not hold the duplicated activity"
   grep -q '^Activity.Tmp line ' "$log" || fail "SPANNET.LOG names no line of Activity.Tmp"
   expect_line "$ws/run2.err" "status 3: Error in loading into P6 database"
+  expect_password_blanked "$project"
   grep -q '^error dialog: .*SPANNET\.LOG$' "$ws/run2.err" || fail "the error dialog was not shown"
   local line
   while IFS= read -r line; do
@@ -273,6 +286,8 @@ case_own_project() {
   # A project of one's own: its own folder, the build's installation folder as a Windows path.
   set_ini_value "$ws/demo-mingw.ini" Host InstallDir "$(windows_path "$install_dir")"
   local project=$ws/demo/project hostdata=$ws/demo/hostdata
+  # scripts/run stores the default password in the prefix's credential store.
+  use_private_prefix "$ws"
   local -a run_env=(env -u ZEB_DB_PASSWORD -u ZEBEXPORT_DEFAULT_PASSWORD -u INTG_HOME
     ZEB_WINE_BUILD="$ZEB_E2E_BUILD" ZEB_RUN_INTG_ROOT="$ws/intg" XDG_CONFIG_HOME="$ws/config")
   local name
@@ -291,15 +306,46 @@ case_own_project() {
   local password_file=$ws/config/zebexport/db-password
   [[ -s $password_file ]] || fail "no password kept in $password_file"
   [[ $(stat -c %a "$password_file") == 600 ]] || fail "$password_file is readable by others"
+  cleanup
+  private_prefix=
+  rm -rf -- "$ws"
+}
+
+# The default password from the user's credential store, as a site keeps it: stored with
+# "zebhost credential set" from standard input, the run logs in with it (no environment variable
+# for tests); cleared, the login fails.
+case_credential_store() {
+  local ws
+  ws=$(new_workspace credential_store)
+  prepare_run "$ws"
+  use_private_prefix "$ws"
+  local project=$ws/demo/project hostdata=$ws/demo/hostdata
+  printf '%s\n' "$ZEB_DB_PASSWORD" | wine "$ZEB_E2E_ZEBHOST_EXE" credential set \
+    >"$ws/set.out" 2>&1 || fail "zebhost credential set failed: $(tr -d '\r' <"$ws/set.out")"
+  unset ZEBEXPORT_DEFAULT_PASSWORD
+  run_module "$ws" run1
+  ((status == 0)) || fail "the run with the stored password failed (exit status $status)"
+  expect_password_blanked "$project"
+  check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run1"
+
+  wine "$ZEB_E2E_ZEBHOST_EXE" credential clear >"$ws/clear.out" 2>&1 ||
+    fail "zebhost credential clear failed"
+  run_module "$ws" run2
+  ((status == 1)) || fail "the run without a password ended with exit status $status, expected 1"
+  [[ -f $project/SPANNET.LOG ]] || fail "the importer wrote no SPANNET.LOG"
+  expect_password_blanked "$project"
+  cleanup
+  private_prefix=
   rm -rf -- "$ws"
 }
 
 case ${1:-} in
-  prefix | example_loads | importer_rejects | application_running | no_association | own_project)
+  prefix | example_loads | importer_rejects | application_running | no_association | \
+    own_project | credential_store)
     "case_$1"
     ;;
   *)
-    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|own_project" >&2
+    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|own_project|credential_store" >&2
     exit 2
     ;;
 esac

@@ -5,7 +5,12 @@
 // line feed or at `maxChars` characters. One difference: any other carriage
 // return is read as a blank. The network files are read line by line by
 // programs that also end a line at a lone carriage return, so a value must
-// not carry one into them; a blank keeps every column where it was.
+// not carry one into them; a blank keeps every column where it was. The
+// mend is sound but can change what a record yields: a K record of 70
+// characters ended by a lone carriage return (no line feed) gives 4
+// assignments where the same record without it gives none, and a D record
+// of 33 characters with one gives 1 item instead of 2. The usual line end,
+// a carriage return directly before the line feed, changes nothing.
 // TextWriter writes every line feed as a carriage return and a line feed and
 // changes nothing else.
 #pragma once

@@ -14,6 +14,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 #include <iterator>
 #include <memory>
@@ -29,12 +30,20 @@ constexpr char kJava[] = "/usr/bin/java";
 // under Wine ends its machine process, and with it the thread that started Java), the machine
 // kills Java as well, so an importer that was given up for ended does not go on loading.
 constexpr const char* kEndWithParent[] = {"/usr/bin/setpriv", "--pdeathsig", "KILL", "--"};
-// Java gets the environment that this program was given. Wine starts every process with the
-// machine environment of the first one, whatever its parent removed from the Windows environment:
-// a machine variable that the Windows environment does not hold is removed for Java (by env -u).
-// Wine itself never hands HOME and PWD to Windows programs; those stay.
-constexpr char kEnv[] = "/usr/bin/env";
-constexpr const wchar_t* kMachineOnlyVariables[] = {L"HOME", L"PWD"};
+// Java gets the environment that this program was given. Wine starts a process with the machine
+// environment of its parent's machine process, whatever the parent removed from the Windows
+// environment: a machine variable that the Windows environment does not hold is removed before
+// Java starts. Wine itself never hands HOME and PWD to Windows programs; those stay. The machine
+// side does the removal (this program cannot read its own machine environment: Wine opens
+// /proc/self as the Wine server's): a shell, the machine process's child, unsets every exported
+// variable whose name (in capitals) is not among those of its first argument, then runs the rest.
+constexpr char kShell[] = "/bin/sh";
+constexpr char kKeepOnlyScript[] =
+    "for name in $(env | /usr/bin/awk -v keep=\" $1 \" "
+    "'match($0, /^[A-Za-z_][A-Za-z0-9_]*=/) { n = substr($0, 1, RLENGTH - 1); "
+    "if (index(keep, \" \" toupper(n) \" \") == 0) print n }'); do unset \"$name\"; done; "
+    "shift; exec \"$@\"";
+constexpr const char* kMachineOnlyVariables[] = {"HOME", "PWD"};
 constexpr int kCannotRun = 127;  // exit status when Java cannot be started, as a shell's
 
 // Text in UTF-8, the machine's encoding of arguments.
@@ -100,48 +109,29 @@ class WineBridge {
   SpawnFn spawn_ = nullptr;
 };
 
-// The names of the machine environment of this process (/proc/self/environ) that its Windows
-// environment does not hold.
-std::vector<std::wstring> VariablesRemovedOnTheWindowsSide() {
-  std::vector<std::wstring> removed;
-  HANDLE file = CreateFileW(L"Z:\\proc\\self\\environ", GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return removed;
-  std::string environment;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-    environment.append(buffer, read);
+// The names of this process's Windows environment in capitals, separated by blanks, with the
+// machine-only names.
+std::string WindowsVariableNames() {
+  std::string names;
+  for (const char* name : kMachineOnlyVariables) names += std::string(name) + " ";
+  LPWCH block = GetEnvironmentStringsW();
+  if (block == nullptr) return names;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    std::wstring_view text(entry);
+    const size_t equals = text.find(L'=', 1);  // "=C:=C:\dir" entries name no variable
+    if (text.front() == L'=' || equals == std::wstring_view::npos) continue;
+    std::wstring name(text.substr(0, equals));
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+    names += Utf8(name) + " ";
   }
-  CloseHandle(file);
-  for (size_t start = 0; start < environment.size();) {
-    size_t end = environment.find('\0', start);
-    if (end == std::string::npos) end = environment.size();
-    const std::string entry = environment.substr(start, end - start);
-    start = end + 1;
-    const size_t equals = entry.find('=');
-    if (equals == 0 || equals == std::string::npos) continue;
-    std::wstring name(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(equals));
-    bool machineOnly = false;
-    for (const wchar_t* kept : kMachineOnlyVariables) machineOnly = machineOnly || name == kept;
-    if (machineOnly) continue;
-    SetLastError(ERROR_SUCCESS);
-    if (GetEnvironmentVariableW(name.c_str(), nullptr, 0) == 0 &&
-        GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
-      removed.push_back(std::move(name));
-    }
-  }
-  return removed;
+  FreeEnvironmentStringsW(block);
+  return names;
 }
 
-// The machine command that runs Java's argument vector `java`: env without the variables removed
-// on the Windows side, setpriv with the parent-death signal, then Java.
+// The machine command that runs Java's argument vector `java`: the shell that keeps only the
+// variables of the Windows environment, setpriv with the parent-death signal, then Java.
 std::vector<std::string> MachineCommand(std::vector<std::string> java) {
-  std::vector<std::string> command{kEnv};
-  for (const std::wstring& name : VariablesRemovedOnTheWindowsSide()) {
-    command.push_back("-u");
-    command.push_back(Utf8(name));
-  }
+  std::vector<std::string> command{kShell, "-c", kKeepOnlyScript, kShell, WindowsVariableNames()};
   command.insert(command.end(), std::begin(kEndWithParent), std::end(kEndWithParent));
   command.insert(command.end(), std::make_move_iterator(java.begin()),
                  std::make_move_iterator(java.end()));
@@ -239,7 +229,7 @@ int main() {
   std::optional<int> status =
       wine.Run(MachineCommand(JavaArguments(wine, commandLine.Arguments())));
   if (!status) {
-    std::fprintf(stderr, "javaw.exe: %s cannot be started (by %s)\n", kJava, kEndWithParent[0]);
+    std::fprintf(stderr, "javaw.exe: %s cannot be started (by %s)\n", kJava, kShell);
     return kCannotRun;
   }
   return *status;

@@ -12,8 +12,8 @@ namespace zeb::platform::internal {
 
 // Shows a modal OK message box. False when no box could be shown (native
 // builds, a session without a desktop); the caller then writes the line.
-bool ShowSystemMessageBox(const std::string& text, const char* caption, MessageIcon icon,
-                          MessageOwner owner);
+[[nodiscard]] bool ShowSystemMessageBox(const std::string& text, const char* caption,
+                                        MessageIcon icon, MessageOwner owner);
 
 // The standard-error form of a message: "message [CAPTION]: TEXT", every
 // line break of TEXT written as the two characters "\n"; CAPTION is empty

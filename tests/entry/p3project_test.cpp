@@ -37,20 +37,27 @@ class ScopedDefaultPassword {
 };
 
 // Stores the module's default password in the user's credential store for
-// one test (natively in a configuration folder of the test) and removes it.
+// one test (natively in a configuration folder of the test), or removes it,
+// and puts back what was stored before.
 class ScopedStoredPassword {
  public:
   explicit ScopedStoredPassword(const std::optional<std::string>& value)
       : savedConfig_(zeb::platform::GetEnvironmentVariable("XDG_CONFIG_HOME")) {
     zeb::platform::SetEnvironmentVariable("XDG_CONFIG_HOME", config_.path());
-    (void)zeb::platform::DeleteUserCredential(zeb::kDefaultPasswordCredential);
-    if (value) {
-      EXPECT_TRUE(zeb::platform::WriteUserCredential(zeb::kDefaultPasswordCredential, *value));
-    }
+    saved_ = zeb::platform::ReadUserCredential(zeb::kDefaultPasswordCredential);
+    Store(value);
   }
   ~ScopedStoredPassword() {
-    (void)zeb::platform::DeleteUserCredential(zeb::kDefaultPasswordCredential);
+    Store(saved_);
     zeb::platform::SetEnvironmentVariable("XDG_CONFIG_HOME", savedConfig_);
+  }
+
+  static void Store(const std::optional<std::string>& value) {
+    if (value) {
+      EXPECT_TRUE(zeb::platform::WriteUserCredential(zeb::kDefaultPasswordCredential, *value));
+    } else {
+      (void)zeb::platform::DeleteUserCredential(zeb::kDefaultPasswordCredential);
+    }
   }
   ScopedStoredPassword(const ScopedStoredPassword&) = delete;
   ScopedStoredPassword& operator=(const ScopedStoredPassword&) = delete;
@@ -58,6 +65,7 @@ class ScopedStoredPassword {
  private:
   zeb::testing::TempDirectory config_;
   std::optional<std::string> savedConfig_;
+  std::optional<std::string> saved_;
 };
 
 class SettingsTest : public ::testing::Test {

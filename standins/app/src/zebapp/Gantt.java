@@ -132,7 +132,10 @@ final class Gantt {
     return svg.toString();
   }
 
-  /** The time scale: week lines for up to 4 months, month lines beyond. */
+  /**
+   * The time scale: week lines for up to 4 months, month lines beyond, labelled every so many
+   * months or years that the labels do not overlap.
+   */
   private void scale(int height) {
     LocalDate first = cal.start();
     LocalDate last = LocalDate.ofEpochDay(firstDay
@@ -149,13 +152,21 @@ final class Gantt {
     int every = (int) Math.max(1, Math.ceil(64 / spacing));
     if (!weeks && every > 1) every = every <= 3 ? 3 : every <= 6 ? 6 : 12 * ((every + 11) / 12);
     for (int i = 0; i < ticks.size(); i++) {
-      double x = x(ticks.get(i));
+      LocalDate t = ticks.get(i);
+      // Month labels fall on quarters, half years or years as the scale needs.
+      boolean labelled = weeks || every == 1 ? i % every == 0
+          : every < 12 ? (t.getMonthValue() - 1) % every == 0
+          : t.getMonthValue() == 1 && t.getYear() % (every / 12) == 0;
+      if (!labelled && spacing < 6) continue;
+      double x = x(t);
       svg.append("<line class=\"grid\" x1=\"").append(fmt(x)).append("\" y1=\"").append(HEAD - 14)
           .append("\" x2=\"").append(fmt(x)).append("\" y2=\"").append(height).append("\"/>");
-      if (i % every == 0) {
+      if (labelled) {
         svg.append("<text class=\"axis\" x=\"").append(fmt(x + 2)).append("\" y=\"")
             .append(HEAD - 18).append("\">")
-            .append((weeks ? WEEK : MONTH).format(ticks.get(i))).append("</text>");
+            .append(weeks ? WEEK.format(t) : every >= 12 ? Integer.toString(t.getYear())
+                : MONTH.format(t))
+            .append("</text>");
       }
       svg.append('\n');
     }

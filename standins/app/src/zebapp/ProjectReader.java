@@ -13,6 +13,8 @@ import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
 
 /**
  * Everything the application reads from the schedule database, and nothing else does: a project
@@ -29,10 +31,21 @@ final class ProjectReader {
   /** The cost lines per cost type, and over all of them. */
   record CostTotals(List<CostType> byType, BigDecimal all, long lines) {}
 
-  private final Connection c;
+  /** Opens another connection to the same database. */
+  interface Opener {
+    Connection open() throws SQLException;
+  }
 
-  ProjectReader(Connection c) {
+  /** How many parts the relationships are read in at once, each on a connection of its own. */
+  private static final int LINK_PARTS = 3;
+
+  private final Connection c;
+  private final Opener opener;
+
+  /** A reader on {@code c}; with an {@code opener}, large reads run on several connections. */
+  ProjectReader(Connection c, Opener opener) {
     this.c = c;
+    this.opener = opener;
   }
 
   /** The names of the loaded projects, in order. */
@@ -69,10 +82,43 @@ final class ProjectReader {
     }
   }
 
-  /** The project of {@code header}: its activities, links and code types. */
+  /**
+   * The project of {@code header}: its activities, links and code types. The relationships are
+   * read meanwhile, in parts by relationship id, on connections of their own when there is an
+   * opener.
+   */
   ProjectData project(ProjectData.Header header) throws SQLException {
     long project = header.id();
     List<ProjectData.CodeType> types = codeTypes(project);
+
+    long[] range = new long[2];
+    try (PreparedStatement s = c.prepareStatement(
+            "SELECT min(relationship_id), max(relationship_id) FROM relationships");
+        ResultSet r = s.executeQuery()) {
+      if (r.next()) {
+        range[0] = r.getLong(1);
+        range[1] = r.getLong(2);
+      }
+    }
+    int parts = opener == null || range[1] - range[0] < LINK_PARTS ? 1 : LINK_PARTS;
+    List<FutureTask<Links>> pending = new ArrayList<>();
+    long step = (range[1] - range[0]) / parts + 1;
+    for (int i = 0; i < parts; i++) {
+      long from = range[0] + i * step;
+      long to = Math.min(range[1], from + step - 1);
+      FutureTask<Links> task = new FutureTask<>(() -> {
+        if (opener == null) return links(c, project, from, to);
+        try (Connection own = opener.open()) {
+          return links(own, project, from, to);
+        }
+      });
+      pending.add(task);
+      if (opener != null) {
+        Thread t = new Thread(task, "relationships " + i);
+        t.setDaemon(true);
+        t.start();
+      }
+    }
 
     // The activities in id order, which is their load order (the importer adds them in file
     // order); the scan needs no sort. Descriptions and remaining durations are read for the
@@ -109,35 +155,29 @@ final class ProjectReader {
     }
     IdIndex index = new IdIndex(ids, n);
 
-    int capacity = Math.max(16, n * 3);
-    int[] from = new int[capacity];
-    int[] to = new int[capacity];
-    byte[] type = new byte[capacity];
-    int[] lag = new int[capacity];
     int links = 0;
-    try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
-        + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
-        + " FROM relationships r JOIN activities a ON a.activity_id = r.activity_id"
-        + " WHERE a.project_id = ? ORDER BY r.relationship_id")) {
-      s.setLong(1, project);
-      try (ResultSet r = s.executeQuery()) {
-        while (r.next()) {
-          int a = index.of(r.getLong(1));
-          int b = index.of(r.getLong(2));
-          if (a < 0 || b < 0) continue;
-          if (links == capacity) {
-            capacity = capacity + capacity / 2;
-            from = Arrays.copyOf(from, capacity);
-            to = Arrays.copyOf(to, capacity);
-            type = Arrays.copyOf(type, capacity);
-            lag = Arrays.copyOf(lag, capacity);
-          }
-          from[links] = a;
-          to[links] = b;
-          type[links] = (byte) r.getInt(3);
-          lag[links] = r.getInt(4);
-          links++;
-        }
+    List<Links> read = new ArrayList<>();
+    for (FutureTask<Links> task : pending) {
+      if (opener == null) task.run();
+      Links part = join(task);
+      read.add(part);
+      links += part.count;
+    }
+    int[] from = new int[links];
+    int[] to = new int[links];
+    byte[] type = new byte[links];
+    int[] lag = new int[links];
+    links = 0;
+    for (Links part : read) {
+      for (int k = 0; k < part.count; k++) {
+        int a = index.of(part.from[k]);
+        int b = index.of(part.to[k]);
+        if (a < 0 || b < 0) continue;
+        from[links] = a;
+        to[links] = b;
+        type[links] = part.type[k];
+        lag[links] = part.lag[k];
+        links++;
       }
     }
     ProjectData data = new ProjectData(header, types, n, ids, identifiers, new String[n], original,
@@ -152,6 +192,62 @@ final class ProjectReader {
    */
   private String replaceSummary(ProjectData.Header header) throws SQLException {
     return ReplaceSummary.of(c, header.id());
+  }
+
+  /** Relationships as read: activity ids, types, lags. */
+  private static final class Links {
+    int count;
+    long[] from = new long[1024];
+    long[] to = new long[1024];
+    byte[] type = new byte[1024];
+    int[] lag = new int[1024];
+
+    void add(long a, long b, byte t, int l) {
+      if (count == from.length) {
+        int size = count + count / 2;
+        from = Arrays.copyOf(from, size);
+        to = Arrays.copyOf(to, size);
+        type = Arrays.copyOf(type, size);
+        lag = Arrays.copyOf(lag, size);
+      }
+      from[count] = a;
+      to[count] = b;
+      type[count] = t;
+      lag[count] = l;
+      count++;
+    }
+  }
+
+  /** The relationships of {@code project} with ids from {@code first} to {@code last}. */
+  private static Links links(Connection c, long project, long first, long last)
+      throws SQLException {
+    Links links = new Links();
+    try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
+        + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
+        + " FROM relationships r JOIN activities a ON a.activity_id = r.activity_id"
+        + " WHERE a.project_id = ? AND r.relationship_id BETWEEN ? AND ?"
+        + " ORDER BY r.relationship_id")) {
+      s.setLong(1, project);
+      s.setLong(2, first);
+      s.setLong(3, last);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) links.add(r.getLong(1), r.getLong(2), (byte) r.getInt(3), r.getInt(4));
+      }
+    }
+    return links;
+  }
+
+  /** What {@code task} returned, or the database error it ended with. */
+  static <T> T join(FutureTask<T> task) throws SQLException {
+    try {
+      return task.get();
+    } catch (InterruptedException e) {
+      Thread.currentThread().interrupt();
+      throw new SQLException("interrupted", e);
+    } catch (ExecutionException e) {
+      if (e.getCause() instanceof SQLException sql) throw sql;
+      throw new SQLException(e.getCause());
+    }
   }
 
   /** For every activity the index of its value of code type {@code t}, -1 for none. */

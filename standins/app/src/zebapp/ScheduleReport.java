@@ -21,7 +21,6 @@ import java.time.format.DateTimeParseException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.FutureTask;
 import xmlimport.Settings;
 
@@ -100,7 +99,7 @@ public final class ScheduleReport {
           status = project == null ? 0 : 1;
         } else {
           try (Connection c = settings.connectForReading()) {
-            ProjectReader reader = new ProjectReader(c);
+            ProjectReader reader = new ProjectReader(c, settings::connectForReading);
             ProjectData.Header header = reader.header(project);
             if (header == null) {
               String message = project == null ? "No project has been loaded."
@@ -163,7 +162,7 @@ public final class ScheduleReport {
     // The further tables are read on a connection of their own meanwhile.
     FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
       try (Connection c = settings.connectForReading()) {
-        return new ProjectReader(c).extras(h, SHOWN);
+        return new ProjectReader(c, null).extras(h, SHOWN);
       }
     });
     Thread thread = new Thread(further, "further tables");
@@ -204,7 +203,7 @@ public final class ScheduleReport {
     codeThread.setDaemon(true);
     codeThread.start();
     Schedule s = calculate(p, cal);
-    int[] group = join(codes);
+    int[] group = ProjectReader.join(codes);
 
     // The activities that the chart and the tables show.
     String prefix = options.prefix() == null ? "" : options.prefix();
@@ -217,7 +216,7 @@ public final class ScheduleReport {
     int[] shown = Arrays.copyOf(selected, Math.min(SHOWN, selectedCount));
 
     int[][] shownCodes = reader.details(p, shown);
-    ProjectReader.Extras extras = join(further);
+    ProjectReader.Extras extras = ProjectReader.join(further);
     report.title("Project " + h.name());
     if (p.replaceSummary != null) report.note(p.replaceSummary);
     report.facts(facts(p, extras, cal, s, loaded, noProjectDate));
@@ -249,19 +248,6 @@ public final class ScheduleReport {
         + (dated < p.count ? ", " + s.loops().size() + " loops, " + (p.count - dated)
             + " activities without dates" : ""));
     return new Result(p, cal, s);
-  }
-
-  /** What {@code task} returned, or the database error it ended with. */
-  private static <T> T join(FutureTask<T> task) throws SQLException {
-    try {
-      return task.get();
-    } catch (InterruptedException e) {
-      Thread.currentThread().interrupt();
-      throw new SQLException("interrupted", e);
-    } catch (ExecutionException e) {
-      if (e.getCause() instanceof SQLException sql) throw sql;
-      throw new SQLException(e.getCause());
-    }
   }
 
   /** The schedule of {@code p} in calendar {@code cal}. */
@@ -425,6 +411,8 @@ public final class ScheduleReport {
       w.write(DATES_HEADER);
       w.write('\n');
       StringBuilder line = new StringBuilder(128);
+      // Each working day's date written once: most activities share their days with others.
+      String[] days = new String[(int) Math.min(100_000, s.finishDay() + 1)];
       for (int i = 0; i < p.count; i++) {
         line.setLength(0);
         line.append(Text.csv(p.identifiers[i]));
@@ -434,8 +422,8 @@ public final class ScheduleReport {
               .append(',').append(Text.hours(s.lateStart(i)))
               .append(',').append(Text.hours(s.lateFinish(i)))
               .append(',').append(Text.hours(s.totalFloat(i)))
-              .append(',').append(cal.dateOfDay(s.earlyStartDay(i)))
-              .append(',').append(cal.dateOfDay(s.earlyFinishDay(i)))
+              .append(',').append(dayText(days, cal, s.earlyStartDay(i)))
+              .append(',').append(dayText(days, cal, s.earlyFinishDay(i)))
               .append(',').append(s.critical(i));
         } else {
           line.append(",,,,,,,,");
@@ -446,6 +434,17 @@ public final class ScheduleReport {
     }
     Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING,
         StandardCopyOption.ATOMIC_MOVE);
+  }
+
+  /** The date of working day {@code day}, from {@code days} once it has been made. */
+  private static String dayText(String[] days, WorkCalendar cal, long day) {
+    if (day < 0 || day >= days.length) return cal.dateOfDay(day).toString();
+    String text = days[(int) day];
+    if (text == null) {
+      text = cal.dateOfDay(day).toString();
+      days[(int) day] = text;
+    }
+    return text;
   }
 
   /** Writes {@code content} to {@code file} through a temporary file, so no one sees half of it. */

@@ -218,16 +218,33 @@ final class Revisions {
   /** Hands the activities of revision {@code projectId} to {@code handler}, in load order. */
   static void activities(Connection c, long projectId, ActivityHandler handler)
       throws SQLException {
+    long first;
+    long last;
+    try (PreparedStatement s = c.prepareStatement(
+        "SELECT min(activity_id), max(activity_id) FROM activities WHERE project_id = ?")) {
+      s.setLong(1, projectId);
+      try (ResultSet r = s.executeQuery()) {
+        r.next();
+        first = r.getLong(1);
+        last = r.getLong(2);
+      }
+    }
+    // Both read along the activity ids of the revision (a range of the keys, "+" and CROSS JOIN
+    // keep the planner from another index), so that neither needs a sort of a million rows.
     try (PreparedStatement a = c.prepareStatement("SELECT activity_id, identifier,"
             + " original_duration_hours, remaining_duration_hours, description, start_text"
-            + " FROM activities WHERE project_id = ? ORDER BY activity_id");
+            + " FROM activities WHERE activity_id BETWEEN ? AND ? AND +project_id = ?"
+            + " ORDER BY activity_id");
         PreparedStatement k = c.prepareStatement("SELECT x.activity_id, t.seq, v.number"
-            + " FROM activity_codes x JOIN activities a ON a.activity_id = x.activity_id"
-            + " JOIN code_types t ON t.code_type_id = x.code_type_id"
-            + " JOIN code_values v ON v.code_value_id = x.code_value_id"
-            + " WHERE a.project_id = ? ORDER BY x.activity_id")) {
-      a.setLong(1, projectId);
-      k.setLong(1, projectId);
+            + " FROM activity_codes x CROSS JOIN code_types t ON t.code_type_id = x.code_type_id"
+            + " CROSS JOIN code_values v ON v.code_value_id = x.code_value_id"
+            + " WHERE x.activity_id BETWEEN ? AND ? AND +t.project_id = ?"
+            + " ORDER BY x.activity_id")) {
+      for (PreparedStatement s : new PreparedStatement[] {a, k}) {
+        s.setLong(1, first);
+        s.setLong(2, last);
+        s.setLong(3, projectId);
+      }
       try (ResultSet r = a.executeQuery(); ResultSet codes = k.executeQuery()) {
         boolean more = codes.next();
         int[] pairs = new int[16];

@@ -171,6 +171,9 @@ class Conversion {
         case 'K':
           if (fast_->Assignment(record, files_.resource)) return;
           break;
+        case 'N':
+          if (settings_.costsEnabled && fast_->Cost(record, files_.cost)) return;
+          break;
         default:
           break;
       }

@@ -245,4 +245,52 @@ bool FastRecords::Assignment(std::string_view record, TextWriter& resourceFile) 
   return true;
 }
 
+bool FastRecords::Cost(std::string_view record, TextWriter& costFile) {
+  namespace n = cost_record;
+  namespace line = cost_line;
+  record = TrimTrailing(record);
+  // The usual record holds both amounts whole, its identifier takes no
+  // account values and its labour amount needs no warning.
+  if (record.size() < n::kLabourAmount.at + n::kLabourAmount.width) return false;
+  const std::string_view identifier = Cut(record, n::kIdentifier);
+  if (TakesAccountValues(identifier) || IsRecordHeader(record)) return false;
+  constexpr long long kLabourWarningLimit = 21000000;
+  const long long labour = ReadInteger(Cut(record, n::kLabourAmount)).value;
+  if (labour > kLabourWarningLimit) return false;
+  if (!costFile.is_open()) return false;
+  const long long first = ReadInteger(Cut(record, n::kFirstAmount)).value;
+
+  char resource[9] = "JUNK";
+  bool mapped = false;
+  char image[line::kTemplate.size()];
+  line::kTemplate.copy(image, sizeof image);
+  constexpr std::size_t kLineSize = line::kTemplate.size() + 2;
+  const auto write = [&](std::string_view type, std::string_view amount) {
+    Lay(image, line::kIdentifier, identifier);
+    Lay(image, line::kType, type);
+    Lay(image, line::kAmount, amount);
+    if (!mapped) (void)costs_.MapProcurementResource(identifier, resource);
+    mapped = true;
+    Lay(image, line::kResource, AreaText(resource, sizeof resource));
+    char* out = costFile.Reserve(kLineSize);
+    if (out == nullptr) return;
+    std::memcpy(out, image, sizeof image);
+    EndLineAt(out, sizeof image);
+    costFile.Commit(kLineSize);
+  };
+  if (first > 0) {
+    // The curve of an identifier that takes no account values.
+    image[line::kCurveColumn] = 'C';
+    write(Cut(record, n::kFirstType), Cut(record, n::kFirstAmount));
+  }
+  if (labour > 0) {
+    // The labour line reuses the first line's image: its curve code stays.
+    for (const Column field : {line::kIdentifier, line::kResource, line::kType, line::kAmount}) {
+      std::memset(image + field.at, ' ', field.width);
+    }
+    write(Cut(record, n::kLabourType), Cut(record, n::kLabourAmount));
+  }
+  return true;
+}
+
 }  // namespace zeb

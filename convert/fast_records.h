@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/costs.h"
 #include "convert/layouts.h"
 #include "convert/textio.h"
 
@@ -40,6 +41,8 @@ class FastRecords {
   [[nodiscard]] bool Relationship(std::string_view record, TextWriter& relationshipFile);
   // The same for a resource assignment record (K).
   [[nodiscard]] bool Assignment(std::string_view record, TextWriter& resourceFile);
+  // The same for a cost record (N) of a run with costs.
+  [[nodiscard]] bool Cost(std::string_view record, TextWriter& costFile);
 
  private:
   struct DurationTable;
@@ -52,6 +55,7 @@ class FastRecords {
   const std::string& constraintDateText_;
   const std::string& projectDateText_;
   std::unique_ptr<DurationTable> durations_;
+  CActivityCost costs_;
 };
 
 }  // namespace zeb

@@ -51,7 +51,8 @@ void PutNumber(char* field, std::size_t width, long long value) {
 }
 
 int FindInList(const CStrList& list, std::string_view value) {
-  return FindListPosition(list, value);
+  TerminatedText text(value);
+  return list.FindPos(text.c_str());
 }
 
 // Category code (code type 1), by identifier character 7.

@@ -54,81 +54,17 @@ bool AllBlanks(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// The module's index of one of the three lists: each value's hash and first
-// position, in an open-addressing table, so a lookup costs no call into the
-// host per probe. It answers only while it has seen every value of the list
-// (the module added them all); otherwise the list's own FindPos does.
-class ListIndex {
- public:
-  int Find(const CStrList& list, std::string_view value) const {
-    if (count_ != list.GetLength() || slots_.empty()) return kUnknown;
-    const std::uint32_t hash = Hash(value);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
-      if (static_cast<std::uint32_t>(slots_[i] >> 32) != hash) continue;
-      const int position = static_cast<int>(static_cast<std::uint32_t>(slots_[i])) - 1;
-      const char* item = list.GetTextAt(position, nullptr);
-      if (item != nullptr && value == item) return position;
-    }
-    return -1;
-  }
-  // Records the value the module just added at `position`.
-  void Add(const CStrList& list, std::string_view value, int position) {
-    if (count_ + 1 != list.GetLength()) {
-      // Someone else added to the list: the index no longer knows it.
-      count_ = -1;
-      return;
-    }
-    if ((static_cast<std::size_t>(count_) + 1) * 2 > slots_.size()) Grow();
-    Insert((static_cast<std::uint64_t>(Hash(value)) << 32) |
-           static_cast<std::uint32_t>(position + 1));
-    ++count_;
-  }
-  void Clear() {
-    slots_.clear();
-    count_ = 0;
-  }
-  static constexpr int kUnknown = -2;
-
- private:
-  static std::uint32_t Hash(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-  }
-  void Insert(std::uint64_t slot) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::uint32_t>(slot >> 32) & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
-  void Grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
-    for (std::uint64_t slot : old) {
-      if (slot != 0) Insert(slot);
-    }
-  }
-  std::vector<std::uint64_t> slots_;
-  int count_ = 0;
-};
-
-ListIndex& ListIndexOf(const CStrList& list);
-
 // Appends a collected value to its list unless it is empty or already there.
 // A value cut from a trimmed piece holds no line feed (a piece ends at its
 // first one), so the list's split at separator 10 keeps it as one item. The
 // value's position in the list, or -1 when it is empty.
 int CollectValue(CStrList& list, std::string_view value) {
   if (value.empty()) return -1;
-  value = UpToNul(value);
-  const int position = FindListPosition(list, value);
-  if (position >= 0) return position;
   TerminatedText text(value);
+  const int position = list.FindPos(text.c_str());
+  if (position >= 0) return position;
   list.AddTextList(text.c_str(), '\n');
-  const int added = list.GetLength() - 1;
-  ListIndexOf(list).Add(list, value, added);
-  return added;
+  return list.GetLength() - 1;
 }
 
 // Writes a code type of fixed values.
@@ -329,38 +265,13 @@ CStrList& UserTagList() {
   return list;
 }
 
-namespace {
-
-ListIndex& ListIndexOf(const CStrList& list) {
-  static ListIndex contractors;
-  static ListIndex areas;
-  static ListIndex userTags;
-  static ListIndex others;  // a list of no run: never answers
-  if (&list == &ProjectContractorList()) return contractors;
-  if (&list == &SchedulingAreaList()) return areas;
-  if (&list == &UserTagList()) return userTags;
-  others.Clear();
-  return others;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Quorl code types
 
 void ClearDerivedCodeLists() {
-  for (CStrList* list : {&ProjectContractorList(), &SchedulingAreaList(), &UserTagList()}) {
-    list->RemoveAll();
-    ListIndexOf(*list).Clear();
-  }
-}
-
-int FindListPosition(const CStrList& list, std::string_view value) {
-  value = UpToNul(value);
-  const int position = ListIndexOf(list).Find(list, value);
-  if (position != ListIndex::kUnknown) return position;
-  TerminatedText text(value);
-  return list.FindPos(text.c_str());
+  ProjectContractorList().RemoveAll();
+  SchedulingAreaList().RemoveAll();
+  UserTagList().RemoveAll();
 }
 
 ListCodePositions CollectDerivedCodeValues(std::string_view record) {

@@ -89,10 +89,6 @@ CStrList& UserTagList();
 void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile);
 // Empties the three lists.
 void ClearDerivedCodeLists();
-// The first position of `value` (up to its first NUL) in one of the three
-// lists, as the list's FindPos gives it, or -1. While the module alone has
-// filled the list, the position comes from the module's own index of it.
-int FindListPosition(const CStrList& list, std::string_view value);
 // Adds the contractor, area and user tag of one activity record (trimmed,
 // not a record header) to their lists, each unless it is empty or already
 // there. The three values' positions in the lists.

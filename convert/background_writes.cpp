@@ -39,7 +39,16 @@ void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, st
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
-    jobs_.push_back(Job{file, std::move(buffer), size, failed});
+    jobs_.push_back(Job{file, std::move(buffer), size, failed, std::string()});
+  }
+  changed_.notify_all();
+}
+
+void BackgroundWrites::Remove(std::string path) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
+    jobs_.push_back(Job{nullptr, nullptr, 0, nullptr, std::move(path)});
   }
   changed_.notify_all();
 }
@@ -58,12 +67,14 @@ void BackgroundWrites::Run() {
     jobs_.pop_front();
     ++busy_;
     lock.unlock();
-    if (job.size > 0 && std::fwrite(job.buffer.get(), 1, job.size, job.file) != job.size) {
+    if (job.file == nullptr) {
+      (void)std::remove(job.path.c_str());
+    } else if (job.size > 0 && std::fwrite(job.buffer.get(), 1, job.size, job.file) != job.size) {
       job.failed->store(true);
     }
     lock.lock();
     --busy_;
-    free_.push_back(std::move(job.buffer));
+    if (job.buffer != nullptr) free_.push_back(std::move(job.buffer));
     changed_.notify_all();
   }
 }

@@ -1,5 +1,6 @@
-// Writes of the network files on a helper thread, so the kernel's share of
-// the work (the writes) runs beside the formatting. One object per
+// Writes of the network files on a helper thread, and the removal of the
+// previous run's files, so the kernel's share of the work runs beside the
+// formatting. One object per
 // conversion: its thread starts with it and is joined when it is destroyed.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,15 +37,18 @@ class BackgroundWrites {
   // The buffer comes back for reuse after the write.
   void Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
              std::atomic<bool>* failed);
-  // Returns when every write queued so far is done.
+  // Queues the removal of the file at `path` (a failure is ignored).
+  void Remove(std::string path);
+  // Returns when every write and removal queued so far is done.
   void Drain();
 
  private:
   struct Job {
-    std::FILE* file;
+    std::FILE* file;  // null: remove `path`
     std::unique_ptr<char[]> buffer;
     std::size_t size;
     std::atomic<bool>* failed;
+    std::string path;
   };
   void Run();
 

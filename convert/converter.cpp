@@ -1,6 +1,7 @@
 #include "convert/converter.h"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -354,6 +355,23 @@ class Conversion {
 };
 
 bool g_backgroundWrites = true;
+
+// Takes the previous run's file out of the way. With a helper thread it is
+// renamed beside itself and removed there (a large file takes a while), so
+// the new file can be created at once; the thread is joined, and the file
+// gone, before the conversion returns.
+void RemovePrevious(const std::string& path, BackgroundWrites* background) {
+  if (background != nullptr) {
+    const std::string aside = path + ".old";
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (!error) {
+      background->Remove(aside);
+      return;
+    }
+  }
+  (void)platform::RemoveFile(path);
+}
 bool g_fastRecords = true;
 
 }  // namespace
@@ -378,7 +396,9 @@ int ConvertInterfaceFile(P3Project& settings) {
   std::string paths[kNetworkFileCount];
   for (int file = 0; file < kNetworkFileCount; ++file) {
     paths[file] = platform::JoinPath(settings.networkDir, kNetworkFileNames[file]);
-    if (ffile_exists(paths[file].c_str())) (void)platform::RemoveFile(paths[file]);
+    if (ffile_exists(paths[file].c_str())) {
+      RemovePrevious(paths[file], background ? &*background : nullptr);
+    }
   }
   const int created = settings.costsEnabled ? kNetworkFileCount : kCost;
   for (int file = 0; file < created; ++file) {

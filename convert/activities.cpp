@@ -43,35 +43,39 @@ int WriteListCodeFields(std::string_view identifier, std::string_view contractor
 // ---------------------------------------------------------------------------
 // Activity line
 
-void WriteActivityRecord(std::string_view identifier, std::string_view duration,
-                         std::string_view description, std::string_view startDate,
-                         std::string_view contractor, std::string_view area,
-                         std::string_view userTag, RunMode mode, TextWriter& activityFile,
-                         const ListCodePositions* listPositions) {
+void WriteActivityRecord(const ActivityLine& activity, RunMode mode,
+                         const ActivityCodeSource& codes, TextWriter& activityFile) {
   // The main part, then the code fields of the run mode; the line is
   // written once.
   static_assert(kListCodeFieldsWidth >= kDictionaryCodeFieldsWidth);
   char line[kMainPartWidth + kListCodeFieldsWidth];
   activity_line::kMainTemplate.copy(line, kMainPartWidth);
-  Lay(line, activity_line::kIdentifier, identifier);
-  Lay(line, activity_line::kOriginalDuration, duration);
-  Lay(line, activity_line::kRemainingDuration, duration);
-  Lay(line, activity_line::kDescription, description);
-  Lay(line, activity_line::kStartDate, startDate);
+  Lay(line, activity_line::kIdentifier, activity.identifier);
+  Lay(line, activity_line::kOriginalDuration, activity.duration);
+  Lay(line, activity_line::kRemainingDuration, activity.duration);
+  Lay(line, activity_line::kDescription, activity.description);
+  Lay(line, activity_line::kStartDate, activity.startDate);
 
   // An activity whose code fields cannot be derived keeps the blank
   // code-field area, so every line of the file has the same columns.
   char* fields = line + kMainPartWidth;
   std::size_t width = kMainPartWidth;
   if (mode == RunMode::kQuorl) {
-    const ListCodePositions positions = listPositions != nullptr
-                                            ? *listPositions
-                                            : FindListCodePositions(contractor, area, userTag);
+    const ListCodePositions positions =
+        codes.listPositions != nullptr
+            ? *codes.listPositions
+            : FindListCodePositions(activity.contractor, activity.area, activity.userTag);
     // Fields that cannot be derived stay blank.
-    (void)BuildListCodeFields(identifier, contractor, area, positions, fields);
+    (void)BuildListCodeFields(activity.identifier, activity.contractor, activity.area, positions,
+                              fields);
     width += kListCodeFieldsWidth;
   } else if (mode == RunMode::kRuk) {
-    (void)BuildDictionaryCodeFields(ActivityCodeDictionary(), identifier, userTag, fields);
+    if (codes.dictionary != nullptr) {
+      (void)BuildDictionaryCodeFields(*codes.dictionary, activity.identifier, activity.userTag,
+                                      fields);
+    } else {
+      BlankDictionaryCodeFields(fields);
+    }
     width += kDictionaryCodeFieldsWidth;
   }
   activityFile.WriteFixedLine(std::string_view(line, width));

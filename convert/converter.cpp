@@ -104,10 +104,12 @@ bool IsCutPiece(std::string_view piece) {
 // One conversion: the run's values and the record handlers.
 class Conversion {
  public:
-  Conversion(P3Project& settings, NetworkFiles& files, std::string dataDirectory)
+  Conversion(P3Project& settings, NetworkFiles& files, const CActivityCodeType& dictionary,
+             std::string dataDirectory)
       : settings_(settings),
         mode_(ParseRunMode(settings.runMode)),
         files_(files),
+        dictionary_(dictionary),
         accounts_(std::move(dataDirectory), &repeatedMessages_),
         cost_(&repeatedMessages_) {
     std::memset(firstDate_, ' ', 7);
@@ -154,8 +156,7 @@ class Conversion {
   // Converts the usual activity, relationship and assignment records in one
   // pass each from now on.
   void UseFastRecords() {
-    fast_.emplace(mode_, accounts_, ActivityCodeDictionary(), constraintDateText_,
-                  projectDateText_);
+    fast_.emplace(mode_, accounts_, dictionary_, constraintDateText_, projectDateText_);
   }
 
   // Hands one record (a piece of the interface file) to its handler.
@@ -293,12 +294,15 @@ class Conversion {
     }
     ListCodePositions positions;
     if (collectingListValues_) positions = CollectDerivedCodeValues(record);
-    WriteActivityRecord(identifier, AreaText(fields.duration, sizeof fields.duration),
-                        AreaText(fields.description, sizeof fields.description), startDate,
-                        AreaText(fields.contractor, sizeof fields.contractor),
-                        AreaText(fields.area, sizeof fields.area),
-                        AreaText(fields.userTag, sizeof fields.userTag), mode_, files_.activity,
-                        collectingListValues_ ? &positions : nullptr);
+    const ActivityLine line{identifier,
+                            AreaText(fields.duration, sizeof fields.duration),
+                            AreaText(fields.description, sizeof fields.description),
+                            startDate,
+                            AreaText(fields.contractor, sizeof fields.contractor),
+                            AreaText(fields.area, sizeof fields.area),
+                            AreaText(fields.userTag, sizeof fields.userTag)};
+    const ActivityCodeSource codes{&dictionary_, collectingListValues_ ? &positions : nullptr};
+    WriteActivityRecord(line, mode_, codes, files_.activity);
   }
 
   void HandleRelationship(std::string_view record) {
@@ -341,6 +345,7 @@ class Conversion {
   P3Project& settings_;
   const RunMode mode_;
   NetworkFiles& files_;
+  const CActivityCodeType& dictionary_;
   RepeatedMessages repeatedMessages_;
   EngineeringAccounts accounts_;
   CActivityCost cost_;
@@ -414,7 +419,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   char dataDirectory[kHostBufferSize] = {};
   if (!CzoAppFiles::GetGAVDir(dataDirectory)) return 0;
   dataDirectory[kHostBufferSize - 1] = '\0';
-  Conversion conversion(settings, files, dataDirectory);
+  Conversion conversion(settings, files, ActivityCodeDictionary(), dataDirectory);
 
   const RunMode mode = ParseRunMode(settings.runMode);
   if (mode == RunMode::kQuorl) {

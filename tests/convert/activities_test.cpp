@@ -316,8 +316,9 @@ TEST_F(ActivityLines, RukLineHasMainPartAndCodeFields) {
         Value('4', " 052")});
   const std::string id = Id("01", "00000", "00001");
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord(id, " 104", "FOUNDATIONS - AREA 100", "", "CONTRACTOR", "AREA",
-                        "TAG         ", RunMode::kRuk, out);
+    WriteActivityRecord(
+        {id, " 104", "FOUNDATIONS - AREA 100", "", "CONTRACTOR", "AREA", "TAG         "},
+        RunMode::kRuk, {&ActivityCodeDictionary()}, out);
   });
   const std::string expected = MainPart(id, " 104", "FOUNDATIONS - AREA 100", "") + "1 |0 |0 |0  ";
   ASSERT_EQ(expected.size(), 120u);
@@ -330,8 +331,8 @@ TEST_F(ActivityLines, LongValuesAreCutAtTheirFields) {
   const std::string description(60, 'D');
   const std::string start = "2005-01-15T08:00:00.000";  // 23 characters
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord(id + "XYZ", "123456789", description, start, "", "", "TAG", RunMode::kRuk,
-                        out);
+    WriteActivityRecord({id + "XYZ", "123456789", description, start, "", "", "TAG"}, RunMode::kRuk,
+                        {&ActivityCodeDictionary()}, out);
   });
   std::string expected = MainPart(id, "12345678", description, start) + "0 |  |  |   \r\n";
   EXPECT_EQ(bytes, expected);
@@ -344,7 +345,8 @@ TEST_F(ActivityLines, LongValuesAreCutAtTheirFields) {
 TEST_F(ActivityLines, ValuesStopAtALineFeed) {
   Load({Value('1', "UPRJ")});
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord("0100000\n0001", "  8\n", "A\nB", "", "", "", "TAG", RunMode::kRuk, out);
+    WriteActivityRecord({"0100000\n0001", "  8\n", "A\nB", "", "", "", "TAG"}, RunMode::kRuk,
+                        {&ActivityCodeDictionary()}, out);
   });
   EXPECT_EQ(bytes.substr(0, 108), MainPart("0100000", "  8", "A", ""));
 }
@@ -354,8 +356,10 @@ TEST_F(ActivityLines, UnderivableRukCodesKeepTheBlankCodeArea) {
   const std::string first = Id("95", "00000", "00001");
   const std::string second = Id("01", "00000", "00001");
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord(first, "   8", "FIRST", "", "", "", "TAG", RunMode::kRuk, out);
-    WriteActivityRecord(second, "   8", "SECOND", "", "", "", "TAG", RunMode::kRuk, out);
+    WriteActivityRecord({first, "   8", "FIRST", "", "", "", "TAG"}, RunMode::kRuk,
+                        {&ActivityCodeDictionary()}, out);
+    WriteActivityRecord({second, "   8", "SECOND", "", "", "", "TAG"}, RunMode::kRuk,
+                        {&ActivityCodeDictionary()}, out);
   });
   EXPECT_EQ(bytes, MainPart(first, "   8", "FIRST", "") + "  |  |  |   \r\n" +
                        MainPart(second, "   8", "SECOND", "") + "0 |  |  |   \r\n");
@@ -364,8 +368,8 @@ TEST_F(ActivityLines, UnderivableRukCodesKeepTheBlankCodeArea) {
 TEST_F(ActivityLines, StartConstrainedActivityCarriesItsStartDate) {
   Load({Value('1', "APRC")});
   std::string bytes = Written([&](TextWriter& out) {
-    WriteActivityRecord("000900010700", "  16", "START", "15-00-105", "", "", "", RunMode::kRuk,
-                        out);
+    WriteActivityRecord({"000900010700", "  16", "START", "15-00-105", "", "", ""}, RunMode::kRuk,
+                        {&ActivityCodeDictionary()}, out);
   });
   EXPECT_EQ(bytes.substr(88, 20), Field("15-00-105", 19) + "|");
 }
@@ -464,10 +468,10 @@ TEST_F(ListCodeFields, QuorlLinesHaveMainPartAndCodeFields) {
   {
     TextWriter out;
     ASSERT_TRUE(out.Create(dir.Path("Activity.Tmp")));
-    WriteActivityRecord("000200500001", "100.00", "PIPING", "", kBeta, "EAST", "TAG12",
-                        RunMode::kQuorl, out);
-    WriteActivityRecord("9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12",
-                        RunMode::kQuorl, out);
+    WriteActivityRecord({"000200500001", "100.00", "PIPING", "", kBeta, "EAST", "TAG12"},
+                        RunMode::kQuorl, {}, out);
+    WriteActivityRecord({"9000100 X001", "  8.00", "MARKER", "15", kBeta, "EAST", "TAG12"},
+                        RunMode::kQuorl, {}, out);
   }
   const std::string first = MainPart("000200500001", "100.00", "PIPING", "") + "3|2 |5|2 |12  ";
   ASSERT_EQ(first.size(), 122u);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "convert/activities.h"
@@ -395,7 +396,13 @@ int ConvertInterfaceFile(P3Project& settings) {
   // The helper thread ends with the call; the guard closes every stream,
   // and so waits for their writes, before it.
   std::optional<BackgroundWrites> background;
-  if (g_backgroundWrites) background.emplace();
+  if (g_backgroundWrites) {
+    try {
+      background.emplace();
+    } catch (const std::system_error&) {
+      // No thread to be had: every write on this one, as it was.
+    }
+  }
   NetworkFilesGuard guard(files);
 
   std::string paths[kNetworkFileCount];

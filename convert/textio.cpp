@@ -15,28 +15,11 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // ---------------------------------------------------------------------------
 // LineReader
 
-LineReader::~LineReader() { Close(); }
-
-LineReader::LineReader(LineReader&& other) noexcept { *this = std::move(other); }
-
-LineReader& LineReader::operator=(LineReader&& other) noexcept {
-  if (this != &other) {
-    Close();
-    file_ = std::exchange(other.file_, nullptr);
-    buffer_ = std::exchange(other.buffer_, nullptr);
-    eof_ = other.eof_;
-    endMet_ = other.endMet_;
-    pos_ = std::exchange(other.pos_, 0);
-    len_ = std::exchange(other.len_, 0);
-  }
-  return *this;
-}
-
 bool LineReader::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "rb");
-  if (file_ == nullptr) return false;
-  buffer_ = new char[kBufferSize];
+  file_.reset(std::fopen(path.c_str(), "rb"));
+  if (!file_) return false;
+  buffer_.reset(new char[kBufferSize]);
   eof_ = false;
   endMet_ = false;
   pos_ = len_ = 0;
@@ -44,21 +27,19 @@ bool LineReader::Open(const std::string& path) {
 }
 
 void LineReader::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  delete[] buffer_;
-  buffer_ = nullptr;
+  file_.reset();
+  buffer_.reset();
   pos_ = len_ = 0;
 }
 
 bool LineReader::Fill() {
-  if (eof_ || file_ == nullptr) return false;
+  if (eof_ || !file_) return false;
   // Keep what has not been read yet at the start of the buffer.
   std::size_t keep = len_ - pos_;
-  if (keep > 0 && pos_ > 0) std::memmove(buffer_, buffer_ + pos_, keep);
+  if (keep > 0 && pos_ > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
   pos_ = 0;
   len_ = keep;
-  std::size_t got = std::fread(buffer_ + len_, 1, kBufferSize - len_, file_);
+  std::size_t got = std::fread(buffer_.get() + len_, 1, kBufferSize - len_, file_.get());
   len_ += got;
   if (got == 0) eof_ = true;
   return got > 0;
@@ -66,7 +47,7 @@ bool LineReader::Fill() {
 
 bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
   endMet_ = false;
-  if (file_ == nullptr || maxChars == 0) return false;
+  if (!file_ || maxChars == 0) return false;
   // The piece and the character after it must fit the buffer together.
   if (maxChars > kBufferSize - 1) maxChars = kBufferSize - 1;
   // A piece of maxChars characters takes at most maxChars + 1 bytes (a
@@ -78,7 +59,7 @@ bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
     endMet_ = true;
     return false;
   }
-  char* start = buffer_ + pos_;
+  char* start = buffer_.get() + pos_;
   const std::size_t window = avail < maxChars + 1 ? avail : maxChars + 1;
   // The usual line: the first line feed, carriage return or NUL is its end
   // (a line feed, or a carriage return and a line feed), so the piece holds

@@ -22,23 +22,30 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_handle.h"
+
 namespace zeb {
 
 class BackgroundWrites;
+
+namespace detail {
+inline void CloseInputFile(std::FILE* file) { (void)std::fclose(file); }
+}  // namespace detail
+// A file open for reading, closed when its owner goes.
+using InputFile = platform::UniqueHandle<std::FILE*, detail::CloseInputFile>;
 
 // Reads a file piece by piece. Move-only; closes the file in its destructor.
 class LineReader {
  public:
   LineReader() = default;
-  ~LineReader();
-  LineReader(LineReader&& other) noexcept;
-  LineReader& operator=(LineReader&& other) noexcept;
+  LineReader(LineReader&& other) noexcept = default;
+  LineReader& operator=(LineReader&& other) noexcept = default;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // Opens `path` for reading. False when it cannot be opened.
   [[nodiscard]] bool Open(const std::string& path);
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_.valid(); }
   void Close();
 
   // Reads the next piece of at most `maxChars` characters (the line feed
@@ -55,11 +62,11 @@ class LineReader {
 
  private:
   bool Fill();
-  std::FILE* file_ = nullptr;
-  bool eof_ = false;        // the file has no more bytes to give
-  bool endMet_ = false;     // the last read met the file's end
-  bool plain_ = false;      // the last piece holds no NUL
-  char* buffer_ = nullptr;  // 64 KiB, allocated on Open; pieces point into it
+  InputFile file_;
+  bool eof_ = false;                // the file has no more bytes to give
+  bool endMet_ = false;             // the last read met the file's end
+  bool plain_ = false;              // the last piece holds no NUL
+  std::unique_ptr<char[]> buffer_;  // 64 KiB, allocated on Open; pieces point into it
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
 };

@@ -19,7 +19,10 @@ import java.util.concurrent.FutureTask;
 /**
  * Everything the application reads from the schedule database, and nothing else does: a project
  * by name (or the one loaded last) into a {@link ProjectData}, and on demand the codes and the
- * further tables. Every value goes through a statement parameter.
+ * further tables. Every value goes through a statement parameter. A child table is joined to its
+ * activities as "CROSS JOIN" with the condition in WHERE, which SQLite takes as the order of the
+ * loops: the child rows are read once in id order, each looking up its activity, instead of
+ * each activity searching its children and the result being sorted.
  */
 final class ProjectReader {
   /** The first rows of a table and how many it has in all. */
@@ -91,6 +94,7 @@ final class ProjectReader {
     long project = header.id();
     List<ProjectData.CodeType> types = codeTypes(project);
 
+    int count = (int) countOf("SELECT count(*) FROM activities WHERE project_id = ?", project);
     long[] range = new long[2];
     try (PreparedStatement s = c.prepareStatement(
             "SELECT min(relationship_id), max(relationship_id) FROM relationships");
@@ -103,13 +107,15 @@ final class ProjectReader {
     int parts = opener == null || range[1] - range[0] < LINK_PARTS ? 1 : LINK_PARTS;
     List<FutureTask<Links>> pending = new ArrayList<>();
     long step = (range[1] - range[0]) / parts + 1;
+    // Room at first for three relationships per activity, shared out among the parts.
+    long expected = Math.min(step, 3L * count / parts + 1024);
     for (int i = 0; i < parts; i++) {
       long from = range[0] + i * step;
       long to = Math.min(range[1], from + step - 1);
       FutureTask<Links> task = new FutureTask<>(() -> {
-        if (opener == null) return links(c, project, from, to);
+        if (opener == null) return links(c, project, from, to, expected);
         try (Connection own = opener.open()) {
-          return links(own, project, from, to);
+          return links(own, project, from, to, expected);
         }
       });
       pending.add(task);
@@ -123,7 +129,6 @@ final class ProjectReader {
     // The activities in id order, which is their load order (the importer adds them in file
     // order); the scan needs no sort. Descriptions and remaining durations are read for the
     // activities shown only (details).
-    int count = (int) countOf("SELECT count(*) FROM activities WHERE project_id = ?", project);
     long[] ids = new long[count];
     long[] lines = new long[count];
     String[] identifiers = new String[count];
@@ -197,10 +202,19 @@ final class ProjectReader {
   /** Relationships as read: activity ids, types, lags. */
   private static final class Links {
     int count;
-    long[] from = new long[1024];
-    long[] to = new long[1024];
-    byte[] type = new byte[1024];
-    int[] lag = new int[1024];
+    long[] from;
+    long[] to;
+    byte[] type;
+    int[] lag;
+
+    /** Room for {@code expected} relationships at first. */
+    Links(long expected) {
+      int size = (int) Math.max(16, Math.min(expected, 1 << 24));
+      from = new long[size];
+      to = new long[size];
+      type = new byte[size];
+      lag = new int[size];
+    }
 
     void add(long a, long b, byte t, int l) {
       if (count == from.length) {
@@ -218,14 +232,17 @@ final class ProjectReader {
     }
   }
 
-  /** The relationships of {@code project} with ids from {@code first} to {@code last}. */
-  private static Links links(Connection c, long project, long first, long last)
+  /**
+   * The relationships of {@code project} with ids from {@code first} to {@code last}, with room
+   * for {@code expected} of them at first.
+   */
+  private static Links links(Connection c, long project, long first, long last, long expected)
       throws SQLException {
-    Links links = new Links();
+    Links links = new Links(expected);
     try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
         + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
-        + " FROM relationships r JOIN activities a ON a.activity_id = r.activity_id"
-        + " WHERE a.project_id = ? AND r.relationship_id BETWEEN ? AND ?"
+        + " FROM relationships r CROSS JOIN activities a WHERE a.activity_id = r.activity_id"
+        + " AND a.project_id = ? AND r.relationship_id BETWEEN ? AND ?"
         + " ORDER BY r.relationship_id")) {
       s.setLong(1, project);
       s.setLong(2, first);
@@ -250,14 +267,18 @@ final class ProjectReader {
     }
   }
 
-  /** For every activity the index of its value of code type {@code t}, -1 for none. */
+  /**
+   * For every activity the index of its value of code type {@code t}, -1 for none. The table is
+   * scanned ("+" keeps SQLite from the index by type and value, which would look up every row
+   * apart).
+   */
   int[] codesOfType(ProjectData p, ProjectData.CodeType t) throws SQLException {
     int[] codes = new int[p.count];
     Arrays.fill(codes, -1);
     Map<Long, Integer> values = valueIndexes(t);
     IdIndex index = new IdIndex(p.activityIds, p.count);
     try (PreparedStatement s = c.prepareStatement(
-        "SELECT activity_id, code_value_id FROM activity_codes WHERE code_type_id = ?")) {
+        "SELECT activity_id, code_value_id FROM activity_codes WHERE +code_type_id = ?")) {
       s.setLong(1, t.id());
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) {
@@ -327,22 +348,22 @@ final class ProjectReader {
   /** The first {@code limit} resource assignments (activity, resource, quantity). */
   private Rows assignments(long project, int limit) throws SQLException {
     return rows("SELECT a.identifier, r.code, x.quantity FROM resource_assignments x"
-        + " JOIN activities a ON a.activity_id = x.activity_id"
-        + " JOIN resources r ON r.resource_id = x.resource_id"
-        + " WHERE a.project_id = ? ORDER BY x.assignment_id LIMIT ?",
-        "SELECT count(*) FROM resource_assignments x JOIN activities a"
-        + " ON a.activity_id = x.activity_id WHERE a.project_id = ?", project, limit);
+        + " CROSS JOIN activities a JOIN resources r ON r.resource_id = x.resource_id"
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
+        + " ORDER BY x.assignment_id LIMIT ?",
+        "SELECT count(*) FROM resource_assignments x CROSS JOIN activities a"
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?", project, limit);
   }
 
   /** The first {@code limit} cost lines (activity, resource, cost type, amount, curve). */
   private Rows costs(long project, int limit) throws SQLException {
     return rows("SELECT a.identifier, COALESCE(r.code, x.resource_text || ' (no resource)'),"
-        + " x.cost_type, x.amount, x.curve_code FROM costs x"
-        + " JOIN activities a ON a.activity_id = x.activity_id"
+        + " x.cost_type, x.amount, x.curve_code FROM costs x CROSS JOIN activities a"
         + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
-        + " WHERE a.project_id = ? ORDER BY x.cost_id LIMIT ?",
-        "SELECT count(*) FROM costs x JOIN activities a ON a.activity_id = x.activity_id"
-        + " WHERE a.project_id = ?", project, limit);
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
+        + " ORDER BY x.cost_id LIMIT ?",
+        "SELECT count(*) FROM costs x CROSS JOIN activities a"
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?", project, limit);
   }
 
   /** The first {@code limit} spending curve definitions. */
@@ -357,8 +378,8 @@ final class ProjectReader {
     BigDecimal all = BigDecimal.ZERO;
     long lines = 0;
     try (PreparedStatement s = c.prepareStatement("SELECT x.cost_type, count(*), sum(x.amount)"
-        + " FROM costs x JOIN activities a ON a.activity_id = x.activity_id"
-        + " WHERE a.project_id = ? GROUP BY x.cost_type ORDER BY x.cost_type")) {
+        + " FROM costs x CROSS JOIN activities a WHERE a.activity_id = x.activity_id"
+        + " AND a.project_id = ? GROUP BY x.cost_type ORDER BY x.cost_type")) {
       s.setLong(1, project);
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) {
@@ -513,14 +534,17 @@ final class ProjectReader {
   private static final class IdIndex {
     private final long[] keys;
     private final int[] positions;
+    private boolean dense;
 
     IdIndex(long[] ids, int count) {
       boolean ascending = true;
+      dense = count > 0;
       for (int i = 1; i < count && ascending; i++) ascending = ids[i - 1] < ids[i];
       keys = Arrays.copyOf(ids, count);
       positions = new int[count];
       if (ascending) {
         for (int i = 0; i < count; i++) positions[i] = i;
+        dense = dense && keys[count - 1] - keys[0] == count - 1;
         return;
       }
       Integer[] order = new Integer[count];
@@ -530,9 +554,13 @@ final class ProjectReader {
         keys[i] = ids[order[i]];
         positions[i] = order[i];
       }
+      dense = dense && keys[count - 1] - keys[0] == count - 1;
     }
 
     int of(long id) {
+      int n = keys.length;
+      // Ids without gaps (the usual case: a load adds its activities one after the other).
+      if (dense) return id >= keys[0] && id - keys[0] < n ? positions[(int) (id - keys[0])] : -1;
       int at = Arrays.binarySearch(keys, id);
       return at < 0 ? -1 : positions[at];
     }

@@ -31,10 +31,12 @@ final class Text {
 
   /** A CSV field: quoted (quotes doubled) when it holds a comma, quote or line end. */
   static String csv(String value) {
-    if (value.indexOf(',') < 0 && value.indexOf('"') < 0 && value.indexOf('\n') < 0
-        && value.indexOf('\r') < 0) {
-      return value;
+    for (int i = 0; i < value.length(); i++) {
+      char ch = value.charAt(i);
+      if (ch == ',' || ch == '"' || ch == '\n' || ch == '\r') {
+        return '"' + value.replace("\"", "\"\"") + '"';
+      }
     }
-    return '"' + value.replace("\"", "\"\"") + '"';
+    return value;
   }
 }

@@ -10,6 +10,8 @@
 #                                    dialog shows it, result 0, the earlier load stays
 #   wine_run.sh application_running  the application already runs: no import, result 0
 #   wine_run.sh no_association       no .xer association: the schedule still loads
+#   wine_run.sh check_example        zebhost.exe check on the example: clean, nothing written to the
+#                                    project, nothing loaded; with a dangling link, the problem
 #   wine_run.sh own_project          scripts/run on a copy of the example: it loads, and a second
 #                                    run logs in with the password kept for the user
 #   wine_run.sh credential_store     the default password stored by zebhost credential set logs
@@ -278,6 +280,37 @@ case_no_association() {
   rm -rf -- "$ws"
 }
 
+case_check_example() {
+  local ws
+  ws=$(new_workspace check_example)
+  prepare_run "$ws"
+  local project=$ws/demo/project name status
+  for name in clean dangling; do
+    if [[ $name == dangling ]]; then
+      sed -i 's/^H     000900010710 000900011010/H     000900010710 000900099999/' \
+        "$project/$E2E_INTERFACE_FILE"
+    fi
+    note "check $name: zebhost.exe check demo-mingw.ini --costs"
+    status=0
+    (cd "$ws" && wine "$ZEB_E2E_ZEBHOST_EXE" check demo-mingw.ini --costs \
+      >"$ws/$name.out.crlf" 2>"$ws/$name.err") || status=$?
+    tr -d '\r' <"$ws/$name.out.crlf" >"$ws/$name.out"
+    sed 's/^/   | /' "$ws/$name.out"
+    if [[ $name == clean ]]; then
+      ((status == 0)) || fail "the check of the example ended with exit status $status"
+      expect_line "$ws/clean.out" "check: 0 problems, 0 warnings: a load would succeed"
+      expect_line "$ws/clean.out" "change: activities 0 -> 32"
+    else
+      ((status == 1)) || fail "the check of the dangling link ended with exit status $status"
+      expect_line "$ws/dangling.out" "problem: PUMPSTN.NET line 42 (H, activity 000900010710): links to 000900099999, which no G record defines"
+    fi
+  done
+  ! ls "$project"/*.Tmp >/dev/null 2>&1 || fail "the check wrote network files into the project"
+  db_query "$ws/intg" >"$ws/counts"
+  [[ $(count_of "$ws/counts" projects) == 0 ]] || fail "the check loaded the project"
+  rm -rf -- "$ws"
+}
+
 case_own_project() {
   local ws
   ws=$(new_workspace own_project)
@@ -341,11 +374,11 @@ case_credential_store() {
 
 case ${1:-} in
   prefix | example_loads | importer_rejects | application_running | no_association | \
-    own_project | credential_store)
+    check_example | own_project | credential_store)
     "case_$1"
     ;;
   *)
-    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|own_project|credential_store" >&2
+    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|check_example|own_project|credential_store" >&2
     exit 2
     ;;
 esac

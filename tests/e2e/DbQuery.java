@@ -19,6 +19,9 @@ import java.util.Properties;
  *   java -cp sqlite-jdbc.jar DbQuery.java DB SQL...     the rows of each query: "N\tVALUE\t..."
  * </pre>
  *
+ * <p>DB is an SQLite file or the JDBC URL of a PostgreSQL database (jdbc:postgresql:...), whose
+ * password the driver takes from the pgpass file that the environment variable PGPASSFILE names.
+ *
  * <p>In the second form every row begins with the number of its query (from 1), so that one run
  * answers several queries; a NULL value is printed as NULL. Exit status 0, 1 when the database
  * does not exist or a query fails, 2 on a usage error.
@@ -31,16 +34,22 @@ public final class DbQuery {
       System.err.println("usage: java -cp sqlite-jdbc.jar DbQuery.java DB [SQL...]");
       System.exit(2);
     }
-    Path database = Path.of(args[0]);
-    if (!Files.isRegularFile(database)) {
-      System.err.println("DbQuery: no database " + database);
-      System.exit(1);
-    }
+    boolean server = args[0].startsWith("jdbc:postgresql:");
+    String url = args[0];
     Properties properties = new Properties();
-    properties.setProperty("open_mode", "1"); // SQLITE_OPEN_READONLY
-    try (Connection c = DriverManager.getConnection("jdbc:sqlite:" + database, properties)) {
+    if (!server) {
+      Path database = Path.of(args[0]);
+      if (!Files.isRegularFile(database)) {
+        System.err.println("DbQuery: no database " + database);
+        System.exit(1);
+      }
+      url = "jdbc:sqlite:" + database;
+      properties.setProperty("open_mode", "1"); // SQLITE_OPEN_READONLY
+    }
+    try (Connection c = DriverManager.getConnection(url, properties)) {
+      c.setReadOnly(true);
       if (args.length == 1) {
-        printCounts(c);
+        printCounts(c, server);
       } else {
         for (int i = 1; i < args.length; i++) printRows(c, i, args[i]);
       }
@@ -51,11 +60,14 @@ public final class DbQuery {
   }
 
   /** One line per table, in the order the tables were created. */
-  private static void printCounts(Connection c) throws SQLException {
+  private static void printCounts(Connection c, boolean server) throws SQLException {
     List<String> tables = new ArrayList<>();
     try (Statement s = c.createStatement();
-        ResultSet r = s.executeQuery("SELECT name FROM sqlite_master WHERE type = 'table'"
-            + " AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
+        ResultSet r = s.executeQuery(server
+            ? "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                + " WHERE n.nspname = current_schema() AND c.relkind = 'r' ORDER BY c.oid"
+            : "SELECT name FROM sqlite_master WHERE type = 'table'"
+                + " AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
       while (r.next()) tables.add(r.getString(1));
     }
     int width = 0;

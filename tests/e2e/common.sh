@@ -3,12 +3,16 @@
 # "admin", and the check that the database holds exactly what the example's files hold.
 #
 # Expects: ZEB_E2E_SOURCE (source tree), ZEB_E2E_BUILD (build tree), ZEB_E2E_WORK (folder for
-# the workspaces), ZEB_E2E_JAVA (java), ZEB_E2E_IMPORTER_JAR, ZEB_E2E_SQLITE_JAR.
+# the workspaces), ZEB_E2E_JAVA (java), ZEB_E2E_IMPORTER_JAR, ZEB_E2E_SQLITE_JAR; for a
+# schedule database on the test server instead of the SQLite file, ZEB_E2E_BACKEND=postgres,
+# ZEB_E2E_POSTGRES_DIR (the server's folder, scripts/postgres) and ZEB_E2E_POSTGRESQL_JAR.
 
 set -euo pipefail
 
 : "${ZEB_E2E_SOURCE:?}" "${ZEB_E2E_BUILD:?}" "${ZEB_E2E_WORK:?}" "${ZEB_E2E_JAVA:?}"
 : "${ZEB_E2E_IMPORTER_JAR:?}" "${ZEB_E2E_SQLITE_JAR:?}"
+
+readonly E2E_BACKEND=${ZEB_E2E_BACKEND:-sqlite}
 
 # The example's interface file (RUK: the Primavera project name PUMPSTN and ".NET").
 readonly E2E_INTERFACE_FILE=PUMPSTN.NET
@@ -19,6 +23,11 @@ fail() {
 }
 
 note() { echo "-- $*"; }
+
+# The workspace name of test NAME on this backend: NAME itself on SQLite, else NAME_BACKEND.
+backend_name() {
+  if [[ $E2E_BACKEND == sqlite ]]; then printf '%s\n' "$1"; else printf '%s\n' "$1_$E2E_BACKEND"; fi
+}
 
 # A fresh, empty workspace folder for test NAME; its path is printed.
 new_workspace() {
@@ -55,13 +64,36 @@ set_ini_value() {
 # A random password of 32 hexadecimal digits.
 new_password() { od -An -tx1 -N16 /dev/urandom | tr -d ' \n'; }
 
-# Prepares the Integration API root ROOT (its lib folder with the JDBC driver) and adds the
-# database user "admin" with the password of ZEB_DB_PASSWORD.
+# The class path entries of the JDBC drivers in the lib folder of the Integration API root ROOT.
+lib_jars() {
+  local jars=("$1"/lib/*.jar)
+  local IFS=:
+  printf '%s' "${jars[*]}"
+}
+
+# The superuser's psql on the test server.
+server_psql() { "$ZEB_E2E_SOURCE/scripts/postgres" psql "$ZEB_E2E_POSTGRES_DIR" "$@"; }
+
+# Prepares the Integration API root ROOT (its lib folder with the JDBC drivers; on the test
+# server a new database of its own, named by importer.properties) and adds the database user
+# "admin" with the password of ZEB_DB_PASSWORD.
 make_root_with_admin() {
   local root=$1
   mkdir -p -- "$root/lib"
   cp -- "$ZEB_E2E_SQLITE_JAR" "$root/lib/sqlite-jdbc.jar"
-  "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$ZEB_E2E_SQLITE_JAR" \
+  if [[ $E2E_BACKEND == postgres ]]; then
+    : "${ZEB_E2E_POSTGRES_DIR:?}" "${ZEB_E2E_POSTGRESQL_JAR:?}"
+    cp -- "$ZEB_E2E_POSTGRESQL_JAR" "$root/lib/postgresql.jar"
+    # One database per workspace, named after it (lower case letters, digits and "_").
+    local database
+    database=e2e_$(basename -- "$(dirname -- "$root")" | tr -c 'a-z0-9_\n' '_')
+    server_psql -d postgres -c "DROP DATABASE IF EXISTS $database WITH (FORCE)" \
+      -c "CREATE DATABASE $database OWNER zeb" || fail "no database $database on the server"
+    printf 'jdbc.url=jdbc:postgresql://127.0.0.1:%s/%s?user=zeb\njdbc.password.file=%s\n' \
+      "$(<"$ZEB_E2E_POSTGRES_DIR/port")" "$database" "$ZEB_E2E_POSTGRES_DIR/pgpass" \
+      >"$root/importer.properties"
+  fi
+  "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$(lib_jars "$root")" \
     -Dprimavera.bootstrap.home="$root" xmlimport.Users add admin ||
     fail "xmlimport.Users add admin failed"
 }
@@ -71,8 +103,15 @@ make_root_with_admin() {
 db_query() {
   local root=$1
   shift
-  "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_SQLITE_JAR" "$ZEB_E2E_SOURCE/tests/e2e/DbQuery.java" \
-    "$root/scheduling.db" "$@"
+  if [[ $E2E_BACKEND == postgres ]]; then
+    # The driver reads the password from the file that PGPASSFILE names.
+    PGPASSFILE=$ZEB_E2E_POSTGRES_DIR/pgpass "$ZEB_E2E_JAVA" -cp "$(lib_jars "$root")" \
+      "$ZEB_E2E_SOURCE/tests/e2e/DbQuery.java" \
+      "$(sed -n 's/^jdbc\.url=//p' "$root/importer.properties")" "$@"
+  else
+    "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_SQLITE_JAR" "$ZEB_E2E_SOURCE/tests/e2e/DbQuery.java" \
+      "$root/scheduling.db" "$@"
+  fi
 }
 
 # The value of TABLE in a "TABLE COUNT" listing FILE (empty when absent).

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 : "${ZEB_E2E_ZEBHOST:?}"
 
-ws=$(new_workspace native_import)
+ws=$(new_workspace "$(backend_name native_import)")
 copy_example demo.ini "$ws"
 ini=$ws/demo.ini
 project=$ws/demo/project
@@ -25,7 +25,7 @@ note "zebhost convert demo.ini --costs"
 # The importer's command line as the module forms it: class path, Integration API root, the
 # class and the network directory.
 run_importer() {
-  "$ZEB_E2E_JAVA" -classpath "$(dirname "$ZEB_E2E_IMPORTER_JAR"):$ZEB_E2E_IMPORTER_JAR:$root/lib/sqlite-jdbc.jar" \
+  "$ZEB_E2E_JAVA" -classpath "$(dirname "$ZEB_E2E_IMPORTER_JAR"):$ZEB_E2E_IMPORTER_JAR:$(lib_jars "$root")" \
     -Dprimavera.bootstrap.home="$root" xmlimport.ImportDemoApp "$project"
 }
 
@@ -58,7 +58,7 @@ grep -q '^replaced: .* revision 2 by revision 3$' "$ws/replace.out" ||
   fail "the importer did not report the replace: $(cat "$ws/replace.out")"
 grep -q '^activity: removed ' "$ws/replace.out" || fail "no removed activities reported"
 name=$(db_query "$root" "SELECT name FROM projects WHERE revision = 3" | cut -f2)
-"$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$ZEB_E2E_SQLITE_JAR" -Dprimavera.bootstrap.home="$root" \
+"$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$(lib_jars "$root")" -Dprimavera.bootstrap.home="$root" \
   xmlimport.Projects restore "$name" 2 || fail "xmlimport.Projects restore failed"
 cp -- "$ws/interface.full" "$project/$E2E_INTERFACE_FILE"
 "$ZEB_E2E_ZEBHOST" convert "$ini" --costs || fail "the conversion failed (exit status $?)"

@@ -152,7 +152,7 @@ case_prefix() {
 
 case_example_loads() {
   local ws
-  ws=$(new_workspace example_loads)
+  ws=$(new_workspace "$(backend_name example_loads)")
   prepare_run "$ws"
   local project=$ws/demo/project hostdata=$ws/demo/hostdata
   run_module "$ws" run1
@@ -168,6 +168,8 @@ case_example_loads() {
   run_module "$ws" run2
   ((status == 0)) || fail "the second run failed (exit status $status)"
   check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run2"
+  [[ $(db_query "$ws/intg" "SELECT count(*) FROM projects" | cut -f2) == 2 ]] ||
+    fail "the first load is not kept as a revision"
   expect_report "$ws" run2
   rm -rf -- "$ws"
 }

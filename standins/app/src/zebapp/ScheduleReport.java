@@ -100,11 +100,13 @@ public final class ScheduleReport {
         } else {
           try (Connection c = settings.connectForReading()) {
             ProjectReader reader = new ProjectReader(c, settings::connectForReading);
-            ProjectData.Header header = reader.header(project);
+            // A server's database is there before the first load has made the tables.
+            boolean tables = settings.hasSchema(c);
+            ProjectData.Header header = tables ? reader.header(project) : null;
             if (header == null) {
               String message = project == null ? "No project has been loaded."
                   : "No project " + project + " has been loaded; the database holds: "
-                      + String.join(", ", reader.projectNames()) + ".";
+                      + (tables ? String.join(", ", reader.projectNames()) : "") + ".";
               report.problem(message);
               summary.add(message);
               status = project == null ? 0 : 1;

@@ -7,7 +7,8 @@ import java.util.List;
 /**
  * What differs between the databases that can hold the schedule: the text of the schema, where
  * its version is kept, how a connection is opened and tuned, how "insert unless present" is
- * written and how a database says that another writer holds it. Everything else is plain SQL
+ * written, how writers of one project are kept apart and where new row ids come from, and how a
+ * database says that another writer holds it. Everything else is plain SQL
  * shared by all of them.
  */
 interface Dialect {
@@ -53,6 +54,20 @@ interface Dialect {
 
   /** "INSERT ... unless a row with the same key exists" for the project owners table. */
   String insertOwnerUnlessPresent();
+
+  /**
+   * Makes every other writer of {@code key} (a project name, or "schema" for schema changes)
+   * wait until the transaction of {@code c} ends, up to the busy timeout; called first in a
+   * write transaction. Nothing to do where a write transaction holds the whole database.
+   */
+  void lockForWrite(Connection c, String key) throws SQLException;
+
+  /**
+   * The first of the ids that a load or restore in the transaction of {@code c} gives to new
+   * rows of {@code table} (the base plus its own numbers from 0): ids that no other writer uses,
+   * now or later, even one whose transaction runs at the same time.
+   */
+  long nextId(Connection c, String column, String table) throws SQLException;
 
   /** Work on a connection that may throw SQLException. */
   interface SqlWork {

@@ -116,6 +116,7 @@ final class Importer {
       dialect.tuneForLoad(c);
       c.setAutoCommit(false);  // takes the write lock, waiting for another import
       try {
+        dialect.lockForWrite(c, p.name());
         Revisions.Current current = Revisions.current(c, p.name(), Schema.VERSION);
         if (!mayReplace(c, Schema.VERSION, p, current, userId)) {
           reader.readRest(null, null);  // every problem of the files is still reported
@@ -126,7 +127,7 @@ final class Importer {
         if (current == null) Revisions.claim(c, dialect, p.name(), userId, p.runMode());
         int revision = Revisions.nextRevision(c, p.name());
         long projectId = Revisions.insert(c, p, revision, userId);
-        Loader loader = new Loader(c, projectId, problems);
+        Loader loader = new Loader(c, dialect, projectId, problems);
         try {
           reader.readRest(loader, diff);
           if (problems.isEmpty()) loader.flush();

@@ -65,11 +65,11 @@ final class Loader implements Network.Sink {
   }
 
   /** A loader of the rows of revision {@code projectId}; its statements stay open until close. */
-  Loader(Connection c, long projectId, Problems problems) throws SQLException {
+  Loader(Connection c, Dialect dialect, long projectId, Problems problems) throws SQLException {
     this.problems = problems;
     this.projectId = projectId;
-    activityBase = nextId(c, "activity_id", "activities");
-    resourceBase = nextId(c, "resource_id", "resources");
+    activityBase = dialect.nextId(c, "activity_id", "activities");
+    resourceBase = dialect.nextId(c, "resource_id", "resources");
     // In the order of their references: a batch is run only after those it points into.
     resources = batch(c, "INSERT INTO resources (resource_id, project_id, code, unit, description)"
         + " VALUES (?, ?, ?, ?, ?)");
@@ -89,17 +89,8 @@ final class Loader implements Network.Sink {
     costs = batch(c, "INSERT INTO costs (activity_id, resource_id, resource_text, cost_type,"
         + " amount, curve_code) VALUES (?, ?, ?, ?, ?, ?)");
     curves = batch(c, "INSERT INTO curves (project_id, seq, definition) VALUES (?, ?, ?)");
-    typeBase = nextId(c, "code_type_id", "code_types");
-    valueBase = nextId(c, "code_value_id", "code_values");
-  }
-
-  /** The first id above every id of {@code column} in {@code table} (names of this program). */
-  static long nextId(Connection c, String column, String table) throws SQLException {
-    try (Statement s = c.createStatement();
-        ResultSet r = s.executeQuery("SELECT coalesce(max(" + column + "), 0) + 1 FROM " + table)) {
-      r.next();
-      return r.getLong(1);
-    }
+    typeBase = dialect.nextId(c, "code_type_id", "code_types");
+    valueBase = dialect.nextId(c, "code_value_id", "code_values");
   }
 
   private Batch batch(Connection c, String sql) throws SQLException {

@@ -142,6 +142,7 @@ public final class Projects {
     List<String> report = new ArrayList<>();
     int[] status = {0};
     Sql.inTransaction(c, () -> {
+      settings.dialect().lockForWrite(c, name);
       Revisions.Current current = Revisions.current(c, name, Schema.VERSION);
       Long from = Revisions.projectId(c, name, revision);
       if (current == null || from == null) {
@@ -169,7 +170,7 @@ public final class Projects {
         s.executeUpdate();
       }
       long to = Revisions.projectId(c, name, next);
-      Revisions.copyRows(c, from, to);
+      Revisions.copyRows(c, settings.dialect(), from, to);
       ActivityDiff diff = Revisions.diffAgainst(c, current.projectId());
       IdentifierIndex restored = new IdentifierIndex();
       Revisions.activities(c, to, (identifier, fingerprint) ->

@@ -230,15 +230,16 @@ final class Revisions {
       }
     }
     // Both read along the activity ids of the revision (a range of the keys, "+" and CROSS JOIN
-    // keep the planner from another index), so that neither needs a sort of a million rows.
+    // keep SQLite's planner from another index), so that neither needs a sort of a million rows.
+    // The join conditions stand in WHERE, as a PostgreSQL server takes a CROSS JOIN only so.
     try (PreparedStatement a = c.prepareStatement("SELECT activity_id, identifier,"
             + " original_duration_hours, remaining_duration_hours, description, start_text"
             + " FROM activities WHERE activity_id BETWEEN ? AND ? AND +project_id = ?"
             + " ORDER BY activity_id");
         PreparedStatement k = c.prepareStatement("SELECT x.activity_id, t.seq, v.number"
-            + " FROM activity_codes x CROSS JOIN code_types t ON t.code_type_id = x.code_type_id"
-            + " CROSS JOIN code_values v ON v.code_value_id = x.code_value_id"
-            + " WHERE x.activity_id BETWEEN ? AND ? AND +t.project_id = ?"
+            + " FROM activity_codes x CROSS JOIN code_types t CROSS JOIN code_values v"
+            + " WHERE t.code_type_id = x.code_type_id AND v.code_value_id = x.code_value_id"
+            + " AND x.activity_id BETWEEN ? AND ? AND +t.project_id = ?"
             + " ORDER BY x.activity_id")) {
       for (PreparedStatement s : new PreparedStatement[] {a, k}) {
         s.setLong(1, first);
@@ -277,11 +278,12 @@ final class Revisions {
   static int prune(Connection c, String name, int keep) throws SQLException {
     List<Long> old = new ArrayList<>();
     try (PreparedStatement s = c.prepareStatement("SELECT project_id FROM projects WHERE name = ?"
-        + " ORDER BY revision DESC LIMIT -1 OFFSET ?")) {
+        + " ORDER BY revision DESC")) {
       s.setString(1, name);
-      s.setInt(2, keep);
       try (ResultSet r = s.executeQuery()) {
-        while (r.next()) old.add(r.getLong(1));
+        for (int newer = 0; r.next(); newer++) {
+          if (newer >= keep) old.add(r.getLong(1));
+        }
       }
     }
     try (PreparedStatement s = c.prepareStatement("DELETE FROM projects WHERE project_id = ?")) {
@@ -297,11 +299,11 @@ final class Revisions {
    * Copies every row of revision {@code from} into the new, empty revision {@code to}: the same
    * rows in the same order, with new ids (each kind moved by one offset, so references stay).
    */
-  static void copyRows(Connection c, long from, long to) throws SQLException {
-    long activities = offset(c, "activity_id", "activities", from);
-    long resources = offset(c, "resource_id", "resources", from);
-    long types = offset(c, "code_type_id", "code_types", from);
-    long values = offsetOfValues(c, from);
+  static void copyRows(Connection c, Dialect dialect, long from, long to) throws SQLException {
+    long activities = offset(c, dialect, "activity_id", "activities", from);
+    long resources = offset(c, dialect, "resource_id", "resources", from);
+    long types = offset(c, dialect, "code_type_id", "code_types", from);
+    long values = offsetOfValues(c, dialect, from);
     run(c, "INSERT INTO activities (activity_id, project_id, line, identifier,"
         + " original_duration_hours, remaining_duration_hours, description, start_text,"
         + " start_date) SELECT activity_id + ?, ?, line, identifier, original_duration_hours,"
@@ -343,9 +345,9 @@ final class Revisions {
    * What moves the ids of revision {@code from} in {@code table} above every id in use: the
    * next free id less the revision's smallest.
    */
-  private static long offset(Connection c, String id, String table, long from)
+  private static long offset(Connection c, Dialect dialect, String id, String table, long from)
       throws SQLException {
-    long next = queryLong(c, "SELECT coalesce(max(" + id + "), 0) + 1 FROM " + table);
+    long next = dialect.nextId(c, id, table);
     try (PreparedStatement s = c.prepareStatement(
         "SELECT coalesce(min(" + id + "), 0) FROM " + table + " WHERE project_id = ?")) {
       s.setLong(1, from);
@@ -356,8 +358,9 @@ final class Revisions {
     }
   }
 
-  private static long offsetOfValues(Connection c, long from) throws SQLException {
-    long next = queryLong(c, "SELECT coalesce(max(code_value_id), 0) + 1 FROM code_values");
+  private static long offsetOfValues(Connection c, Dialect dialect, long from)
+      throws SQLException {
+    long next = dialect.nextId(c, "code_value_id", "code_values");
     try (PreparedStatement s = c.prepareStatement("SELECT coalesce(min(v.code_value_id), 0)"
         + " FROM code_values v JOIN code_types t ON t.code_type_id = v.code_type_id"
         + " WHERE t.project_id = ?")) {
@@ -366,13 +369,6 @@ final class Revisions {
         r.next();
         return next - r.getLong(1);
       }
-    }
-  }
-
-  private static long queryLong(Connection c, String sql) throws SQLException {
-    try (PreparedStatement s = c.prepareStatement(sql); ResultSet r = s.executeQuery()) {
-      r.next();
-      return r.getLong(1);
     }
   }
 

@@ -48,6 +48,7 @@ final class Schema {
     if (version == VERSION) return;
     dialect.withoutReferenceChecks(c, () -> Sql.inTransaction(c, () -> {
       // Another importer may have done it meanwhile: look again under the write lock.
+      dialect.lockForWrite(c, "schema");
       int now = version(c, dialect);
       refuseNewer(now);
       if (now == VERSION) return;

@@ -6,19 +6,17 @@ import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.sql.Connection;
-import java.sql.DriverManager;
-import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.sql.Statement;
 import java.util.Properties;
 
 /**
  * Where the schedule database is and how it is used, from importer.properties under the
- * Integration API root: {@code jdbc.url} (default: the SQLite file scheduling.db in the root),
- * {@code revisions.keep} (loads kept per project, default 5) and {@code busy.timeout.seconds}
- * (how long to wait for another import, default 60). A PostgreSQL server's password never stands
- * in that file: the driver reads the user's own pgpass file, or the key jdbc.password.file names
- * a file in the pgpass format (owner-only, a relative path taken from the root).
+ * Integration API root: {@code jdbc.url} (default: the SQLite file scheduling.db in the root; a
+ * {@code jdbc:postgresql:} URL names a server), {@code revisions.keep} (loads kept per project,
+ * default 5) and {@code busy.timeout.seconds} (how long to wait for another import, default 60).
+ * A server's password never stands in that file: the driver reads the user's own pgpass file,
+ * or the key jdbc.password.file names a file in the pgpass format (owner-only, a relative path
+ * taken from the root).
  */
 public final class Settings {
   /** The system property that names the Integration API root. */
@@ -35,18 +33,16 @@ public final class Settings {
 
   private final Path root;
   private final String jdbcUrl;
-  /** The server's password from the password file; null to leave it to the driver. */
-  private final String password;
   private final int keep;
   private final int busySeconds;
-  private final Dialect dialect = new SqliteDialect();
+  private final Dialect dialect;
 
-  private Settings(Path root, String jdbcUrl, String password, int keep, int busySeconds) {
+  private Settings(Path root, String jdbcUrl, int keep, int busySeconds, Dialect dialect) {
     this.root = root;
     this.jdbcUrl = jdbcUrl;
-    this.password = password;
     this.keep = keep;
     this.busySeconds = busySeconds;
+    this.dialect = dialect;
   }
 
   /** The settings of the root named by the system property; IllegalStateException when unset. */
@@ -74,26 +70,37 @@ public final class Settings {
     if (url.isEmpty()) {
       url = "jdbc:sqlite:" + root.resolve(DEFAULT_DATABASE).toAbsolutePath();
     }
-    String passwordFile = properties.getProperty(PASSWORD_FILE_KEY, "").strip();
-    String password = null;
+    Dialect dialect;
     if (PostgresUrl.names(url)) {
-      PostgresUrl server;
-      try {
-        server = PostgresUrl.parse(url);
-      } catch (IllegalArgumentException e) {
-        throw new IOException(e.getMessage());
-      }
-      if (server.hasPassword()) {
-        throw new IOException(URL_KEY + " must not hold a password: give it in a pgpass file ("
-            + PASSWORD_FILE_KEY + ")");
-      }
-      if (!passwordFile.isEmpty()) {
-        password = PasswordFile.lookup(root.resolve(passwordFile), server.host(), server.port(),
-            server.database(), server.user());
-      }
+      dialect = server(root, url, properties.getProperty(PASSWORD_FILE_KEY, "").strip());
+    } else if (url.startsWith("jdbc:sqlite:")) {
+      dialect = new SqliteDialect();
+    } else {
+      throw new IOException(URL_KEY + " in " + root.resolve(FILE_NAME) + " names neither an"
+          + " SQLite file (jdbc:sqlite:) nor a PostgreSQL server (jdbc:postgresql:)");
     }
-    return new Settings(root, url, password, positive(properties, KEEP_KEY, DEFAULT_KEEP, root),
-        positive(properties, BUSY_KEY, DEFAULT_BUSY_SECONDS, root));
+    return new Settings(root, url, positive(properties, KEEP_KEY, DEFAULT_KEEP, root),
+        positive(properties, BUSY_KEY, DEFAULT_BUSY_SECONDS, root), dialect);
+  }
+
+  /** The server's dialect, with the password of {@code passwordFile} when one is named. */
+  private static Dialect server(Path root, String url, String passwordFile) throws IOException {
+    PostgresUrl server;
+    try {
+      server = PostgresUrl.parse(url);
+    } catch (IllegalArgumentException e) {
+      throw new IOException(e.getMessage());
+    }
+    if (server.hasPassword()) {
+      throw new IOException(URL_KEY + " must not hold a password: give it in a pgpass file ("
+          + PASSWORD_FILE_KEY + ")");
+    }
+    String password = null;
+    if (!passwordFile.isEmpty()) {
+      password = PasswordFile.lookup(root.resolve(passwordFile), server.host(), server.port(),
+          server.database(), server.user());
+    }
+    return new PostgresDialect(server, password, root);
   }
 
   private static int positive(Properties properties, String key, int fallback, Path root)
@@ -138,43 +145,26 @@ public final class Settings {
    * import; foreign keys are switched on (SQLite leaves them off by default).
    */
   public Connection connect() throws SQLException {
-    if (isPostgres()) return open(new Properties());
     return dialect.open(jdbcUrl, true, busySeconds);
   }
 
   /**
    * Opens an existing database for reading; it is not created. A journal left by a killed import
    * is rolled back first (which needs write access to the file), and a reader waits up to the
-   * busy timeout while an import commits.
+   * busy timeout while an import commits. On a server, the connection reads one snapshot.
    */
   public Connection connectForReading() throws SQLException {
-    if (isPostgres()) return connectReadOnly();
     return dialect.open(jdbcUrl, false, busySeconds);
+  }
+
+  /** Whether the database of {@code c} holds the schedule's tables (a load has made them). */
+  public boolean hasSchema(Connection c) throws SQLException {
+    return dialect.hasSchema(c);
   }
 
   /** Whether {@code e} says that another import holds the database. */
   public boolean isBusy(SQLException e) {
     return dialect.isBusy(e);
-  }
-
-  /**
-   * Opens the database for reading only; an SQLite file that does not exist is not created, and
-   * a server's session refuses every write.
-   */
-  public Connection connectReadOnly() throws SQLException {
-    if (isPostgres()) {
-      Connection c = open(new Properties());
-      try {
-        c.setReadOnly(true);
-      } catch (SQLException e) {
-        c.close();
-        throw e;
-      }
-      return c;
-    }
-    Properties properties = new Properties();
-    properties.setProperty("open_mode", "1");  // SQLITE_OPEN_READONLY
-    return open(properties);
   }
 
   /** The database file when the URL names an SQLite file, else null. */
@@ -190,53 +180,5 @@ public final class Settings {
   /** Whether the database is a PostgreSQL server. */
   public boolean isPostgres() {
     return PostgresUrl.names(jdbcUrl);
-  }
-
-  private Connection open(Properties properties) throws SQLException {
-    Connection c;
-    if (isPostgres()) {
-      c = openServer(properties);
-    } else {
-      c = DriverManager.getConnection(jdbcUrl, properties);
-    }
-    try {
-      if (jdbcUrl.startsWith("jdbc:sqlite:")) {
-        try (Statement s = c.createStatement()) {
-          s.execute("PRAGMA foreign_keys = ON");
-          s.execute("PRAGMA busy_timeout = 10000");
-          try (ResultSet r = s.executeQuery("PRAGMA foreign_keys")) {
-            if (!r.next() || r.getInt(1) != 1) {
-              throw new SQLException("the database does not enforce foreign keys");
-            }
-          }
-        }
-      }
-      return c;
-    } catch (SQLException e) {
-      c.close();
-      throw e;
-    }
-  }
-
-  /**
-   * Connects to the PostgreSQL server; a failure is one message that says what could not be done
-   * (no driver, no server, a refused login) besides the driver's reason.
-   */
-  private Connection openServer(Properties properties) throws SQLException {
-    try {
-      Class.forName("org.postgresql.Driver");
-    } catch (ClassNotFoundException e) {
-      throw new SQLException("the PostgreSQL JDBC driver (postgresql.jar) is not on the class"
-          + " path: it belongs in the lib folder of the Integration API root " + root, e);
-    }
-    PostgresUrl server = PostgresUrl.parse(jdbcUrl);
-    if (password != null) properties.setProperty("password", password);
-    try {
-      return DriverManager.getConnection(jdbcUrl, properties);
-    } catch (SQLException e) {
-      throw new SQLException("cannot connect to the PostgreSQL database " + server.database()
-          + " at " + server.host() + ":" + server.port() + " as " + server.user() + ": "
-          + e.getMessage(), e.getSQLState(), e);
-    }
   }
 }

@@ -59,9 +59,17 @@ final class Sql {
     }
   }
 
-  /** The message of {@code e} and of the failures suppressed in it, for one log line. */
+  /**
+   * The message of {@code e} and of the failures suppressed in it, for one log line. For a failed
+   * batch whose driver names the statement's own failure (PostgreSQL's, after the batch's text
+   * with its values), that failure's message.
+   */
   static String describe(Throwable e) {
-    StringBuilder text = new StringBuilder(String.valueOf(e.getMessage()));
+    String message = e.getMessage();
+    if (e instanceof java.sql.BatchUpdateException batch && batch.getNextException() != null) {
+      message = batch.getNextException().getMessage();
+    }
+    StringBuilder text = new StringBuilder(String.valueOf(message));
     for (Throwable s : e.getSuppressed()) text.append(" (then: ").append(s.getMessage()).append(')');
     return text.toString();
   }

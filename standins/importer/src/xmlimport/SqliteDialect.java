@@ -294,6 +294,21 @@ final class SqliteDialect implements Dialect {
         + " ON CONFLICT (name) DO NOTHING";
   }
 
+  @Override
+  public void lockForWrite(Connection c, String key) {
+    // The write transaction began IMMEDIATE: it holds the whole database already.
+  }
+
+  @Override
+  public long nextId(Connection c, String column, String table) throws SQLException {
+    // Only one writer at a time: the ids above the largest are free.
+    try (Statement s = c.createStatement();
+        ResultSet r = s.executeQuery("SELECT coalesce(max(" + column + "), 0) + 1 FROM " + table)) {
+      r.next();
+      return r.getLong(1);
+    }
+  }
+
   static void closeQuietly(Connection c, Exception cause) {
     try {
       c.close();

@@ -53,6 +53,7 @@ public final class ImporterTests {
     CASES.put("users_tool_takes_no_password_argument", ImporterTests::usersTool);
     CASES.put("unusable_server_login_loads_nothing", ImporterTests::unusableServerLogin);
     CASES.put("application_reports_the_last_project", ImporterTests::applicationReport);
+    CASES.put("loads_and_reports_at_once_stay_whole", Concurrency::loadsAtOnce);
     CASES.put("check_mode_reports_without_changing_anything", ImporterTests::checkMode);
     CASES.put("restore_gives_back_a_revision_row_for_row", ImporterTests::restoreRevisions);
     CASES.put("only_the_owner_or_an_administrator_replaces", ImporterTests::ownership);
@@ -61,6 +62,8 @@ public final class ImporterTests {
     CASES.put("full_database_names_the_cause", ImporterTests::fullDatabase);
     CASES.put("held_or_killed_import_leaves_a_readable_database", ImporterTests::heldAndKilled);
     CASES.put("large_project_loads_in_a_small_heap", ImporterTests::smallHeap);
+    CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
+    CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
   }
 
   private ImporterTests() {}
@@ -105,7 +108,7 @@ public final class ImporterTests {
     for (String table : Site.TABLES) {
       Check.equal(counts.get(table), site.count(table), "rows in " + table);
     }
-    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+    Check.lines(List.of(), site.danglingRows(), "rows that point at nothing");
   }
 
   // What the module writes for blank values loads as blank: a quantity of four blanks becomes
@@ -159,7 +162,7 @@ public final class ImporterTests {
             "activity: changed A100", "activity: added A400", "activity: removed A200",
             "activity: removed A300"),
         site.lastOutput().lines().toList(), "what the importer says about the replace");
-    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+    Check.lines(List.of(), site.danglingRows(), "rows that point at nothing");
   }
 
   /** The RUK fixture loaded again with fewer rows: A100 changed, A400 new, A200 and A300 gone. */
@@ -387,10 +390,7 @@ public final class ImporterTests {
   private static void databaseErrorRollsBack(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
-    try (Connection c = site.connect(); Statement s = c.createStatement()) {
-      s.execute("CREATE TRIGGER refuse_a300 BEFORE INSERT ON activities"
-          + " WHEN NEW.identifier = 'A300' BEGIN SELECT RAISE(ABORT, 'refused for the test'); END");
-    }
+    site.refuseInsert("activities", "identifier", "A300", "refused for the test");
     List<String> before = site.snapshot();
     NetDir d = Fixtures.ruk(site);
     d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
@@ -458,7 +458,7 @@ public final class ImporterTests {
   // from standard input, and stores a salted hash.
   private static void usersTool(String name) throws Exception {
     Site site = Site.bare(name);
-    String cp = Site.IMPORTER_JAR + java.io.File.pathSeparator + Site.SQLITE_JAR;
+    String cp = Site.IMPORTER_JAR + java.io.File.pathSeparator + Site.libClassPath();
     String root = "-Dprimavera.bootstrap.home=" + site.root;
     String password = Site.newPassword();
     Check.equal(2, site.run(List.of(Site.JAVA, "-cp", cp, root, "xmlimport.Users", "add", "ann",
@@ -493,51 +493,55 @@ public final class ImporterTests {
   private record Login(String what, String url, String passwordFile, String passwordLine,
       String permissions, boolean driver, String logLine) {}
 
-  // A server login that cannot work is one line of SPANNET.LOG that says why, and the load is
-  // refused; the password never reaches the log. No server is needed for these: each fails
-  // before a login is tried, or at a port where no server listens.
+  // A server login that cannot work is one line of SPANNET.LOG that says why, and nothing is
+  // loaded; the password never reaches the log. All but the wrong password fail before a login
+  // is tried, or at a port where no server listens.
   private static void unusableServerLogin(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
     List<String> before = site.snapshot();
+    Path properties = site.root.resolve("importer.properties");
+    String settings = Files.readString(properties);
+    String serverUrl = settings.lines().filter(l -> l.startsWith("jdbc.url=")).findFirst()
+        .orElseThrow().substring("jdbc.url=".length());
+    String server = serverUrl.substring(serverUrl.indexOf("//") + 2, serverUrl.indexOf('?'));
     String secret = Site.newPassword();
-    String url = "jdbc:postgresql://127.0.0.1:1/scheduling?user=zeb";
+    String closed = "jdbc:postgresql://127.0.0.1:1/scheduling?user=zeb";
     Path file = site.root.resolve("pgpass");
     List<Login> logins = List.of(
-        new Login("password in the URL", url + "&password=" + secret, "", "", "rw-------", true,
-            "settings: jdbc.url must not hold a password: give it in a pgpass file"
+        new Login("password in the URL", closed + "&password=" + secret, "", "", "rw-------",
+            true, "settings: jdbc.url must not hold a password: give it in a pgpass file"
                 + " (jdbc.password.file)"),
-        new Login("password file others may read", url, "pgpass",
+        new Login("password file others may read", closed, "pgpass",
             "127.0.0.1:1:scheduling:zeb:" + secret, "rw-r--r--", true,
             "settings: the password file " + file + " may be read by others: it must be its"
                 + " owner's only (chmod 600)"),
-        new Login("password file for another server", url, "pgpass",
+        new Login("password file for another server", closed, "pgpass",
             "127.0.0.1:5432:scheduling:zeb:" + secret, "rw-------", true,
             "settings: the password file " + file + " has no line for user zeb on"
                 + " 127.0.0.1:1/scheduling"),
-        new Login("missing password file", url, "none", "", "rw-------", true,
+        new Login("missing password file", closed, "none", "", "rw-------", true,
             "settings: the password file " + site.root.resolve("none") + " does not exist"),
-        new Login("no driver in the lib folder", url, "pgpass",
-            "127.0.0.1:1:scheduling:zeb:" + secret, "rw-------", false,
+        new Login("no driver in the lib folder", serverUrl, "pgpass",
+            "127.0.0.1:*:*:zeb:" + secret, "rw-------", false,
             "database error: the PostgreSQL JDBC driver (postgresql.jar) is not on the class"
                 + " path: it belongs in the lib folder of the Integration API root " + site.root),
-        new Login("no server at the port", url, "pgpass",
-            "127.0.0.1:*:*:zeb:" + secret, "rw-------", true,
-            "database error: cannot connect to the PostgreSQL database scheduling at 127.0.0.1:1"
-                + " as zeb: Connection to 127.0.0.1:1 refused."));
+        new Login("no server at the port", closed, "pgpass", "127.0.0.1:*:*:zeb:" + secret,
+            "rw-------", true, "database error: cannot connect to the PostgreSQL database"
+                + " scheduling at 127.0.0.1:1 as zeb: Connection to 127.0.0.1:1 refused."),
+        new Login("wrong password", serverUrl, "pgpass", "127.0.0.1:*:*:zeb:" + secret,
+            "rw-------", true, "database error: cannot connect to the PostgreSQL database "
+                + server.substring(server.indexOf('/') + 1) + " at "
+                + server.substring(0, server.indexOf('/')) + " as zeb: FATAL: password"
+                + " authentication failed for user \"zeb\""));
     for (Login login : logins) {
-      // Without the driver in the build, only the failures before a connection can be shown.
-      if (login.logLine().startsWith("database error: cannot connect")
-          && Site.POSTGRESQL_JAR.isEmpty()) {
-        continue;
-      }
       Files.deleteIfExists(file);
       if (!login.passwordLine().isEmpty()) {
         Files.writeString(file, "# the test's server\n" + login.passwordLine() + "\n");
         Files.setPosixFilePermissions(file,
             java.nio.file.attribute.PosixFilePermissions.fromString(login.permissions()));
       }
-      Files.writeString(site.root.resolve("importer.properties"), "jdbc.url=" + login.url() + "\n"
+      Files.writeString(properties, "jdbc.url=" + login.url() + "\n"
           + (login.passwordFile().isEmpty() ? "" : "jdbc.password.file=" + login.passwordFile()
               + "\n"));
       String classPath = login.driver() ? Site.importerClassPath()
@@ -550,7 +554,7 @@ public final class ImporterTests {
       Check.that(!log.get(0).contains(secret), login.what() + ": no password in the log");
       Files.delete(site.log());
     }
-    Files.delete(site.root.resolve("importer.properties"));
+    Files.writeString(properties, settings);
     Check.lines(before, site.snapshot(), "the database after the refused logins");
   }
 
@@ -560,14 +564,14 @@ public final class ImporterTests {
     Site site = Site.bare(name);
     Path out = site.base.resolve("report");
     String cp = String.join(java.io.File.pathSeparator, Site.APP_JAR, Site.IMPORTER_JAR,
-        Site.SQLITE_JAR);
+        Site.libClassPath());
     List<String> command = List.of(Site.JAVA, "-cp", cp, "zebapp.ScheduleReport", "--root",
         site.root.toString(), "--out", out.toString(), "/F", "ignored.xer");
     // Before the first load there is no database, and the application does not create one.
     Check.equal(0, site.run(command, Map.of(), null), "exit status without a database");
-    Check.that(site.lastOutput().startsWith("No project has been loaded: there is no schedule"
-        + " database"), "no database yet: " + site.lastOutput());
-    Check.that(!Files.exists(site.database()), "no database created by the application");
+    Check.that(site.lastOutput().startsWith("No project has been loaded"),
+        "no database yet: " + site.lastOutput());
+    Check.that(!site.hasTables(), "no database created by the application");
 
     site.addUser(site.user, site.password);
     Check.equal(0, site.run(command, Map.of(), null), "exit status without a project");
@@ -634,7 +638,7 @@ public final class ImporterTests {
         "project: new"));
     expected.addAll(tableLines(0, 3, 0, 3, 0, 3, 0, 2, 0, 8, 0, 7, 0, 2, 0, 2));
     Check.lines(expected, checkLog(site), "check without a database");
-    Check.that(!Files.exists(site.database()), "no database created by a check");
+    Check.that(!site.hasTables(), "no database created by a check");
 
     site.addUser(site.user, site.password);
     List<String> before = site.snapshot();
@@ -708,7 +712,7 @@ public final class ImporterTests {
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1", 3), "revision 3 still whole");
     Check.equal(2 + 3 + 2, site.count("activities"), "no activity of revision 1 left");
     Check.equal(3 * 3, site.count("resources"), "no resource of revision 1 left");
-    Check.lines(List.of(), site.rows("PRAGMA foreign_key_check"), "rows that point at nothing");
+    Check.lines(List.of(), site.danglingRows(), "rows that point at nothing");
 
     Check.equal(0, site.tool(PROJECTS, Map.of(), null, "history", "DFLT1"), "history");
     List<String> history = site.lastOutput().lines().toList();

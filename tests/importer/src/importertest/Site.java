@@ -6,7 +6,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.security.SecureRandom;
 import java.sql.Connection;
-import java.sql.DriverManager;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Statement;
@@ -63,6 +62,13 @@ final class Site {
     Site site = new Site(base);
     Files.createDirectories(site.root);
     Files.createDirectories(site.net);
+    try {
+      Backend.CURRENT.prepare(site);
+    } catch (IOException e) {
+      throw e;
+    } catch (Exception e) {
+      throw new IOException("the database of " + name + " cannot be made: " + e, e);
+    }
     return site;
   }
 
@@ -86,7 +92,7 @@ final class Site {
 
   /** Adds a user through the user tool, the password in its environment. */
   void addUser(String name, String password) throws Exception {
-    int status = run(List.of(JAVA, "-cp", IMPORTER_JAR + File.pathSeparator + SQLITE_JAR,
+    int status = run(List.of(JAVA, "-cp", IMPORTER_JAR + File.pathSeparator + libClassPath(),
         "-Dprimavera.bootstrap.home=" + root, "xmlimport.Users", "add", name),
         Map.of("ZEB_DB_PASSWORD", password), null);
     Check.equal(0, status, "exit status of Users add " + name);
@@ -125,7 +131,7 @@ final class Site {
   int tool(String mainClass, Map<String, String> environment, String input, String... args)
       throws Exception {
     List<String> command = new ArrayList<>(List.of(JAVA, "-cp",
-        IMPORTER_JAR + File.pathSeparator + SQLITE_JAR, "-Dprimavera.bootstrap.home=" + root,
+        IMPORTER_JAR + File.pathSeparator + libClassPath(), "-Dprimavera.bootstrap.home=" + root,
         mainClass));
     command.addAll(List.of(args));
     return run(command, environment, input);
@@ -133,20 +139,31 @@ final class Site {
 
   /** Runs the application on this site's root, reporting into {@code out}. */
   int application(Path out) throws Exception {
-    String cp = String.join(File.pathSeparator, APP_JAR, IMPORTER_JAR, SQLITE_JAR);
+    String cp = String.join(File.pathSeparator, APP_JAR, IMPORTER_JAR, libClassPath());
     return run(List.of(JAVA, "-cp", cp, "zebapp.ScheduleReport", "--root", root.toString(),
         "--out", out.toString()), Map.of(), null);
   }
 
-  /** Writes importer.properties with {@code lines}. */
+  /** The settings that name the database of the backend (none for the default SQLite file). */
+  List<String> databaseSettings = List.of();
+
+  /** Writes importer.properties with the database's settings and {@code lines}. */
   void properties(String... lines) throws IOException {
-    Files.writeString(root.resolve("importer.properties"), String.join("\n", lines) + "\n");
+    List<String> all = new ArrayList<>(databaseSettings);
+    all.addAll(List.of(lines));
+    Files.writeString(root.resolve("importer.properties"),
+        all.isEmpty() ? "" : String.join("\n", all) + "\n");
   }
 
   /** The class path the module builds: install dir, install dir/PMDataImport.jar, lib jars. */
   static String importerClassPath() {
-    return POSTGRESQL_JAR.isEmpty() ? importerClassPath(SQLITE_JAR)
-                                    : importerClassPath(SQLITE_JAR, POSTGRESQL_JAR);
+    return importerClassPath(libClassPath());
+  }
+
+  /** The JDBC drivers of the build, as class path entries. */
+  static String libClassPath() {
+    return POSTGRESQL_JAR.isEmpty() ? SQLITE_JAR
+                                    : SQLITE_JAR + File.pathSeparator + POSTGRESQL_JAR;
   }
 
   /** The module's class path with {@code libJars} as the jars of the lib folder. */
@@ -176,12 +193,29 @@ final class Site {
     return Files.readString(base.resolve("run-" + runs + ".out"));
   }
 
+  /** The SQLite file of the root (used when the settings name no other database). */
   Path database() {
     return root.resolve("scheduling.db");
   }
 
   Connection connect() throws SQLException {
-    return DriverManager.getConnection("jdbc:sqlite:" + database());
+    return Backend.CURRENT.connect(this);
+  }
+
+  /** Whether the database exists and holds any table. */
+  boolean hasTables() throws SQLException {
+    return Backend.CURRENT.hasTables(this);
+  }
+
+  /** Makes every insert into {@code table} whose {@code column} is {@code value} fail. */
+  void refuseInsert(String table, String column, String value, String message)
+      throws SQLException {
+    Backend.CURRENT.refuseInsert(this, table, column, value, message);
+  }
+
+  /** The rows that point at nothing. */
+  List<String> danglingRows() throws SQLException {
+    return Backend.CURRENT.danglingRows(this);
   }
 
   /** The rows of {@code sql}, each as its columns joined by "|". */

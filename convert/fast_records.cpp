@@ -97,12 +97,21 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   // The usual record reaches past its duration.
   if (record.size() < g::kDuration.at + g::kDuration.width) return false;
   const std::string_view identifier = Cut(record, g::kIdentifier);
-  if (mode_ == RunMode::kRuk && TakesAccountValues(identifier)) return false;
   const char* durationDigits = record.data() + g::kDuration.at;
   if (!AllDigits(durationDigits, g::kDuration.width)) return false;
   if (IsRecordHeader(record)) return false;
 
-  const std::string_view duration = Duration(durationDigits);
+  // An identifier that takes its duration from the engineering account file
+  // converts as the general handler does; every other from the table.
+  char accountDuration[8] = {};
+  std::string_view duration;
+  if (mode_ == RunMode::kRuk && TakesAccountValues(identifier)) {
+    std::memcpy(accountDuration, durationDigits, g::kDuration.width);
+    ConvertActivityDuration(accounts_, mode_, identifier, accountDuration);
+    duration = AreaText(accountDuration, sizeof accountDuration);
+  } else {
+    duration = Duration(durationDigits);
+  }
   std::string_view startDate;
   if (IsStartConstrained(identifier)) {
     startDate = UpToNul(constraintDateText_);

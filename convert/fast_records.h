@@ -1,9 +1,9 @@
 // The usual records of the interface file converted in one pass each: the
 // record is read where it lies in the read buffer and its lines are laid
 // out from their templates straight in the output buffer, durations from a
-// table built as the run goes. Every other record (short ones, identifiers
-// that look an account up, unusual digits) is left to the general record
-// handlers, which the fast path must match byte for byte.
+// table built as the run goes. Every other record (short ones, cost records
+// that look an account up or warn, unusual digits) is left to the general
+// record handlers, which the fast path must match byte for byte.
 #pragma once
 
 #include <memory>
@@ -21,8 +21,9 @@ class EngineeringAccounts;
 
 class FastRecords {
  public:
-  // `accounts` converts the durations the table learns (never looking an
-  // account up, as no identifier here takes account values). The two start
+  // `accounts` converts the durations: those the table learns (never
+  // looking an account up) and those of identifiers that take account
+  // values, as the general handler does. The two start
   // date texts (the start-constrained activity's and, in Quorl runs, that
   // of activities marked to start on the project date) are read where they
   // are as they change.

@@ -181,6 +181,28 @@ TEST(CheckAnalysisTest, QuorlValuesBeyondTheirFieldsAreNamed) {
   EXPECT_EQ(Analyse(input).warnings.size(), 2u) << found;
 }
 
+TEST(CheckAnalysisTest, ALongLoopIsNamedByItsFirstActivities) {
+  // 12 activities linked in a ring: lines 2-13 hold the G records, 14-25
+  // the H records.
+  std::string interface;
+  for (int i = 0; i < 12; ++i) {
+    char id[13];
+    std::snprintf(id, sizeof id, "0100000400%02d", i);
+    interface += Tagged(id);
+  }
+  for (int i = 0; i < 12; ++i) {
+    char id[13], next[13];
+    std::snprintf(id, sizeof id, "0100000400%02d", i);
+    std::snprintf(next, sizeof next, "0100000400%02d", (i + 1) % 12);
+    interface += Link(id, next);
+  }
+  EXPECT_EQ(AllWarnings(AnalyseRuk(interface)),
+            "PUMPSTN.NET lines 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 and 2 more (H): "
+            "relationship loop through the activities 010000040000, 010000040001, 010000040002, "
+            "010000040003, 010000040004, 010000040005, 010000040006, 010000040007, "
+            "010000040008, 010000040009 and 2 more: none of them can be scheduled\n");
+}
+
 TEST(CheckAnalysisTest, ManyFindingsOfOneKindAreCounted) {
   std::string interface;
   for (int i = 0; i < 25; ++i) {

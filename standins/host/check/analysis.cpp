@@ -476,11 +476,22 @@ Analysis Analyse(const AnalysisInput& input) {
         if (members.count(next[v][e]) != 0) lines.insert(loopRecords[v][e]->line);
       }
     }
-    std::string nameList, lineList;
-    for (const std::string& name : names) nameList += (nameList.empty() ? "" : ", ") + name;
-    for (const int line : lines) {
-      lineList += (lineList.empty() ? "" : ", ") + std::to_string(line);
-    }
+    // A loop through thousands of activities is named by its first ones.
+    constexpr std::size_t kNamed = 10;
+    auto list = [](const auto& items, auto text) {
+      std::string joined;
+      std::size_t count = 0;
+      for (const auto& item : items) {
+        if (count++ == kNamed) break;
+        joined += (joined.empty() ? "" : ", ") + text(item);
+      }
+      if (items.size() > kNamed) {
+        joined += " and " + std::to_string(items.size() - kNamed) + " more";
+      }
+      return joined;
+    };
+    const std::string nameList = list(names, [](const std::string& name) { return name; });
+    const std::string lineList = list(lines, [](int line) { return std::to_string(line); });
     warnings.Add("relationship loop", input.interfaceName + " line" +
                                           (lines.size() > 1 ? "s " : " ") + lineList +
                                           " (H): relationship loop through the activities " +

@@ -230,16 +230,20 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
       if (converted == 0) {
         problems.push_back("the conversion failed: a run stops before loading");
       } else {
-        NetworkTexts network;
-        for (const char* name : kNetworkFiles) {
-          if (auto text = ReadFile(Join(folder.path(), name)))
-            network.emplace(name, std::move(*text));
-        }
         ImporterOutcome outcome = RunImporterCheck(folder.path());
         if (!outcome.report) {
           problems.push_back(outcome.failure);
         } else {
           report = std::move(outcome.report);
+          // The network files are read only to trace problems back.
+          NetworkTexts network;
+          if (!report->problems.empty()) {
+            for (const char* name : kNetworkFiles) {
+              if (auto text = ReadFile(Join(folder.path(), name))) {
+                network.emplace(name, std::move(*text));
+              }
+            }
+          }
           for (const std::string& problem : report->problems) {
             problems.push_back(DescribeProblem(problem, network, analysis, interfaceName));
           }

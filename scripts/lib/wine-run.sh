@@ -63,7 +63,7 @@ zeb_wine_setup() {
   source "$prefix/zeb.env"
   if [[ -n ${ZEB_RUN_INTG_ROOT:-} ]]; then
     mkdir -p -- "$ZEB_RUN_INTG_ROOT/lib"
-    cp -- "$ZEB_BUILD/host/intg/lib/sqlite-jdbc.jar" "$ZEB_RUN_INTG_ROOT/lib/"
+    cp -- "$ZEB_BUILD/host/intg/lib/"*.jar "$ZEB_RUN_INTG_ROOT/lib/"
     ZEB_INTG_ROOT=$ZEB_RUN_INTG_ROOT
     ZEB_INTG_ROOT_WIN=$(wine winepath -w "$ZEB_RUN_INTG_ROOT" 2>/dev/null | tr -d '\r')
   fi
@@ -72,7 +72,7 @@ zeb_wine_setup() {
   export JAVA_HOME INTG_HOME="$ZEB_INTG_ROOT_WIN" ZEB_INTG_ROOT ZEB_REPORT_DIR
 
   echo "== Database user admin"
-  local importer_cp="$ZEB_BUILD/host/install/PMDataImport.jar:$ZEB_BUILD/host/intg/lib/sqlite-jdbc.jar"
+  local importer_cp="$ZEB_BUILD/host/install/PMDataImport.jar:$ZEB_INTG_ROOT/lib/*"
   zeb_users() {
     java -cp "$importer_cp" -Dprimavera.bootstrap.home="$ZEB_INTG_ROOT" xmlimport.Users "$@"
   }

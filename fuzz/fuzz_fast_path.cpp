@@ -2,14 +2,9 @@
 // record handlers, record by record: the same input is converted both ways
 // (ConvertInterfaceFile, in the run mode of ZEB_FUZZ_RUN_MODE: "RUK" with
 // costs, or "Quorl") and every network file, the result and every message
-// must be the same. The input holds the
-// five files of a run, in this order, separated by kSeparator: the schedule
-// interface file, ZOCODES.STD, ZOCODES2.STD, ENGACCTS.STD and sch0000.tmp.
-// A file whose part is missing (fewer separators) does not exist for the
-// run. The project comes from the stand-in host, loaded once; message boxes
-// are recorded instead of shown.
-#include <unistd.h>
-
+// must be the same. The input holds the five files of a run
+// (fuzz_run_files.h). The project comes from the stand-in host, loaded
+// once; message boxes are recorded instead of shown.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +17,7 @@
 #include "convert/converter.h"
 #include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_run_files.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
 
@@ -34,23 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using zeb::fuzz::Check;
 
-constexpr std::string_view kSeparator = "\n%%%%\n";
 constexpr bool kRuk = std::string_view(ZEB_FUZZ_RUN_MODE) == "RUK";
-
-fs::path g_root;
-fs::path g_files[5];
-
-void WriteOrRemove(const fs::path& path, const std::string_view* part) {
-  if (part == nullptr) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    return;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  Check(file != nullptr, "the run's file can be written");
-  std::fwrite(part->data(), 1, part->size(), file);
-  std::fclose(file);
-}
 
 struct Outcome {
   int result = -1;
@@ -78,7 +58,7 @@ Outcome ConvertOnce(bool fast) {
   outcome.result = zeb::ConvertInterfaceFile(settings);
   for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
                            "Code.Tmp", "Misc.Tmp", "Cost.Tmp", "Curve.Tmp"}) {
-    outcome.files.push_back(Bytes(g_root / "net" / name));
+    outcome.files.push_back(Bytes(zeb::fuzz::RunNetworkDir() / name));
   }
   for (const zeb::platform::ShownMessage& m : recorder.messages()) {
     outcome.messages.push_back(m.text);
@@ -89,49 +69,12 @@ Outcome ConvertOnce(bool fast) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/zeb-fuzz-convert-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  g_root = pattern;
-  fs::create_directories(g_root / "net");
-  fs::create_directories(g_root / "data");
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(g_root, ec);
-  });
-  const fs::path net = g_root / "net";
-  const fs::path data = g_root / "data";
-  g_files[0] = net / (kRuk ? "FUZZ.NET" : "SPANNET");
-  g_files[1] = data / "ZOCODES.STD";
-  g_files[2] = data / "ZOCODES2.STD";
-  g_files[3] = data / "ENGACCTS.STD";
-  g_files[4] = net / "sch0000.tmp";
-
-  const std::string project = "[Project]\nName=FUZZ\nScenario=BASE\nDirectory=" + net.string() +
-                              "\n[Host]\nDataDir=" + data.string() +
-                              "\n[Settings\\Schedule]\nUserName=fuzz\n"
-                              "[Config 2227]\nPrimavera Project Name=FUZZ\n"
-                              "[Config 10001]\nProject Title=FUZZ TITLE\n"
-                              "[Config 10015]\nSpPrimaveraEPSId=EPS\n";
-  char error[256] = "";
-  if (zebhost_LoadProjectText(project.c_str(), g_root.c_str(), error, sizeof error) == 0) {
-    std::fprintf(stderr, "fuzz_convert: the project does not load: %s\n", error);
-    std::abort();
-  }
-  zeb::platform::SetFixedDateForTesting(zeb::platform::LocalDate{15, 6, 2024});
+  zeb::fuzz::InitializeRunFiles(kRuk);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::string_view parts[5];
-  std::size_t count = 0;
-  while (count < 5) {
-    std::size_t end = count < 4 ? input.find(kSeparator) : std::string_view::npos;
-    parts[count++] = input.substr(0, end);
-    if (end == std::string_view::npos) break;
-    input.remove_prefix(end + kSeparator.size());
-  }
-  for (std::size_t i = 0; i < 5; ++i) WriteOrRemove(g_files[i], i < count ? &parts[i] : nullptr);
+  (void)zeb::fuzz::WriteRunFiles(std::string_view(reinterpret_cast<const char*>(data), size));
 
   const Outcome fast = ConvertOnce(true);
   const Outcome general = ConvertOnce(false);

@@ -29,6 +29,7 @@ constexpr char kUsage[] =
     "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost check PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
+    "  zebhost credential set|clear   (see zebhost credential --help)\n"
     "  zebhost --help\n"
     "  zebhost --version\n"
     "\n"

@@ -10,16 +10,7 @@ set -euo pipefail
 source "$ZEB_E2E_SOURCE/tests/e2e/common.sh"
 : "${ZEB_E2E_ZEBHOST:?}" "${ZEB_APP_JAR:?}" "${ZEB_APP_ARTEFACTS:?}"
 
-ws=$(new_workspace example_page)
-copy_example demo.ini "$ws"
-ini=$ws/demo.ini
-project=$ws/demo/project
-root=$ws/intg
-set_ini_value "$ini" Host InstallDir "$(dirname "$ZEB_E2E_IMPORTER_JAR")"
-set_ini_value "$ini" 'Settings\Schedule' IntegrationRoot "$root"
-ZEB_DB_PASSWORD=$(new_password)
-export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD=$ZEB_DB_PASSWORD
-make_root_with_admin "$root"
+native_example_workspace example_page
 "$ZEB_E2E_ZEBHOST" convert "$ini" --costs >/dev/null || fail "the conversion failed"
 "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$ZEB_E2E_SQLITE_JAR" -Dprimavera.bootstrap.home="$root" \
   xmlimport.ImportDemoApp "$project" || fail "the importer rejected the example"

@@ -237,3 +237,20 @@ check_database() {
   fi
   note "database holds exactly the example: $(tr '\n' ' ' <"$out/expected/counts")"
 }
+
+# A workspace NAME holding a copy of the example for the native stand-in host: sets `ws`, `ini`
+# (its demo.ini, with the importer's installation directory and the Integration API root `root`),
+# `project` (its project folder) and exports ZEB_DB_PASSWORD, also as the module's default
+# password, for the database user "admin" that it adds.
+native_example_workspace() {
+  ws=$(new_workspace "$1")
+  copy_example demo.ini "$ws"
+  ini=$ws/demo.ini
+  project=$ws/demo/project
+  root=$ws/intg
+  set_ini_value "$ini" Host InstallDir "$(dirname "$ZEB_E2E_IMPORTER_JAR")"
+  set_ini_value "$ini" 'Settings\Schedule' IntegrationRoot "$root"
+  ZEB_DB_PASSWORD=$(new_password)
+  export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD=$ZEB_DB_PASSWORD
+  make_root_with_admin "$root"
+}

@@ -9,20 +9,10 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 : "${ZEB_E2E_ZEBHOST:?}"
 
-ws=$(new_workspace native_check)
-copy_example demo.ini "$ws"
-ini=$ws/demo.ini
-project=$ws/demo/project
+native_example_workspace native_check
 interface=$project/$E2E_INTERFACE_FILE
-root=$ws/intg
 install_dir=$(dirname "$ZEB_E2E_IMPORTER_JAR")
-set_ini_value "$ini" Host InstallDir "$install_dir"
-set_ini_value "$ini" 'Settings\Schedule' IntegrationRoot "$root"
 cp -- "$interface" "$ws/original.NET"
-
-ZEB_DB_PASSWORD=$(new_password)
-export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD=$ZEB_DB_PASSWORD
-make_root_with_admin "$root"
 
 # Runs zebhost check on the project with INTERFACE_TEXT_COMMAND's output as its interface file;
 # its standard output goes to $ws/NAME.out, the exit status to `status`.

@@ -7,17 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 : "${ZEB_E2E_ZEBHOST:?}"
 
-ws=$(new_workspace "$(backend_name native_import)")
-copy_example demo.ini "$ws"
-ini=$ws/demo.ini
-project=$ws/demo/project
-root=$ws/intg
-set_ini_value "$ini" Host InstallDir "$(dirname "$ZEB_E2E_IMPORTER_JAR")"
-set_ini_value "$ini" 'Settings\Schedule' IntegrationRoot "$root"
-
-ZEB_DB_PASSWORD=$(new_password)
-export ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD=$ZEB_DB_PASSWORD
-make_root_with_admin "$root"
+native_example_workspace "$(backend_name native_import)"
 
 note "zebhost convert demo.ini --costs"
 "$ZEB_E2E_ZEBHOST" convert "$ini" --costs || fail "the conversion failed (exit status $?)"

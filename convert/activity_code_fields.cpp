@@ -6,8 +6,6 @@
 #include "convert/activity_codes.h"
 #include "convert/fields.h"
 #include "convert/layouts.h"
-#include "convert/terminated_text.h"
-#include "host/host.h"
 
 namespace zeb {
 namespace {
@@ -48,11 +46,6 @@ void PutNumber(char* field, std::size_t width, long long value) {
   std::size_t size = static_cast<std::size_t>(result.ptr - digits);
   if (size > width) return;
   std::memcpy(field, digits, size);
-}
-
-int FindInList(const CStrList& list, std::string_view value) {
-  TerminatedText text(value);
-  return list.FindPos(text.c_str());
 }
 
 // Category code (code type 1), by identifier character 7.
@@ -163,9 +156,9 @@ bool BuildDictionaryCodeFields(const CActivityCodeType& dictionary, std::string_
 ListCodePositions FindListCodePositions(std::string_view contractor, std::string_view area,
                                         std::string_view userTag) {
   ListCodePositions positions;
-  positions.contractor = FindInList(ProjectContractorList(), contractor);
-  positions.area = FindInList(SchedulingAreaList(), area);
-  positions.userTag = FindInList(UserTagList(), userTag);
+  positions.contractor = FindDerivedCodeValue(DerivedCodeList::kProjectContractor, contractor);
+  positions.area = FindDerivedCodeValue(DerivedCodeList::kSchedulingArea, area);
+  positions.userTag = FindDerivedCodeValue(DerivedCodeList::kUserTag, userTag);
   return positions;
 }
 

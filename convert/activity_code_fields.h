@@ -42,7 +42,8 @@ void BlankListCodeFields(char* fields);
                                              char* fields);
 // Positions of an activity's contractor, area and user tag in the three
 // module-wide lists (Project Contractor, Scheduling Area, User tag); -1
-// where a value is not in its list.
+// where a value is not in its list, 100000 or more where it is there beyond
+// the positions that fit a network file.
 struct ListCodePositions {
   int contractor = -1;
   int area = -1;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "convert/code_list_index.h"
 #include "convert/fields.h"
 #include "convert/layouts.h"
 #include "convert/terminated_text.h"
@@ -52,19 +53,6 @@ std::string TitleLine(char digit, std::string_view title, std::size_t titleWidth
 // True when every character of the text is a blank.
 bool AllBlanks(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// Appends a collected value to its list unless it is empty or already there.
-// A value cut from a trimmed piece holds no line feed (a piece ends at its
-// first one), so the list's split at separator 10 keeps it as one item. The
-// value's position in the list, or -1 when it is empty.
-int CollectValue(CStrList& list, std::string_view value) {
-  if (value.empty()) return -1;
-  TerminatedText text(value);
-  const int position = list.FindPos(text.c_str());
-  if (position >= 0) return position;
-  list.AddTextList(text.c_str(), '\n');
-  return list.GetLength() - 1;
 }
 
 // Writes a code type of fixed values.
@@ -266,34 +254,180 @@ CStrList& UserTagList() {
 }
 
 // ---------------------------------------------------------------------------
-// Quorl code types
+// Quorl code lists
 
-void ClearDerivedCodeLists() {
-  ProjectContractorList().RemoveAll();
-  SchedulingAreaList().RemoveAll();
-  UserTagList().RemoveAll();
+namespace {
+
+// One of the three lists: the host's list, which Code.Tmp is written from,
+// and the module's index of it, which finds a value's position without the
+// host's search.
+//
+// A list keeps at most kDerivedCodeListCap values. No position from there on
+// can show in a network file (Code.Tmp leaves out numbers of more than five
+// digits, and the code fields are two and four characters wide), so a value
+// found beyond them gets kPastListCapPosition, which leaves its field blank
+// exactly as its true position would, and memory stays bounded however many
+// distinct values the file holds.
+struct DerivedList {
+  DerivedList(CStrList& hostList, Column valueColumn) : host(hostList), column(valueColumn) {}
+
+  CStrList& host;
+  Column column;
+  CodeListIndex index;
+  // A value beyond the cap was collected: a value not in the index may then
+  // be in the list after all.
+  bool overflowed = false;
+  // The empty text (a value that begins with NUL) came beyond the cap.
+  bool emptyPastCap = false;
+  // Once the list has overflowed: the values cut from the record pieces of
+  // lines longer than a record piece (the only pieces whose values may be
+  // missing from the list) that are not in the index, each with whether it
+  // is in the list beyond the cap.
+  CodeListIndex longLineValues;
+  std::vector<bool> longLineValueListed;
+
+  void Clear() {
+    host.RemoveAll();
+    index.Clear();
+    overflowed = false;
+    emptyPastCap = false;
+    longLineValues.Clear();
+    std::vector<bool>().swap(longLineValueListed);
+  }
+
+  int Collect(std::string_view value) {
+    if (value.empty()) return -1;
+    // The host list holds the text up to its first NUL byte.
+    const std::string_view text = UpToNul(value);
+    const int position = index.Find(text);
+    if (position >= 0) return position;
+    if (index.size() >= kDerivedCodeListCap) {
+      overflowed = true;
+      if (text.empty()) emptyPastCap = true;
+      return kPastListCapPosition;
+    }
+    // A value cut from a trimmed piece holds no line feed (a piece ends at
+    // its first one), so the host's split at separator 10 keeps it as one
+    // item, at the index's position.
+    TerminatedText terminated(text);
+    host.AddTextList(terminated.c_str(), '\n');
+    return index.Insert(text);
+  }
+
+  int Find(std::string_view value) const {
+    const std::string_view text = UpToNul(value);
+    const int position = index.Find(text);
+    if (position >= 0 || !overflowed) return position;
+    if (text.empty()) return emptyPastCap ? kPastListCapPosition : -1;
+    const int longLine = longLineValues.Find(text);
+    if (longLine >= 0) {
+      return longLineValueListed[static_cast<std::size_t>(longLine)] ? kPastListCapPosition : -1;
+    }
+    // Every other record is a whole line, read alike in pieces of 190
+    // characters, so its non-empty value was collected.
+    return kPastListCapPosition;
+  }
+};
+
+std::array<DerivedList, 3>& DerivedLists() {
+  static std::array<DerivedList, 3> lists{
+      DerivedList{ProjectContractorList(), activity_record::kContractor},
+      DerivedList{SchedulingAreaList(), activity_record::kArea},
+      DerivedList{UserTagList(), activity_record::kUserTag},
+  };
+  return lists;
 }
 
-ListCodePositions CollectDerivedCodeValues(std::string_view record) {
-  ListCodePositions positions;
-  positions.contractor =
-      CollectValue(ProjectContractorList(), Cut(record, activity_record::kContractor));
-  positions.area = CollectValue(SchedulingAreaList(), Cut(record, activity_record::kArea));
-  positions.userTag = CollectValue(UserTagList(), Cut(record, activity_record::kUserTag));
-  return positions;
-}
+DerivedList& ListOf(DerivedCodeList list) { return DerivedLists()[static_cast<std::size_t>(list)]; }
 
-void CollectDerivedCodeValuesFromFile(const std::string& interfaceFile) {
+// Calls `visit` with every activity record (trimmed, not a header) of the
+// interface file read in pieces of `pieceLimit` characters, and whether the
+// piece belongs to a line longer than one piece.
+template <typename Visit>
+void ForEachActivityPiece(const std::string& interfaceFile, std::size_t pieceLimit, Visit visit) {
   LineReader reader;
   if (!reader.Open(interfaceFile)) return;
   std::string_view piece;
-  while (reader.ReadPiece(interface_file::kCodeListPieceLimit, &piece)) {
+  bool previousCut = false;
+  while (reader.ReadPiece(pieceLimit, &piece)) {
+    const bool cut = piece.size() == pieceLimit && piece.back() != '\n';
+    const bool longLine = cut || previousCut;
+    previousCut = cut;
     std::string_view line = UpToNul(piece);
     if (!line.starts_with('G')) continue;
     line = TrimTrailing(line);
     if (IsRecordHeader(line)) continue;
-    CollectDerivedCodeValues(line);
+    visit(line, longLine);
   }
+}
+
+// After the lists are complete: which values of the record pieces of long
+// lines are in an overflowed list beyond its cap. The conversion reads the
+// file in record pieces; only the pieces of a line longer than one of them
+// differ from the pieces of 190 characters that the lists were filled from.
+void ResolveLongLineValues(const std::string& interfaceFile) {
+  bool anyOverflowed = false;
+  for (DerivedList& list : DerivedLists()) {
+    list.longLineValues.Clear();
+    std::vector<bool>().swap(list.longLineValueListed);
+    anyOverflowed = anyOverflowed || list.overflowed;
+  }
+  if (!anyOverflowed) return;
+  bool anyValue = false;
+  ForEachActivityPiece(interfaceFile, interface_file::kRecordPieceLimit,
+                       [&](std::string_view line, bool longLine) {
+                         if (!longLine) return;
+                         for (DerivedList& list : DerivedLists()) {
+                           if (!list.overflowed) continue;
+                           const std::string_view text = UpToNul(Cut(line, list.column));
+                           if (text.empty() || list.index.Find(text) >= 0) continue;
+                           bool added = false;
+                           list.longLineValues.Insert(text, &added);
+                           if (added) list.longLineValueListed.push_back(false);
+                           anyValue = true;
+                         }
+                       });
+  if (!anyValue) return;
+  ForEachActivityPiece(interfaceFile, interface_file::kCodeListPieceLimit,
+                       [&](std::string_view line, bool) {
+                         for (DerivedList& list : DerivedLists()) {
+                           const std::string_view value = Cut(line, list.column);
+                           if (value.empty()) continue;
+                           const int position = list.longLineValues.Find(UpToNul(value));
+                           if (position >= 0) {
+                             list.longLineValueListed[static_cast<std::size_t>(position)] = true;
+                           }
+                         }
+                       });
+}
+
+}  // namespace
+
+void ClearDerivedCodeLists() {
+  for (DerivedList& list : DerivedLists()) list.Clear();
+}
+
+int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value) {
+  return ListOf(list).Collect(value);
+}
+
+int FindDerivedCodeValue(DerivedCodeList list, std::string_view value) {
+  return ListOf(list).Find(value);
+}
+
+ListCodePositions CollectDerivedCodeValues(std::string_view record) {
+  std::array<DerivedList, 3>& lists = DerivedLists();
+  ListCodePositions positions;
+  positions.contractor = lists[0].Collect(Cut(record, activity_record::kContractor));
+  positions.area = lists[1].Collect(Cut(record, activity_record::kArea));
+  positions.userTag = lists[2].Collect(Cut(record, activity_record::kUserTag));
+  return positions;
+}
+
+void CollectDerivedCodeValuesFromFile(const std::string& interfaceFile) {
+  ForEachActivityPiece(interfaceFile, interface_file::kCodeListPieceLimit,
+                       [](std::string_view line, bool) { CollectDerivedCodeValues(line); });
+  ResolveLongLineValues(interfaceFile);
 }
 
 void WriteDerivedCodeTypes(TextWriter& codeFile) {

@@ -77,10 +77,19 @@ class CActivityCodeType {
 // The module's activity code dictionary (RUK runs).
 CActivityCodeType& ActivityCodeDictionary();
 // The module's Project Contractor, Scheduling Area and User tag lists
-// (Quorl runs).
+// (Quorl runs), as the host holds them. They are filled only through the
+// functions below, which keep the module's index of each list beside it.
 CStrList& ProjectContractorList();
 CStrList& SchedulingAreaList();
 CStrList& UserTagList();
+
+// The three Quorl lists.
+enum class DerivedCodeList { kProjectContractor, kSchedulingArea, kUserTag };
+// A list keeps at most this many values: no position from here on can show
+// in Code.Tmp (five digits) or in an activity's code fields.
+inline constexpr int kDerivedCodeListCap = 100000;
+// The position of a value that is in its list beyond the values kept.
+inline constexpr int kPastListCapPosition = kDerivedCodeListCap;
 
 // Quorl runs: fills the three lists from the activity records of the
 // schedule interface file and writes the five derived code types. The same
@@ -89,9 +98,17 @@ CStrList& UserTagList();
 void WriteDerivedCodeDictionaries(const std::string& interfaceFile, TextWriter& codeFile);
 // Empties the three lists.
 void ClearDerivedCodeLists();
+// Adds `value` (up to its first NUL) to `list` unless it is empty or already
+// there. Its position; kPastListCapPosition when the list is full and does
+// not keep it; -1 when it is empty.
+int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value);
+// Position of `value` (up to its first NUL, bytes compared exactly) in
+// `list`: kPastListCapPosition when it is there beyond the values kept, -1
+// when it is not there. Found without a search of the host's list.
+[[nodiscard]] int FindDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // Adds the contractor, area and user tag of one activity record (trimmed,
-// not a record header) to their lists, each unless it is empty or already
-// there. The three values' positions in the lists.
+// not a record header) to their lists, as CollectDerivedCodeValue does. The
+// three values' positions in the lists.
 ListCodePositions CollectDerivedCodeValues(std::string_view record);
 // Collects the values of every activity record of the schedule interface
 // file, read in pieces of 190 characters.

@@ -380,20 +380,24 @@ TEST_F(ActivityLines, StartConstrainedActivityCarriesItsStartDate) {
 class ListCodeFields : public ::testing::Test {
  protected:
   void SetUp() override {
-    Fill(ProjectContractorList(), {"ALPHA CONSTRUCTION  ", "BETA WORKS          "});
-    Fill(SchedulingAreaList(), {"NORTH", "SOUTH", "EAST", "WEST"});
     std::vector<std::string> tags;
     for (int i = 0; i < 13; ++i) tags.push_back("TAG" + std::to_string(i));
-    Fill(UserTagList(), tags);
+    Fill({"ALPHA CONSTRUCTION  ", "BETA WORKS          "}, {"NORTH", "SOUTH", "EAST", "WEST"},
+         tags);
   }
-  void TearDown() override {
-    ProjectContractorList().RemoveAll();
-    SchedulingAreaList().RemoveAll();
-    UserTagList().RemoveAll();
-  }
-  static void Fill(CStrList& list, const std::vector<std::string>& items) {
-    list.RemoveAll();
-    for (const std::string& item : items) list.AddTextList(item.c_str(), 10);
+  void TearDown() override { ClearDerivedCodeLists(); }
+  // Fills the three lists as a run does.
+  static void Fill(const std::vector<std::string>& contractors,
+                   const std::vector<std::string>& areas, const std::vector<std::string>& tags) {
+    ClearDerivedCodeLists();
+    for (const std::string& item : contractors) {
+      (void)CollectDerivedCodeValue(DerivedCodeList::kProjectContractor, item);
+    }
+    for (const std::string& item : areas) {
+      (void)CollectDerivedCodeValue(DerivedCodeList::kSchedulingArea, item);
+    }
+    for (const std::string& item : tags)
+      (void)CollectDerivedCodeValue(DerivedCodeList::kUserTag, item);
   }
   std::string Fields(const std::string& id, const std::string& contractor, const std::string& area,
                      const std::string& tag) {
@@ -453,10 +457,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListCodeFields, NumbersThatDoNotFitTheirFieldLeaveItBlank) {
   std::vector<std::string> names;
   for (int i = 0; i < 100; ++i) names.push_back("C" + std::to_string(i));
-  Fill(ProjectContractorList(), names);
   std::vector<std::string> tags;
   for (int i = 0; i <= 10000; ++i) tags.push_back("T" + std::to_string(i));
-  Fill(UserTagList(), tags);
+  Fill(names, {}, tags);
   // Contractor at position 98 is value 99; position 99 would be 100.
   EXPECT_EQ(Fields("000200400001", "C98", "", "T9999"), "3|99|4|0 |9999");
   EXPECT_EQ(Fields("000200400001", "C99", "", "T10000"), "3|  |4|0 |    ");

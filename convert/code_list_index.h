@@ -1,0 +1,46 @@
+// The module's own index of a Quorl code list: the first position of every
+// distinct text, found without scanning the list and without a terminated
+// copy of the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeb {
+
+// Distinct texts numbered 0, 1, 2, ... in the order they were added. The
+// texts lie one after another in one arena; an open-addressing table of
+// 32-bit positions finds them. Per text: its bytes and 16 to 24 bytes more.
+// Two texts are equal when their bytes are (length included, blanks kept).
+class CodeListIndex {
+ public:
+  // Position of `text`, or -1 when it was never added.
+  [[nodiscard]] int Find(std::string_view text) const;
+  // Position of `text`, adding it at the end when it is not there yet;
+  // `added` (when given) tells which. -1, adding nothing, when the arena
+  // cannot hold another 2^32 - 1 bytes of text.
+  int Insert(std::string_view text, bool* added = nullptr);
+  // Number of texts.
+  [[nodiscard]] int size() const { return static_cast<int>(ends_.size()); }
+  // The text at `position` (0 to size() - 1).
+  [[nodiscard]] std::string_view TextAt(int position) const;
+  // Forgets every text and gives the memory back.
+  void Clear();
+
+ private:
+  static std::uint32_t Hash(std::string_view text);
+  // The slot that holds `text` (whose hash is `hash`), or the empty slot
+  // where it would go.
+  std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
+  void Grow();
+
+  std::string arena_;
+  std::vector<std::uint32_t> ends_;    // end of each text in the arena
+  std::vector<std::uint32_t> hashes_;  // hash of each text
+  std::vector<std::uint32_t> slots_;   // position + 1; 0 is empty
+};
+
+}  // namespace zeb

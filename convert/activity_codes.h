@@ -103,8 +103,11 @@ void ClearDerivedCodeLists();
 // not keep it; -1 when it is empty.
 int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // Position of `value` (up to its first NUL, bytes compared exactly) in
-// `list`: kPastListCapPosition when it is there beyond the values kept, -1
-// when it is not there. Found without a search of the host's list.
+// `list`, found without a search of the host's list; -1 when it is not
+// there. Once the list has more values than it keeps, a non-empty value
+// that is not kept gets kPastListCapPosition: it is there, unless it comes
+// from a piece of a line of the interface file longer than one record piece
+// and the file does not give it otherwise.
 [[nodiscard]] int FindDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // Adds the contractor, area and user tag of one activity record (trimmed,
 // not a record header) to their lists, as CollectDerivedCodeValue does. The

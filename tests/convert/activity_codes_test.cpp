@@ -221,11 +221,7 @@ std::vector<std::string> Items(const CStrList& list) {
 
 class DerivedCodes : public ::testing::Test {
  protected:
-  void TearDown() override {
-    ProjectContractorList().RemoveAll();
-    SchedulingAreaList().RemoveAll();
-    UserTagList().RemoveAll();
-  }
+  void TearDown() override { ClearDerivedCodeLists(); }
   std::string Derive(const std::string& interfaceFile) {
     {
       TextWriter codeFile;
@@ -287,6 +283,46 @@ TEST_F(DerivedCodes, EachRunRefillsTheLists) {
   EXPECT_EQ(Derive(path), QuorlCodeFile("", "", QuorlValueLine("0", "NEW-TAG")));
   EXPECT_EQ(Items(UserTagList()), (std::vector<std::string>{"NEW-TAG"}));
   EXPECT_EQ(ProjectContractorList().GetLength(), 0);
+}
+
+TEST_F(DerivedCodes, ListPositionsAgreeWithTheHostsList) {
+  using namespace std::string_view_literals;
+  const DerivedCodeList list = DerivedCodeList::kUserTag;
+  EXPECT_EQ(CollectDerivedCodeValue(list, "PIPE-01"), 0);
+  EXPECT_EQ(CollectDerivedCodeValue(list, "PIPE-01 "), 1);  // trailing blanks kept
+  EXPECT_EQ(CollectDerivedCodeValue(list, "PIPE-01"), 0);
+  EXPECT_EQ(CollectDerivedCodeValue(list, ""), -1);         // an empty value is not collected
+  EXPECT_EQ(CollectDerivedCodeValue(list, "AB\0CD"sv), 2);  // up to its NUL, as the host
+  EXPECT_EQ(CollectDerivedCodeValue(list, "AB"), 2);
+  EXPECT_EQ(Items(UserTagList()), (std::vector<std::string>{"PIPE-01", "PIPE-01 ", "AB"}));
+  for (int i = 0; i < UserTagList().GetLength(); ++i) {
+    const char* text = UserTagList().GetTextAt(i, nullptr);
+    EXPECT_EQ(FindDerivedCodeValue(list, text), UserTagList().FindPos(text));
+  }
+  EXPECT_EQ(FindDerivedCodeValue(list, "PIPE-0"), -1);
+  EXPECT_EQ(FindDerivedCodeValue(list, ""), -1);
+  EXPECT_EQ(FindDerivedCodeValue(DerivedCodeList::kProjectContractor, "PIPE-01"), -1);
+  ClearDerivedCodeLists();
+  EXPECT_EQ(FindDerivedCodeValue(list, "PIPE-01"), -1);
+  EXPECT_EQ(UserTagList().GetLength(), 0);
+}
+
+TEST_F(DerivedCodes, ListKeepsNoMoreValuesThanCanBeNumbered) {
+  const DerivedCodeList list = DerivedCodeList::kSchedulingArea;
+  for (int i = 0; i < kDerivedCodeListCap; ++i) {
+    ASSERT_EQ(CollectDerivedCodeValue(list, "AREA " + std::to_string(i)), i);
+  }
+  EXPECT_EQ(FindDerivedCodeValue(list, "BEYOND"), -1);  // nothing beyond yet
+  EXPECT_EQ(CollectDerivedCodeValue(list, "BEYOND"), kPastListCapPosition);
+  EXPECT_EQ(CollectDerivedCodeValue(list, "BEYOND"), kPastListCapPosition);
+  EXPECT_EQ(CollectDerivedCodeValue(list, "AREA 99999"), 99999);
+  EXPECT_EQ(FindDerivedCodeValue(list, "BEYOND"), kPastListCapPosition);
+  EXPECT_EQ(FindDerivedCodeValue(list, ""), -1);
+  EXPECT_EQ(SchedulingAreaList().GetLength(), kDerivedCodeListCap);
+  // A new run starts empty, with room for every value again.
+  ClearDerivedCodeLists();
+  EXPECT_EQ(FindDerivedCodeValue(list, "BEYOND"), -1);
+  EXPECT_EQ(CollectDerivedCodeValue(list, "BEYOND"), 0);
 }
 
 TEST(WriteCodeValueLine, LaysNumberAndDescriptionOverTheTemplate) {

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "convert/activity_codes.h"
 #include "convert/network_files.h"
 #include "entry/p3project.h"
+#include "host/host.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
 #include "tests/support/files.h"
@@ -629,6 +631,178 @@ TEST_F(ConverterTest, QuorlCodeListsComeFromLinesReadInPiecesOf190) {
       "C|2    |AREA1               \r\n"
       "T|4|User tag";
   EXPECT_NE(run.Bytes("Code.Tmp").find(areas), std::string::npos);
+}
+
+// Quorl code lists of more values than a network file can number.
+namespace beyond_the_fields {
+
+constexpr int kDistinct = 100002;  // two past the 100,000 positions
+constexpr std::size_t kLineSize = 124;
+constexpr const char* kLow = "000200500001";   // phase 3, account 5
+constexpr const char* kHigh = "000900010001";  // phase 4, account 1
+
+void Put(std::string& line, std::size_t column, std::string_view text) {
+  line.replace(column, text.size(), text);
+}
+// Writes `i` as six digits at `at`.
+void PutNumber(char* at, int i) {
+  for (int k = 5; k >= 0; --k, i /= 10) at[k] = static_cast<char>('0' + i % 10);
+}
+std::string Number(int i) {
+  std::string digits(6, '0');
+  PutNumber(digits.data(), i);
+  return digits;
+}
+// The i-th value of each list as the records carry it.
+std::string Tag(int i) { return "TAG" + Number(i); }
+std::string Contractor(int i) { return "CONTRACTOR " + Number(i); }
+std::string Area(int i) { return "AREA " + Number(i); }
+// A G record that ends with its area.
+std::string Activity(const std::string& id, const std::string& tag, const std::string& contractor,
+                     const std::string& area) {
+  std::string line(140 + area.size(), ' ');
+  Put(line, 0, "G");
+  Put(line, 6, id);
+  Put(line, 19, "ACTIVITY");
+  Put(line, 52, tag);
+  Put(line, 72, "0010");
+  Put(line, 120, contractor);
+  Put(line, 140, area);
+  return line;
+}
+std::string ActivityOf(const std::string& id, int i) {
+  return Activity(id, Tag(i), Contractor(i), Area(i));
+}
+// Low-numbered activities 0 to count - 1, each with values of its own: one
+// line patched in place, so that the test spends its time in the conversion.
+std::string DistinctActivities(int count) {
+  std::string line = ActivityOf(kLow, 0) + "\n";
+  std::string records;
+  records.reserve(line.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    PutNumber(line.data() + 52 + 3, i);
+    PutNumber(line.data() + 120 + 11, i);
+    PutNumber(line.data() + 140 + 5, i);
+    records += line;
+  }
+  return records;
+}
+// A Code.Tmp value line of the Quorl layout: C, bar, number (5), bar,
+// description (20).
+void AddValue(std::string& code, int number, const std::string& description) {
+  std::string line(28, ' ');
+  Put(line, 0, "C|");
+  Put(line, 2, std::to_string(number));
+  Put(line, 7, "|");
+  Put(line, 8, description.substr(0, 20));
+  code += line + "\r\n";
+}
+// The value lines of `count` values "<prefix><six digits>", numbered from
+// `first`, patched in place as above.
+void AddValues(std::string& code, int first, int count, const std::string& prefix) {
+  std::string line = "C|     |" + prefix + "000000";
+  line.resize(28, ' ');
+  line += "\r\n";
+  for (int i = 0; i < count; ++i) {
+    const std::string number = std::to_string(first + i);
+    line.replace(2, 5, "     ");
+    line.replace(2, number.size(), number);
+    PutNumber(line.data() + 8 + prefix.size(), i);
+    code += line;
+  }
+}
+// A title line: T, bar, type digit, bar, title (27).
+void AddTitle(std::string& code, char digit, const std::string& title) {
+  std::string line(31, ' ');
+  Put(line, 0, std::string("T|") + digit + "|");
+  Put(line, 4, title);
+  code += line + "\r\n";
+}
+
+}  // namespace beyond_the_fields
+
+TEST_F(ConverterTest, QuorlListsOfMoreValuesThanTheFieldsCanNumber) {
+  using namespace beyond_the_fields;
+  std::string records = DistinctActivities(kDistinct);
+  // Values beyond the 100,000 positions that come again.
+  records += ActivityOf(kLow, kDistinct - 1) + "\n" + ActivityOf(kHigh, kDistinct - 1) + "\n" +
+             ActivityOf(kHigh, 5) + "\n";
+  // Lines of more than 179 characters: the record pieces are the activity
+  // cut after its area (trimmed there, while the lists saw the area with the
+  // blanks after it) and the activity that follows on the line, which the
+  // lists never saw unless its values come elsewhere in the file.
+  auto longLine = [](std::string first, const std::string& second) {
+    first.resize(179, ' ');
+    return first + second + "\n";
+  };
+  records += longLine(ActivityOf(kLow, kDistinct),
+                      Activity(kLow, "ABSENT-TAG", "ABSENT CONTRACTOR", "ABSENT AREA"));
+  records += longLine(ActivityOf(kLow, kDistinct + 1),
+                      Activity(kHigh, "ABSENT-TAG", "ABSENT CONTRACTOR", "ABSENT AREA"));
+  records += longLine(ActivityOf(kLow, kDistinct + 2), ActivityOf(kLow, kDistinct - 1));
+  records += ActivityOf(kLow, kDistinct - 1) + "\n" + ActivityOf(kLow, 7) + "\n";
+  RecordsRun run(records, kModeQuorl);
+  EXPECT_EQ(run.result(), 1);
+
+  // Code.Tmp numbers contractors from 1 and areas and tags from 0, in five
+  // columns: the last lines are the contractor of position 99998 and the
+  // area and tag of position 99999.
+  std::string code;
+  code.reserve(10'000'000);
+  AddTitle(code, '2', "Activity phase");
+  const char* phases[] = {"Basic Engineering", "Detail Engineering", "Procurement",
+                          "Site Development", "Construction"};
+  for (int i = 0; i < 5; ++i) AddValue(code, i + 1, phases[i]);
+  AddTitle(code, '2', "Project Contractor");
+  AddValues(code, 1, 99999, "CONTRACTOR ");
+  AddTitle(code, '2', "Project Account");
+  const char* accounts[] = {
+      "General/Project", "Site Development", "Process Equipment", "Piping",     "Civil",
+      "Steelwork",       "Instrumentation",  "Electrical",        "Insulation", "Painting"};
+  for (int i = 0; i < 10; ++i) AddValue(code, i, accounts[i]);
+  AddTitle(code, '2', "Scheduling Area");
+  AddValues(code, 0, 100000, "AREA ");
+  AddTitle(code, '4', "User tag");
+  AddValues(code, 0, 100000, "TAG");
+  const std::string written = run.Bytes("Code.Tmp");
+  EXPECT_EQ(written.size(), code.size());
+  EXPECT_TRUE(written == code);
+  EXPECT_NE(written.find("C|99999|CONTRACTOR 099998   \r\nT|2|Project Account"), std::string::npos);
+  EXPECT_TRUE(written.ends_with("C|99999|TAG099999           \r\n"));
+
+  const std::string activities = run.Bytes("Activity.Tmp");
+  ASSERT_EQ(activities.size(), (kDistinct + 11) * kLineSize);
+  const std::size_t n = kDistinct;
+  struct Case {
+    std::size_t line;
+    const char* fields;
+  } cases[] = {
+      {5, "3|6 |5|5 |5   "},
+      {98, "3|99|5|98|98  "},      // contractor 99: its widest number
+      {99, "3|  |5|99|99  "},      // contractor 100 does not fit
+      {100, "3|  |5|  |100 "},     // nor area 100
+      {9999, "3|  |5|  |9999"},    // the widest tag number
+      {10000, "3|  |5|  |    "},   // tag 10000 does not fit
+      {100001, "3|  |5|  |    "},  // beyond the positions kept: never 1 or 0
+      {n, "3|  |5|  |    "},
+      {n + 1, "4|  |1|  |    "},  // nor the names' first characters
+      {n + 2, "4|6 |1|5 |5   "},
+      // The long lines' pieces.
+      {n + 3, "3|  |5|0 |    "},  // the cut activity's trimmed area is in no list
+      {n + 4, "3|1 |5|0 |0   "},  // values in no list: the low-numbered defaults
+      {n + 5, "3|  |5|0 |    "},
+      {n + 6, "4|AB|1|AB|    "},  // the high-numbered rule: the names' first characters
+      {n + 7, "3|  |5|0 |    "},
+      {n + 8, "3|  |5|  |    "},  // values that came earlier, beyond the positions kept
+      {n + 9, "3|  |5|  |    "},
+      {n + 10, "3|8 |5|7 |7   "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(activities.substr(c.line * kLineSize + 108, 14), c.fields) << "line " << c.line;
+  }
+  // The lists keep no more values than can be numbered.
+  EXPECT_EQ(ProjectContractorList().GetLength(), 100000);
+  EXPECT_EQ(UserTagList().GetLength(), 100000);
 }
 
 TEST_F(ConverterTest, QuorlHeaderDatesOfEveryShape) {

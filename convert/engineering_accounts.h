@@ -32,6 +32,19 @@ class EngineeringAccounts {
   [[nodiscard]] int LookupEngineeringAccount(std::string_view identifier, std::string_view item,
                                              char* destination);
 
+  // What the file gives an account: the duration characters a "DURATION"
+  // lookup copies and the spending curve character, when the line has one.
+  struct Account {
+    char duration[4];
+    unsigned char durationSize = 0;
+    char curve = '\0';
+    bool hasCurve = false;
+  };
+  // The account of `identifier`, or null when the file cannot be opened or
+  // holds no such account. Shows nothing: a caller that gets null looks the
+  // account up, which shows why.
+  [[nodiscard]] const Account* Find(std::string_view identifier);
+
  private:
   struct Index;
   std::string path_;

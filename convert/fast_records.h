@@ -1,9 +1,11 @@
 // The usual records of the interface file converted in one pass each: the
 // record is read where it lies in the read buffer and its lines are laid
-// out from their templates straight in the output buffer, durations from a
-// table built as the run goes. Every other record (short ones, cost records
-// that look an account up or warn, unusual digits) is left to the general
-// record handlers, which the fast path must match byte for byte.
+// out from their templates straight in the output buffer. What repeats from
+// record to record (durations, lags, the code fields' parts, procurement
+// resources) comes from tables filled as the run goes, each entry computed
+// once by the general conversion. Every other record (short ones, cost
+// records whose account is missing or that warn, unusual digits) is left to
+// the general record handlers, which the fast path must match byte for byte.
 #pragma once
 
 #include <memory>
@@ -46,16 +48,30 @@ class FastRecords {
   [[nodiscard]] bool Cost(std::string_view record, TextWriter& costFile);
 
  private:
-  struct DurationTable;
+  struct Tables;
   // The converted text of a four-digit duration.
   std::string_view Duration(const char* digits);
+  // The duration of an activity whose identifier takes account values;
+  // false when its account cannot be found (the general handler shows why).
+  bool AccountDuration(std::string_view identifier, const char* digits, char* area,
+                       std::string_view* duration);
+  // The RUK code fields of an identifier of twelve digits.
+  void LayDictionaryCodeFields(const char* id, const char* userTag, char* fields);
+  // The Quorl code fields of an identifier whose first ten characters are
+  // digits.
+  void LayListCodeFields(const char* id, std::string_view contractor, std::string_view area,
+                         int contractorPos, int areaPos, int userTagPos, char* fields);
+  // The last four characters of a lag's "%5d" hours.
+  const char* Lag(const char* digits);
+  // The procurement resource of an identifier of twelve digits.
+  std::string_view ProcurementResource(std::string_view identifier);
 
   RunMode mode_;
   EngineeringAccounts& accounts_;
   const CActivityCodeType& dictionary_;
   const std::string& constraintDateText_;
   const std::string& projectDateText_;
-  std::unique_ptr<DurationTable> durations_;
+  std::unique_ptr<Tables> tables_;
   CActivityCost costs_;
 };
 

@@ -203,9 +203,9 @@ void TextWriter::WriteFixedLine(std::string_view line) {
   buffer_[used_++] = '\n';
 }
 
-char* TextWriter::Reserve(std::size_t n) {
+char* TextWriter::ReserveAfterFlush(std::size_t n) {
   if (file_ == nullptr || n > capacity_) return nullptr;
-  if (used_ + n > capacity_) Flush();
+  Flush();
   return buffer_.get() + used_;
 }
 

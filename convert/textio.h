@@ -103,13 +103,18 @@ class TextWriter {
   // Room for `n` bytes at the end of the buffer, to lay a line out in place
   // (line ends included, written as they are); null when the writer is
   // closed or `n` exceeds the buffer. Commit(k) keeps the first k of them.
-  [[nodiscard]] char* Reserve(std::size_t n);
+  [[nodiscard]] char* Reserve(std::size_t n) {
+    // A closed writer has no capacity.
+    if (used_ + n <= capacity_) return buffer_.get() + used_;
+    return ReserveAfterFlush(n);
+  }
   void Commit(std::size_t n) { used_ += n; }
   bool failed() const { return failed_; }
 
  private:
   void Flush();
   void EndLine();
+  char* ReserveAfterFlush(std::size_t n);
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   std::unique_ptr<char[]> buffer_;  // allocated on Create

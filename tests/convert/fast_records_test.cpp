@@ -53,6 +53,29 @@ class Differential : public ::testing::Test {
       fs::copy_file(FixturePath(std::string("ruk/data/") + name),
                     folder_.Path(std::string("data/") + name));
     }
+    // Accounts whose lines give a short duration, one with a letter, and
+    // none (with no curve either), beside the fixture's usual ones.
+    {
+      std::FILE* accounts = std::fopen(folder_.Path("data/ENGACCTS.STD").c_str(), "ab");
+      ASSERT_NE(accounts, nullptr);
+      const auto line = [&](std::string text, std::size_t curveAt, char curve,
+                            const std::string& duration) {
+        if (curve != '\0') {
+          text.resize(curveAt, ' ');
+          text += curve;
+        }
+        if (!duration.empty()) {
+          text.resize(70, ' ');
+          text += duration;
+        }
+        text += "\r\n";
+        std::fputs(text.c_str(), accounts);
+      };
+      line("   0002006000  SHORT DURATION", 60, 'S', "12");
+      line("   0002007000  LETTER IN THE DURATION", 60, 'F', "0A5 ");
+      line("   0002008000  NEITHER", 0, '\0', "");
+      std::fclose(accounts);
+    }
     fs::copy_file(FixturePath("ruk/project/sch0000.tmp"), folder_.Path("project/sch0000.tmp"));
     const std::string text = "[Project]\nName=Golden\nDirectory=" + folder_.Path("project") +
                              "\n[Host]\nDataDir=" + folder_.Path("data") + "\n";
@@ -214,9 +237,21 @@ class ProjectGenerator {
     return Digits(2) + kMonths[Number(0, 4)] + Digits(2);
   }
   std::string Identifier() {
-    switch (Number(0, 7)) {
+    static constexpr const char* kAccounts[] = {"0002001000", "0002005000", "0002006000",
+                                                "0002007000", "0002008000"};
+    switch (Number(0, 11)) {
       case 0:
         return "0002" + Digits(8);
+      case 8:
+        return kAccounts[Number(0, 4)] + Digits(2);
+      case 9:
+        // Code fields of every kind: area 0, 91 and above, "99991", accounts
+        // below 100 and below 1000.
+        return std::string(Number(0, 1) == 0 ? "00" : "91") + Digits(5) + "00" + Digits(3);
+      case 10:
+        return Digits(2) + "99991" + Digits(5);
+      case 11:
+        return Digits(7) + "0" + Digits(4);
       case 1:
         return "0009000107" + Digits(2);
       case 2:
@@ -232,7 +267,9 @@ class ProjectGenerator {
     }
   }
   std::string Activity() {
-    std::string g = "G     " + Identifier() + " " + Word(33) + Word(12) + " ";
+    // Some user tags begin with a third code of the dictionary.
+    std::string g = "G     " + Identifier() + " " + Word(33) +
+                    (Number(0, 3) == 0 ? "STL" + Word(9) : Word(12)) + " ";
     g.resize(70, ' ');
     g += Number(0, 3) == 0 ? "B " : "  ";
     g += Number(0, 9) == 0 ? Word(4) : Digits(4);
@@ -296,6 +333,39 @@ class ProjectGenerator {
 
   std::mt19937 random_;
 };
+
+// One project whose records differ in every character the one-pass tables
+// are keyed by (code field parts, procurement resources, lags), in two
+// orders: a table entry learned from one record must not serve another
+// that converts differently.
+TEST_F(Differential, RecordsThatShareNoTableEntry) {
+  const std::string description = "PAINT FOUNDATIONS 983            ";
+  std::vector<std::string> identifiers;
+  for (const char* area : {"00", "05", "90", "91", "92"}) {
+    for (const char* middle : {"00000", "03005", "99991", "29999", "12302"}) {
+      for (const char* tail : {"00007", "00055", "00250", "00999", "01000", "10250", "90055"}) {
+        identifiers.push_back(std::string(area) + middle + tail);
+      }
+    }
+  }
+  std::string records;
+  const auto add = [&](std::size_t i, const std::string& id) {
+    const std::string tag = i % 3 == 0   ? "STL-00000001"
+                            : i % 3 == 1 ? "PNT-00000002"
+                                         : "ST  00000003";
+    records += "G     " + id + " " + description + tag + "      " + (i % 2 == 0 ? "  " : "B ") +
+               "0108  01MAR24 15JUN24 000100 000000 0042        CONTRACTOR " +
+               std::to_string(i % 7) + " LTD    UNIT " + std::to_string(i % 5) + " PLOT AREA\n";
+    records += "N     " + id + "  M   0185044" + std::to_string(i % 10) + "  L   0115615" +
+               std::to_string(i % 3) + "\n";
+    static constexpr const char* kLags[] = {"00000", "00001", "00015", "00099", "12345", "99999"};
+    records += "H     " + id + " 469999953858  " + kLags[i % 6] + " 479999962348 S" +
+               kLags[(i + 1) % 6] + " 909999900096 F" + kLags[(i + 2) % 6] + "\n";
+  };
+  for (std::size_t i = 0; i < identifiers.size(); ++i) add(i, identifiers[i]);
+  for (std::size_t i = identifiers.size(); i > 0; --i) add(i, identifiers[i - 1]);
+  ExpectSame("B      15JAN24 01JUN24 DIFFERENTIAL\n" + records, "one project");
+}
 
 TEST_F(Differential, GeneratedAndMutatedProjects) {
   int projects = 200;

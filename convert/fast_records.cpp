@@ -12,9 +12,27 @@
 namespace zeb {
 namespace {
 
-constexpr bool AllDigits(const char* text, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!IsDigit(text[i])) return false;
+std::uint64_t LoadWord(const char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  return word;
+}
+
+// True when the eight bytes of `word` are all digits: each has the high
+// half 3, and adding 6 to it keeps it so.
+constexpr bool AllDigitBytes(std::uint64_t word) {
+  constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ull;
+  return ((word & kHighHalves) | ((word + 0x0606060606060606ull) & kHighHalves) >> 4) ==
+         0x3333333333333333ull;
+}
+
+bool AllDigits(const char* text, std::size_t n) {
+  std::size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    if (!AllDigitBytes(LoadWord(text + at))) return false;
+  }
+  for (; at < n; ++at) {
+    if (!IsDigit(text[at])) return false;
   }
   return true;
 }
@@ -94,8 +112,8 @@ void PutPosition(char* field, std::size_t width, int position) {
   for (std::size_t i = 0; i < n; ++i) field[i] = digits[n - 1 - i];
 }
 
-// Learns the text of a lag of `value` tenths of a day.
-[[gnu::noinline]] void LearnLag(RunMode mode, int value, FieldText<4>* lag) {
+// The four characters of a lag of `value` tenths of a day.
+[[gnu::noinline]] std::uint32_t LearnLag(RunMode mode, int value) {
   // Days with one implied decimal place to hours, as the general reading
   // does for digits only.
   const double days = static_cast<double>(value) / 10.0;
@@ -113,22 +131,22 @@ void PutPosition(char* field, std::size_t width, int position) {
   for (int i = 4, rest = hours; i >= 0 && (rest > 0 || i == 4); --i, rest /= 10) {
     text[i] = static_cast<char>('0' + rest % 10);
   }
-  std::memcpy(lag->text, text + 1, 4);
-  lag->known = true;
+  std::uint32_t lag;
+  std::memcpy(&lag, text + 1, 4);
+  return lag;
 }
 
 }  // namespace
 
 struct FastRecords::Tables {
-  // Durations by their four digits.
+  // Duration fields (the text, blanks after it) by their four digits.
   static constexpr int kDurations = 10000;
-  char durationText[kDurations][8];
-  unsigned char durationLength[kDurations];
-  bool durationKnown[kDurations] = {};
+  FieldText<8> durations[kDurations];
 
-  // Lags by their five digits: the four characters written.
+  // Lags by their five digits: the four characters written (no lag is four
+  // NULs, so zero marks one not learned yet).
   static constexpr int kLags = 100000;
-  FieldText<4> lags[kLags];
+  std::uint32_t lags[kLags] = {};
 
   // The RUK code fields of twelve-digit identifiers, in four parts: the
   // category by character 7 and whether the area number is 0; the area by
@@ -169,35 +187,37 @@ FastRecords::FastRecords(RunMode mode, EngineeringAccounts& accounts,
 
 FastRecords::~FastRecords() = default;
 
-std::string_view FastRecords::Duration(const char* digits) {
-  const int value = DigitsValue(digits, 4);
-  Tables& t = *tables_;
-  if (!t.durationKnown[value]) {
+const char* FastRecords::DurationField(const char* digits) {
+  FieldText<8>& field = tables_->durations[DigitsValue(digits, 4)];
+  if (!field.known) {
     // The general conversion of the same text, once per value and run.
     char area[8] = {};
     std::memcpy(area, digits, 4);
     ConvertActivityDuration(accounts_, mode_, std::string_view(), area);
-    std::memcpy(t.durationText[value], area, sizeof area);
-    t.durationLength[value] = static_cast<unsigned char>(AreaText(area, sizeof area).size());
-    t.durationKnown[value] = true;
+    LayDurationField(area, field.text);
+    field.known = true;
   }
-  return std::string_view(t.durationText[value], t.durationLength[value]);
+  return field.text;
 }
 
-bool FastRecords::AccountDuration(std::string_view identifier, const char* digits, char* area,
-                                  std::string_view* duration) {
+void FastRecords::LayDurationField(const char* area, char* field) {
+  const std::string_view text = AreaText(area, 8);
+  std::memset(field, ' ', 8);
+  std::memcpy(field, text.data(), text.size());
+}
+
+const char* FastRecords::AccountDurationField(std::string_view identifier, const char* digits,
+                                              char* field) {
   const EngineeringAccounts::Account* account = accounts_.Find(identifier);
-  if (account == nullptr) return false;
+  if (account == nullptr) return nullptr;
   // The account's characters over the record's, as the lookup copies them.
+  char area[8] = {};
   std::memcpy(area, digits, activity_record::kDuration.width);
   if (account->durationSize > 0) std::memcpy(area, account->duration, account->durationSize);
-  if (AllDigits(area, activity_record::kDuration.width)) {
-    *duration = Duration(area);
-  } else {
-    ConvertActivityDuration(accounts_, mode_, std::string_view(), area);
-    *duration = AreaText(area, 8);
-  }
-  return true;
+  if (AllDigits(area, activity_record::kDuration.width)) return DurationField(area);
+  ConvertActivityDuration(accounts_, mode_, std::string_view(), area);
+  LayDurationField(area, field);
+  return field;
 }
 
 void FastRecords::LayDictionaryCodeFields(const char* id, const char* userTag, char* fields) {
@@ -318,11 +338,11 @@ void FastRecords::LayListCodeFields(const char* id, std::string_view contractor,
   PutPosition(userTagField, 4, userTagPos);
 }
 
-const char* FastRecords::Lag(const char* digits) {
+std::uint32_t FastRecords::Lag(const char* digits) {
   const int value = DigitsValue(digits, relationship_record::kLag.width);
-  FieldText<4>& lag = tables_->lags[value];
-  if (!lag.known) LearnLag(mode_, value, &lag);
-  return lag.text;
+  std::uint32_t& lag = tables_->lags[value];
+  if (lag == 0) lag = LearnLag(mode_, value);
+  return lag;
 }
 
 std::string_view FastRecords::ProcurementResource(std::string_view identifier) {
@@ -355,12 +375,13 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
 
   // An identifier that takes its duration from the engineering account file
   // gets its account's; every other the record's, from the table.
-  char accountDuration[8] = {};
-  std::string_view duration;
+  char accountDuration[8];
+  const char* duration = nullptr;
   if (mode_ == RunMode::kRuk && TakesAccountValues(identifier)) {
-    if (!AccountDuration(identifier, durationDigits, accountDuration, &duration)) return false;
+    duration = AccountDurationField(identifier, durationDigits, accountDuration);
+    if (duration == nullptr) return false;
   } else {
-    duration = Duration(durationDigits);
+    duration = DurationField(durationDigits);
   }
   std::string_view startDate;
   if (IsStartConstrained(identifier)) {
@@ -383,8 +404,8 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   if (out == nullptr) return true;  // a closed file gets nothing
   line::kMainTemplate.copy(out, line::kMainWidth);
   std::memcpy(out + line::kIdentifier.at, identifier.data(), identifier.size());
-  std::memcpy(out + line::kOriginalDuration.at, duration.data(), duration.size());
-  std::memcpy(out + line::kRemainingDuration.at, duration.data(), duration.size());
+  std::memcpy(out + line::kOriginalDuration.at, duration, line::kOriginalDuration.width);
+  std::memcpy(out + line::kRemainingDuration.at, duration, line::kRemainingDuration.width);
 
   // The description: its head of 33 characters without trailing blanks,
   // " - ", its tail of 12; then the last asterisk and a "B", "E" or "I"
@@ -455,8 +476,8 @@ bool FastRecords::Relationship(std::string_view record, TextWriter& relationship
     std::memcpy(at + line::kIdentifier.at, record.data() + h::kIdentifier.at, h::kIdentifier.width);
     std::memcpy(at + line::kLinked.at, linked, h::kLinked.width);
     std::memcpy(at + line::kType.at, LinkType(record[h::kType.Nth(k, h::kLinkStride).at]), 2);
-    std::memcpy(at + line::kLag.at, Lag(record.data() + h::kLag.Nth(k, h::kLinkStride).at),
-                line::kLag.width);
+    const std::uint32_t lag = Lag(record.data() + h::kLag.Nth(k, h::kLinkStride).at);
+    std::memcpy(at + line::kLag.at, &lag, line::kLag.width);
     EndLineAt(at, line::kTemplate.size());
     written += kLineSize;
   }
@@ -508,25 +529,36 @@ bool FastRecords::Cost(std::string_view record, TextWriter& costFile) {
   if (!AllDigits(identifier.data(), identifier.size()) || IsRecordHeader(record)) return false;
   const char* firstAmount = record.data() + n::kFirstAmount.at;
   const char* labourAmount = record.data() + n::kLabourAmount.at;
-  const auto amount = [](const char* digits, std::size_t width) {
-    return AllDigits(digits, width) ? DigitsValue(digits, width)
-                                    : ReadInteger(std::string_view(digits, width)).value;
-  };
-  constexpr long long kLabourWarningLimit = 21000000;
-  const long long labour = amount(labourAmount, n::kLabourAmount.width);
-  if (labour > kLabourWarningLimit) return false;
+  // Eight digits compare as their numbers do; other amounts are read as
+  // the general handler reads them.
+  static_assert(n::kFirstAmount.width == 8 && n::kLabourAmount.width == 8);
+  constexpr std::string_view kLabourWarningLimit = "21000000";
+  const std::uint64_t firstWord = LoadWord(firstAmount);
+  const std::uint64_t labourWord = LoadWord(labourAmount);
+  bool firstPositive = false;
+  bool labourPositive = false;
+  if (AllDigitBytes(labourWord)) {
+    if (std::memcmp(labourAmount, kLabourWarningLimit.data(), 8) > 0) return false;
+    labourPositive = labourWord != LoadWord("00000000");
+  } else {
+    const long long labour = ReadInteger(std::string_view(labourAmount, 8)).value;
+    if (labour > 21000000) return false;
+    labourPositive = labour > 0;
+  }
   if (!costFile.is_open()) return false;
-  const long long first = amount(firstAmount, n::kFirstAmount.width);
+  firstPositive = AllDigitBytes(firstWord)
+                      ? firstWord != LoadWord("00000000")
+                      : ReadInteger(std::string_view(firstAmount, 8)).value > 0;
   // The first line's curve: the account's for identifiers that take account
   // values (an account line without one gives the default), else the
   // default.
   char curve = 'C';
-  if (first > 0 && TakesAccountValues(identifier)) {
+  if (firstPositive && TakesAccountValues(identifier)) {
     const EngineeringAccounts::Account* account = accounts_.Find(identifier);
     if (account == nullptr) return false;
     if (account->hasCurve) curve = account->curve;
   }
-  if (first <= 0 && labour <= 0) return true;
+  if (!firstPositive && !labourPositive) return true;
 
   const std::string_view resource = ProcurementResource(identifier);
   constexpr std::size_t kLineSize = line::kTemplate.size() + 2;
@@ -545,8 +577,8 @@ bool FastRecords::Cost(std::string_view record, TextWriter& costFile) {
     written += kLineSize;
   };
   // The labour line reuses the first line's image: its curve code stays.
-  if (first > 0) write(record[n::kFirstType.at], firstAmount, curve);
-  if (labour > 0) write(record[n::kLabourType.at], labourAmount, first > 0 ? curve : ' ');
+  if (firstPositive) write(record[n::kFirstType.at], firstAmount, curve);
+  if (labourPositive) write(record[n::kLabourType.at], labourAmount, firstPositive ? curve : ' ');
   costFile.Commit(written);
   return true;
 }

@@ -8,6 +8,7 @@
 // the general record handlers, which the fast path must match byte for byte.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,12 +50,15 @@ class FastRecords {
 
  private:
   struct Tables;
-  // The converted text of a four-digit duration.
-  std::string_view Duration(const char* digits);
-  // The duration of an activity whose identifier takes account values;
-  // false when its account cannot be found (the general handler shows why).
-  bool AccountDuration(std::string_view identifier, const char* digits, char* area,
-                       std::string_view* duration);
+  // The duration field (eight characters: the converted text, blanks after
+  // it) of four duration digits.
+  const char* DurationField(const char* digits);
+  // The same for an activity whose identifier takes account values, laid in
+  // `field` where no table holds it; null when its account cannot be found
+  // (the general handler shows why).
+  const char* AccountDurationField(std::string_view identifier, const char* digits, char* field);
+  // Lays a converted duration area (eight characters up to a NUL) as a field.
+  static void LayDurationField(const char* area, char* field);
   // The RUK code fields of an identifier of twelve digits.
   void LayDictionaryCodeFields(const char* id, const char* userTag, char* fields);
   // The Quorl code fields of an identifier whose first ten characters are
@@ -62,7 +66,7 @@ class FastRecords {
   void LayListCodeFields(const char* id, std::string_view contractor, std::string_view area,
                          int contractorPos, int areaPos, int userTagPos, char* fields);
   // The last four characters of a lag's "%5d" hours.
-  const char* Lag(const char* digits);
+  std::uint32_t Lag(const char* digits);
   // The procurement resource of an identifier of twelve digits.
   std::string_view ProcurementResource(std::string_view identifier);
 

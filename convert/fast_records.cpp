@@ -98,18 +98,34 @@ struct FieldText {
   bool known = false;
 };
 
+// Left-aligned decimal texts of the positions a code field has room for.
+struct PositionTexts {
+  static constexpr int kCount = 10000;
+  char text[kCount][4] = {};
+  unsigned char length[kCount] = {};
+  constexpr PositionTexts() {
+    for (int value = 0; value < kCount; ++value) {
+      char digits[4] = {};
+      int n = 0;
+      int rest = value;
+      do {
+        digits[n++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } while (rest > 0);
+      for (int i = 0; i < n; ++i) text[value][i] = digits[n - 1 - i];
+      length[value] = static_cast<unsigned char>(n);
+    }
+  }
+};
+constexpr PositionTexts kPositionTexts;
+
 // Lays a position as the code fields do: left-aligned digits, nothing when
-// it is negative or wider than `width`.
+// it is negative or wider than `width` (at most 4).
 void PutPosition(char* field, std::size_t width, int position) {
-  if (position < 0) return;
-  char digits[12];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + position % 10);
-    position /= 10;
-  } while (position > 0);
+  if (position < 0 || position >= PositionTexts::kCount) return;
+  const std::size_t n = kPositionTexts.length[position];
   if (n > width) return;
-  for (std::size_t i = 0; i < n; ++i) field[i] = digits[n - 1 - i];
+  std::memcpy(field, kPositionTexts.text[position], n);
 }
 
 // The four characters of a lag of `value` tenths of a day.
@@ -455,10 +471,24 @@ bool FastRecords::Relationship(std::string_view record, TextWriter& relationship
   namespace h = relationship_record;
   namespace line = relationship_line;
   record = TrimTrailing(record);
-  // The usual record holds all three links, each lag five digits.
-  constexpr std::size_t kLast = h::kLag.at + 2 * h::kLinkStride + h::kLag.width;
-  if (record.size() < kLast) return false;
-  for (int k = 0; k < 3; ++k) {
+  // The usual record ends with its first, second or third link's lag (or a
+  // blank or two after it: the later links are then not read), each lag
+  // five digits.
+  const auto endsAfterLag = [&](int k) {
+    const std::size_t end = h::kLag.Nth(k, h::kLinkStride).at + h::kLag.width;
+    return record.size() >= end && record.size() <= end + 2;
+  };
+  int links = 0;
+  if (record.size() >= h::kLag.Nth(2, h::kLinkStride).at + h::kLag.width) {
+    links = 3;
+  } else if (endsAfterLag(1)) {
+    links = 2;
+  } else if (endsAfterLag(0)) {
+    links = 1;
+  } else {
+    return false;
+  }
+  for (int k = 0; k < links; ++k) {
     if (!AllDigits(record.data() + h::kLag.Nth(k, h::kLinkStride).at, h::kLag.width)) {
       return false;
     }
@@ -468,7 +498,7 @@ bool FastRecords::Relationship(std::string_view record, TextWriter& relationship
   char* out = relationshipFile.Reserve(3 * kLineSize);
   if (out == nullptr) return true;
   std::size_t written = 0;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < links; ++k) {
     const char* linked = record.data() + h::kLinked.Nth(k, h::kLinkStride).at;
     if (AllBlanks(linked, h::kLinked.width)) continue;
     char* at = out + written;

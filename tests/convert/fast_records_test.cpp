@@ -146,6 +146,8 @@ TEST_F(Differential, RecordsAroundTheUsualShapes) {
   const std::string g =
       "G     530000000336 PAINT FOUNDATIONS 983            PNT-00000000        0108  01MAR24 "
       "15JUN24 000100 000000 0042        CONTRACTOR 08 LTD   UNIT 81 PLOT AREA";
+  const std::string h3 =
+      "H     530000000336 469999953858  00015 479999962348 S00100 909999900096 F12345";
   const std::vector<std::string> records = {
       g,
       g.substr(0, 76),
@@ -171,6 +173,20 @@ TEST_F(Differential, RecordsAroundTheUsualShapes) {
       "H     530000000336 469999953858  -0010 479999962348  00015 909999900096  00000",
       "H     530000000336 469999953858  00000 479999962348  00015 909999900096  0 000",
       "H    * 30000000336 469999953858  00000 479999962348  00015 909999900096  00000",
+      // Records that end at, just after and just before a link's lag.
+      h3.substr(0, 37),
+      h3.substr(0, 38),
+      h3.substr(0, 38) + "X",
+      h3.substr(0, 38) + "XY",
+      h3.substr(0, 38) + "XYZ",
+      h3.substr(0, 50),
+      h3.substr(0, 57),
+      h3.substr(0, 58),
+      h3.substr(0, 58) + "XY",
+      h3.substr(0, 58) + "XYZ",
+      h3.substr(0, 70),
+      h3.substr(0, 77),
+      h3.substr(0, 78),
       "K     530000000336  P010 1831 X012 0553 M003 1383",
       "K     530000000336  P010 1831 X012 0553 M003 138",
       "K     530000000336  P010 1831",

@@ -276,7 +276,7 @@ void FastRecords::LayDictionaryCodeFields(const char* id, const char* userTag, c
     fixed = static_cast<unsigned char>(id[3]) < '3' ? 0 : 1;
   } else if (areaNumber == 91) {
     fixed = 2;
-  } else if (std::memcmp(id + 2, "99991", 5) == 0) {
+  } else if (BeginsWith(std::string_view(id + 2, 5), "99991")) {
     fixed = 3;
   }
   if (fixed >= 0) {

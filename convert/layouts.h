@@ -53,11 +53,20 @@ inline constexpr std::size_t kHeaderMarkColumn = 1;
 inline constexpr Column kIdentifier{6, 12};
 }  // namespace interface_file
 
+// True when `text` begins with `prefix`: a short comparison of known
+// length, written out so that it compiles to a few compares rather than a
+// call of the C runtime's memcmp (slow in some runtimes).
+constexpr bool BeginsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  bool same = true;
+  for (std::size_t i = 0; i < prefix.size(); ++i) same &= text[i] == prefix[i];
+  return same;
+}
+
 // True for a record's header line ("G    *"): column 1 on holds the mark.
 constexpr bool IsRecordHeader(std::string_view record) {
-  return record.size() >= interface_file::kHeaderMarkColumn + interface_file::kHeaderMark.size() &&
-         record.substr(interface_file::kHeaderMarkColumn, interface_file::kHeaderMark.size()) ==
-             interface_file::kHeaderMark;
+  return record.size() > interface_file::kHeaderMarkColumn &&
+         BeginsWith(record.substr(interface_file::kHeaderMarkColumn), interface_file::kHeaderMark);
 }
 
 namespace header_record {  // B
@@ -128,12 +137,11 @@ inline constexpr long long kFirstHighNumberedActivity = 9000100;
 // True when the identifier takes its account values from the engineering
 // account file (RUK runs).
 constexpr bool TakesAccountValues(std::string_view identifier) {
-  return identifier.starts_with(identifier_rules::kAccountPrefix);
+  return BeginsWith(identifier, identifier_rules::kAccountPrefix);
 }
 // True for the start-constrained activity.
 constexpr bool IsStartConstrained(std::string_view identifier) {
-  return identifier.substr(0, identifier_rules::kStartConstrainedActivity.size()) ==
-         identifier_rules::kStartConstrainedActivity;
+  return BeginsWith(identifier, identifier_rules::kStartConstrainedActivity);
 }
 
 // ---------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 
 #include "bench/generate_project.h"
 #include "convert/converter.h"
+#include "convert/textio.h"
 #include "entry/p3project.h"
 #include "platform/platform.h"
 #include "standins/host/standin_host.h"
@@ -188,13 +189,15 @@ void SetRateCounters(benchmark::State& state, const GeneratedProject& project,
   state.counters["out_MB"] = Counter(static_cast<double>(outputBytes) / 1e6);
 }
 
-// The conversion with the network files written on the caller's thread.
+// The conversion with the network files written and the interface file read
+// on the caller's thread.
 void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
   const std::uint64_t activities = static_cast<std::uint64_t>(state.range(0));
   const GeneratedProject& project = Project(mode, activities);
   LoadProject(project);
   zeb::platform::MessageRecorder recorder;
   zeb::UseBackgroundWrites(false);
+  zeb::UseReadAhead(false);
   for (auto _ : state) {
     if (!ConvertOnce(mode)) {
       state.SkipWithError("the conversion failed");
@@ -202,6 +205,7 @@ void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
     }
   }
   zeb::UseBackgroundWrites(true);
+  zeb::UseReadAhead(true);
   SetRateCounters(state, project, OutputBytes(project));
 }
 

@@ -1,7 +1,11 @@
 #include "convert/textio.h"
 
 #include <cassert>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "convert/background_writes.h"
@@ -15,51 +19,188 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // ---------------------------------------------------------------------------
 // LineReader
 
+// The open file and its ring of blocks. The blocks are read in turn: the
+// reader holds at most one (the current one) and the helper thread, when
+// there is one, fills the others ahead of it. Every block has kCarry bytes
+// in front of its data for the unread end of the block before it.
+struct LineReader::ReadAhead {
+  static constexpr std::size_t kBlocks = 4;
+
+  struct Block {
+    std::unique_ptr<char[]> memory;  // kCarry + blockSize bytes
+    std::size_t got = 0;             // bytes read into it; 0 ends the file
+    char* data() const { return memory.get() + kCarry; }
+  };
+
+  ReadAhead(InputFile opened, std::size_t size, bool ahead)
+      : file(std::move(opened)), blockSize(size), readAhead(ahead) {}
+  // Joins the thread before the file closes.
+  ~ReadAhead() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Blocks get their memory when first used: a small file needs two.
+  void Allocate(Block& block) const {
+    if (block.memory == nullptr) block.memory.reset(new char[kCarry + blockSize]);
+  }
+
+  // The helper thread: fills blocks ahead of the reader until the file ends
+  // (a read of nothing, which also ends it on a read error) or it is told
+  // to stop.
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return stopping || produced - released < kBlocks; });
+      if (stopping) return;
+      Block& block = blocks[produced % kBlocks];
+      lock.unlock();
+      const std::size_t got = std::fread(block.data(), 1, blockSize, file.get());
+      lock.lock();
+      block.got = got;
+      ++produced;
+      changed.notify_all();
+      if (got == 0) return;
+    }
+  }
+
+  // The next block to make current, read on this thread when there is no
+  // helper; its `got` is 0 at the file's end.
+  Block& Next() {
+    if (!thread.joinable()) {
+      Block& block = blocks[produced % kBlocks];
+      Allocate(block);
+      block.got = std::fread(block.data(), 1, blockSize, file.get());
+      ++produced;
+      // A first block that comes back full: the file is worth reading ahead.
+      if (produced == 1 && block.got == blockSize && readAhead) {
+        for (Block& other : blocks) Allocate(other);
+        try {
+          thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+          // No thread to be had: every block is read on this thread.
+        }
+      }
+      return block;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return produced > taken; });
+    return blocks[taken % kBlocks];
+  }
+
+  // The block Next returned is current; the one before it goes back to be
+  // filled again.
+  void Take() {
+    ++taken;
+    if (!thread.joinable()) {
+      released = taken - 1;
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      released = taken - 1;
+    }
+    changed.notify_all();
+  }
+
+  InputFile file;
+  const std::size_t blockSize;
+  const bool readAhead;
+  Block blocks[kBlocks];
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t produced = 0;  // blocks filled so far
+  std::size_t taken = 0;     // blocks made current so far
+  std::size_t released = 0;  // blocks the reader is done with
+  bool stopping = false;
+  std::thread thread;
+};
+
+namespace {
+std::atomic<bool> g_readAhead{true};
+}
+
+void UseReadAhead(bool enabled) { g_readAhead.store(enabled); }
+
+LineReader::LineReader() : readAhead_(g_readAhead.load()) {}
+
+LineReader::~LineReader() = default;
+
+LineReader::LineReader(LineReader&& other) noexcept { *this = std::move(other); }
+
+LineReader& LineReader::operator=(LineReader&& other) noexcept {
+  if (this != &other) {
+    ahead_ = std::move(other.ahead_);
+    pos_ = std::exchange(other.pos_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+    eof_ = std::exchange(other.eof_, false);
+    endMet_ = std::exchange(other.endMet_, false);
+    plain_ = std::exchange(other.plain_, false);
+    blockSize_ = other.blockSize_;
+    readAhead_ = other.readAhead_;
+  }
+  return *this;
+}
+
+void LineReader::SetBlocks(std::size_t blockSize, bool readAhead) {
+  blockSize_ = blockSize > 0 ? blockSize : 1;
+  readAhead_ = readAhead;
+}
+
 bool LineReader::Open(const std::string& path) {
   Close();
-  file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!file_) return false;
-  buffer_.reset(new char[kBufferSize]);
-  eof_ = false;
-  endMet_ = false;
-  pos_ = len_ = 0;
+  InputFile file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  ahead_ = std::make_unique<ReadAhead>(std::move(file), blockSize_, readAhead_);
   return true;
 }
 
 void LineReader::Close() {
-  file_.reset();
-  buffer_.reset();
-  pos_ = len_ = 0;
-}
-
-bool LineReader::Fill() {
-  if (eof_ || !file_) return false;
-  // Keep what has not been read yet at the start of the buffer.
-  std::size_t keep = len_ - pos_;
-  if (keep > 0 && pos_ > 0) std::memmove(buffer_.get(), buffer_.get() + pos_, keep);
-  pos_ = 0;
-  len_ = keep;
-  std::size_t got = std::fread(buffer_.get() + len_, 1, kBufferSize - len_, file_.get());
-  len_ += got;
-  if (got == 0) eof_ = true;
-  return got > 0;
-}
-
-bool LineReader::ReadPiece(std::size_t maxChars, std::string_view* piece) {
+  ahead_.reset();
+  pos_ = end_ = nullptr;
+  eof_ = false;
   endMet_ = false;
-  if (!file_ || maxChars == 0) return false;
-  // The piece and the character after it must fit the buffer together.
-  if (maxChars > kBufferSize - 1) maxChars = kBufferSize - 1;
+}
+
+bool LineReader::NextBlock() {
+  if (eof_ || !ahead_) return false;
+  ReadAhead::Block& next = ahead_->Next();
+  if (next.got == 0) {
+    eof_ = true;
+    return false;
+  }
+  // The unread bytes (shorter than a piece) go in front of the new data.
+  const std::size_t keep = static_cast<std::size_t>(end_ - pos_);
+  char* const data = next.data();
+  if (keep > 0) std::memcpy(data - keep, pos_, keep);
+  pos_ = data - keep;
+  end_ = data + next.got;
+  ahead_->Take();
+  return true;
+}
+
+bool LineReader::ReadUnusualPiece(std::size_t maxChars, std::string_view* piece) {
+  endMet_ = false;
+  if (!ahead_ || maxChars == 0) return false;
+  if (maxChars > kMaxPieceChars) maxChars = kMaxPieceChars;
   // A piece of maxChars characters takes at most maxChars + 1 bytes (a
   // dropped carriage return before its line feed); with those bytes, or the
   // file's end, at hand the piece is decided.
-  while (len_ - pos_ < maxChars + 1 && !eof_) Fill();
-  const std::size_t avail = len_ - pos_;
+  while (static_cast<std::size_t>(end_ - pos_) < maxChars + 1 && NextBlock()) {
+  }
+  const std::size_t avail = static_cast<std::size_t>(end_ - pos_);
   if (avail == 0) {
     endMet_ = true;
     return false;
   }
-  char* start = buffer_.get() + pos_;
+  char* start = pos_;
   const std::size_t window = avail < maxChars + 1 ? avail : maxChars + 1;
   // The usual line: the first line feed, carriage return or NUL is its end
   // (a line feed, or a carriage return and a line feed), so the piece holds

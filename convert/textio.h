@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/unique_handle.h"
+#include "text/scan.h"
 
 namespace zeb {
 
@@ -34,25 +35,67 @@ inline void CloseInputFile(std::FILE* file) { (void)std::fclose(file); }
 // A file open for reading, closed when its owner goes.
 using InputFile = platform::UniqueHandle<std::FILE*, detail::CloseInputFile>;
 
-// Reads a file piece by piece. Move-only; closes the file in its destructor.
+// Whether readers made from now on read ahead on a helper thread (the
+// default) or read every block on the caller's thread, for the benchmarks'
+// single-threaded figures. Either way the pieces are the same.
+void UseReadAhead(bool enabled);
+
+// Reads a file piece by piece. Large files are read ahead on a helper thread
+// into a small ring of blocks while the caller works on the pieces; the
+// thread starts once the first block comes back full, and is joined by Close
+// and the destructor. Move-only; closes the file in its destructor.
 class LineReader {
  public:
-  LineReader() = default;
-  LineReader(LineReader&& other) noexcept = default;
-  LineReader& operator=(LineReader&& other) noexcept = default;
+  // The bytes read from the file at a time unless set otherwise.
+  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+  LineReader();
+  ~LineReader();
+  LineReader(LineReader&& other) noexcept;
+  LineReader& operator=(LineReader&& other) noexcept;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // Opens `path` for reading. False when it cannot be opened.
   [[nodiscard]] bool Open(const std::string& path);
-  bool is_open() const { return file_.valid(); }
+  bool is_open() const { return ahead_ != nullptr; }
+  // Stops the reading ahead (the thread is joined) and closes the file.
   void Close();
+  // Reads the files opened from now on in blocks of `blockSize` bytes (at
+  // least 1), ahead on a helper thread only when `readAhead`. Pieces are the
+  // same for every setting; small blocks are for tests of the boundaries.
+  void SetBlocks(std::size_t blockSize, bool readAhead);
 
   // Reads the next piece of at most `maxChars` characters (the line feed
   // included; limits above 65535 count as 65535) into `piece`. False when
   // nothing could be read. The piece may hold NUL bytes; it stays valid
   // until the next call.
-  [[nodiscard]] bool ReadPiece(std::size_t maxChars, std::string_view* piece);
+  [[nodiscard]] bool ReadPiece(std::size_t maxChars, std::string_view* piece) {
+    // The usual piece, a line that ends in a line feed (or a carriage return
+    // and a line feed) within the limit and holds no other carriage return
+    // and no NUL, with the character after it in the current block.
+    if (maxChars > kMaxPieceChars) maxChars = kMaxPieceChars;
+    if (static_cast<std::size_t>(end_ - pos_) > maxChars) {
+      const std::size_t first = FindLineEndOrUnusual(pos_, maxChars + 1);
+      if (first < maxChars) {
+        char* const start = pos_;
+        if (start[first] == '\n') {
+          pos_ += first + 1;
+        } else if (start[first] == '\r' && start[first + 1] == '\n') {
+          // A carriage return and a line feed: one line feed, in place.
+          start[first] = '\n';
+          pos_ += first + 2;
+        } else {
+          return ReadUnusualPiece(maxChars, piece);
+        }
+        *piece = std::string_view(start, first + 1);
+        endMet_ = false;
+        plain_ = true;
+        return true;
+      }
+    }
+    return ReadUnusualPiece(maxChars, piece);
+  }
   // True when the last read met the end of the file (as feof after fgets):
   // its piece ended with the file, not at a line feed or the limit.
   bool at_end() const { return endMet_; }
@@ -61,14 +104,26 @@ class LineReader {
   bool piece_plain() const { return plain_; }
 
  private:
-  bool Fill();
-  InputFile file_;
-  bool eof_ = false;                // the file has no more bytes to give
-  bool endMet_ = false;             // the last read met the file's end
-  bool plain_ = false;              // the last piece holds no NUL
-  std::unique_ptr<char[]> buffer_;  // 64 KiB, allocated on Open; pieces point into it
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
+  struct ReadAhead;
+  // The longest piece, and the room kept in front of each block for the
+  // unread end of the one before it, so that a piece is one run of bytes.
+  static constexpr std::size_t kMaxPieceChars = 65535;
+  static constexpr std::size_t kCarry = kMaxPieceChars + 1;
+
+  // ReadPiece for every piece the fast path does not decide.
+  bool ReadUnusualPiece(std::size_t maxChars, std::string_view* piece);
+  // Makes the next block current, with the unread bytes of this one copied
+  // in front of it. False, and the file's end noted, when none is left.
+  bool NextBlock();
+
+  std::unique_ptr<ReadAhead> ahead_;  // the file and its blocks while open
+  char* pos_ = nullptr;               // the unread bytes of the current block
+  char* end_ = nullptr;
+  bool eof_ = false;     // the file has no more bytes to give
+  bool endMet_ = false;  // the last read met the file's end
+  bool plain_ = false;   // the last piece holds no NUL
+  std::size_t blockSize_ = kDefaultBlockSize;
+  bool readAhead_;  // as UseReadAhead last set it, until SetBlocks
 };
 
 // Writes a text file through a buffer. Move-only; closes in its destructor.

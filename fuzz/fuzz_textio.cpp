@@ -3,9 +3,9 @@
 // before a line feed, reads any other carriage return as a blank, and cuts
 // pieces after a line feed or at the piece
 // limit; writing turns every line feed into a carriage return and a line
-// feed. Input: byte 0 chooses the piece limit, byte 1 whether the data
-// follows filler that ends near the reader's 64 KiB buffer boundary, the
-// rest is the file's data.
+// feed. Input: byte 0 chooses the piece limit, byte 1 the reader's block
+// size, whether it reads ahead on its thread, and whether the data follows
+// filler that ends near a block boundary; the rest is the file's data.
 #include <unistd.h>
 
 #include <cstddef>
@@ -53,10 +53,12 @@ std::string TextModeCharacters(std::string_view bytes) {
   return text;
 }
 
-void CheckReader(std::string_view bytes, std::size_t maxChars) {
+void CheckReader(std::string_view bytes, std::size_t maxChars, std::size_t blockSize,
+                 bool readAhead) {
   WriteBytes(g_path, bytes);
   const std::string text = TextModeCharacters(bytes);
   zeb::LineReader reader;
+  reader.SetBlocks(blockSize, readAhead);
   Check(reader.Open(g_path), "the reader opens the file");
   std::size_t pos = 0;
   std::string_view piece;
@@ -134,10 +136,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const std::size_t maxChars = 1 + data[0] % 200;
+  constexpr std::size_t kBlockSizes[] = {
+      zeb::LineReader::kDefaultBlockSize, 1, 2, 3, 7, 64, 4096, 65536};
+  const std::size_t blockSize = kBlockSizes[data[1] & 7];
+  const bool readAhead = (data[1] & 8) == 0;
   std::string bytes;
-  if ((data[1] & 7) == 1) {
-    // Filler lines whose end falls near the 64 KiB boundary.
-    const std::size_t fillerSize = 65536 - (data[1] >> 3);
+  if ((data[1] & 16) != 0 && blockSize > 64 && blockSize <= 65536) {
+    // Filler lines whose end falls near a block boundary.
+    const std::size_t fillerSize = blockSize - (data[1] >> 5);
     bytes.reserve(fillerSize + size);
     while (bytes.size() < fillerSize) {
       std::size_t n = fillerSize - bytes.size();
@@ -147,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   bytes.append(reinterpret_cast<const char*>(data) + 2, size - 2);
-  CheckReader(bytes, maxChars);
+  CheckReader(bytes, maxChars, blockSize, readAhead);
   CheckWriter(bytes, 1 + data[0] % 97);
   return 0;
 }

@@ -1,9 +1,17 @@
 // Byte scans for the conversion's hot loops, independent of the C runtime's
 // memchr (slow in some runtimes): a portable word-at-a-time scan, and SSE2
-// where the compiler offers it.
+// where the compiler offers it. The search for a line's end is inline, as
+// the text reader runs it once per line.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zeb {
 
@@ -12,9 +20,89 @@ std::size_t FindLineFeed(const char* text, std::size_t n);
 
 // Position of the first byte among the first `n` of `text` that is a line
 // feed, a carriage return or a NUL, or n.
-std::size_t FindLineEndOrUnusual(const char* text, std::size_t n);
+inline std::size_t FindLineEndOrUnusual(const char* text, std::size_t n);
 
 // Position of the first byte equal to `c` among the first `n`, or n.
 std::size_t FindByte(const char* text, std::size_t n, char c);
+
+namespace scan_detail {
+
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The high bit of every byte of `word` that is zero, and of no other.
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  const std::uint64_t low7 = kEveryByte * 0x7F;
+  return ~(((word & low7) + low7) | word | low7);
+}
+
+inline std::uint64_t LoadWord(const char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  return word;
+}
+
+// Position of the first byte of `text` (n bytes) that `marks` flags: `marks`
+// gives, for a word, the high bit of each flagged byte; `test` for a single
+// byte.
+template <typename WordMarks, typename ByteTest>
+std::size_t FindFirst(const char* text, std::size_t n, WordMarks marks, ByteTest test) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      const std::uint64_t found = marks(LoadWord(text + i));
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  for (; i < n; ++i) {
+    if (test(text[i])) return i;
+  }
+  return n;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time; `marks` gives the 16-bit mask of flagged bytes.
+template <typename VectorMarks, typename ByteTest>
+std::size_t FindFirstVector(const char* text, std::size_t n, VectorMarks marks, ByteTest test) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const unsigned mask = static_cast<unsigned>(marks(block));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  for (; i < n; ++i) {
+    if (test(text[i])) return i;
+  }
+  return n;
+}
+#endif
+
+}  // namespace scan_detail
+
+inline std::size_t FindLineEndOrUnusual(const char* text, std::size_t n) {
+  using namespace scan_detail;
+  const auto test = [](char x) { return x == '\n' || x == '\r' || x == '\0'; };
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i ret = _mm_set1_epi8('\r');
+  const __m128i nul = _mm_setzero_si128();
+  return FindFirstVector(
+      text, n,
+      [&](__m128i block) {
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, feed), _mm_cmpeq_epi8(block, ret)),
+                         _mm_cmpeq_epi8(block, nul));
+        return _mm_movemask_epi8(hits);
+      },
+      test);
+#else
+  return FindFirst(
+      text, n,
+      [](std::uint64_t word) {
+        return ZeroBytes(word) | ZeroBytes(word ^ (kEveryByte * '\n')) |
+               ZeroBytes(word ^ (kEveryByte * '\r'));
+      },
+      test);
+#endif
+}
 
 }  // namespace zeb

@@ -299,19 +299,21 @@ struct DerivedList {
     if (value.empty()) return -1;
     // The host list holds the text up to its first NUL byte.
     const std::string_view text = UpToNul(value);
-    const int position = index.Find(text);
-    if (position >= 0) return position;
-    if (index.size() >= kDerivedCodeListCap) {
+    bool added = false;
+    const int position = index.FindOrInsert(text, kDerivedCodeListCap, &added);
+    if (position < 0) {
       overflowed = true;
       if (text.empty()) emptyPastCap = true;
       return kPastListCapPosition;
     }
-    // A value cut from a trimmed piece holds no line feed (a piece ends at
-    // its first one), so the host's split at separator 10 keeps it as one
-    // item, at the index's position.
-    TerminatedText terminated(text);
-    host.AddTextList(terminated.c_str(), '\n');
-    return index.Insert(text);
+    if (added) {
+      // A value cut from a trimmed piece holds no line feed (a piece ends at
+      // its first one), so the host's split at separator 10 keeps it as one
+      // item, at the index's position.
+      TerminatedText terminated(text);
+      host.AddTextList(terminated.c_str(), '\n');
+    }
+    return position;
   }
 
   int Find(std::string_view value) const {

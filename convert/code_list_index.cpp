@@ -7,33 +7,42 @@ namespace zeb {
 namespace {
 
 constexpr std::size_t kInitialSlots = 16;
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
 
-std::uint64_t Mix(std::uint64_t h) {
-  h ^= h >> 32;
-  h *= kMultiplier;
-  return h ^ (h >> 29);
+std::uint64_t SlotEntry(std::uint32_t hash, std::size_t position) {
+  return static_cast<std::uint64_t>(hash) << 32 | static_cast<std::uint32_t>(position + 1);
 }
+std::uint32_t EntryHash(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
+std::uint32_t EntryPosition(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
 
 }  // namespace
 
 std::uint32_t CodeListIndex::Hash(std::string_view text) {
-  // Eight bytes at a time: the values are short (at most 20 characters),
-  // so a byte-wise hash would cost more than the probe.
-  std::uint64_t h = Mix(text.size() + kMultiplier);
+  // Eight bytes at a time, each word multiplied by its own odd constant so
+  // the products do not wait on each other; the values are short (at most
+  // 20 characters). The tail is gathered byte by byte rather than by a copy
+  // of variable length (a call of the C runtime).
+  static constexpr std::uint64_t kFactors[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                               0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull};
+  std::uint64_t h = (text.size() + 1) * 0xFF51AFD7ED558CCDull;
   const char* p = text.data();
   std::size_t n = text.size();
-  for (; n >= 8; p += 8, n -= 8) {
+  std::size_t k = 0;
+  for (; n >= 8; p += 8, n -= 8, k = (k + 1) & 3) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
-    h = Mix(h ^ word);
+    h ^= (word + k) * kFactors[k];
   }
   if (n > 0) {
     std::uint64_t word = 0;
-    std::memcpy(&word, p, n);
-    h = Mix(h ^ word);
+    for (std::size_t i = 0; i < n; ++i) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    h ^= (word + k) * kFactors[k];
   }
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 std::string_view CodeListIndex::TextAt(int position) const {
@@ -45,37 +54,49 @@ std::string_view CodeListIndex::TextAt(int position) const {
 std::size_t CodeListIndex::SlotOf(std::string_view text, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = slots_[slot];
+    const std::uint64_t entry = slots_[slot];
     if (entry == 0) return slot;
-    const int position = static_cast<int>(entry - 1);
-    if (hashes_[entry - 1] == hash && TextAt(position) == text) return slot;
+    if (EntryHash(entry) == hash && TextAt(static_cast<int>(EntryPosition(entry))) == text) {
+      return slot;
+    }
   }
 }
 
 void CodeListIndex::Grow() {
   const std::size_t size = slots_.empty() ? kInitialSlots : slots_.size() * 2;
-  slots_.assign(size, 0);
+  std::vector<std::uint64_t> old(size, 0);
+  old.swap(slots_);
   const std::size_t mask = size - 1;
-  for (std::size_t i = 0; i < hashes_.size(); ++i) {
-    std::size_t slot = hashes_[i] & mask;
+  for (const std::uint64_t entry : old) {
+    if (entry == 0) continue;
+    std::size_t slot = EntryHash(entry) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    slots_[slot] = entry;
   }
 }
 
 int CodeListIndex::Find(std::string_view text) const {
   if (slots_.empty()) return -1;
-  const std::uint32_t entry = slots_[SlotOf(text, Hash(text))];
-  return static_cast<int>(entry) - 1;
+  const std::uint64_t entry = slots_[SlotOf(text, Hash(text))];
+  return entry == 0 ? -1 : static_cast<int>(EntryPosition(entry));
 }
 
 int CodeListIndex::Insert(std::string_view text, bool* added) {
+  return FindOrInsert(text, std::numeric_limits<std::size_t>::max(), added);
+}
+
+int CodeListIndex::FindOrInsert(std::string_view text, std::size_t limit, bool* added) {
   if (added != nullptr) *added = false;
   // At most half of the slots in use, so every probe ends at an empty one.
   if ((ends_.size() + 1) * 2 > slots_.size()) Grow();
   const std::uint32_t hash = Hash(text);
   const std::size_t slot = SlotOf(text, hash);
-  if (slots_[slot] != 0) return static_cast<int>(slots_[slot]) - 1;
+  if (slots_[slot] != 0) return static_cast<int>(EntryPosition(slots_[slot]));
+  if (ends_.size() >= limit) return -1;
+  return Add(text, hash, slot, added);
+}
+
+int CodeListIndex::Add(std::string_view text, std::uint32_t hash, std::size_t slot, bool* added) {
   constexpr std::size_t kMaxArena = std::numeric_limits<std::uint32_t>::max();
   if (text.size() > kMaxArena - arena_.size() ||
       ends_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -83,8 +104,7 @@ int CodeListIndex::Insert(std::string_view text, bool* added) {
   }
   arena_.append(text);
   ends_.push_back(static_cast<std::uint32_t>(arena_.size()));
-  hashes_.push_back(hash);
-  slots_[slot] = static_cast<std::uint32_t>(ends_.size());
+  slots_[slot] = SlotEntry(hash, ends_.size() - 1);
   if (added != nullptr) *added = true;
   return static_cast<int>(ends_.size()) - 1;
 }
@@ -94,8 +114,7 @@ void CodeListIndex::Clear() {
   // list would otherwise keep from one run to the next.
   std::string().swap(arena_);
   std::vector<std::uint32_t>().swap(ends_);
-  std::vector<std::uint32_t>().swap(hashes_);
-  std::vector<std::uint32_t>().swap(slots_);
+  std::vector<std::uint64_t>().swap(slots_);
 }
 
 }  // namespace zeb

@@ -13,7 +13,8 @@ namespace zeb {
 
 // Distinct texts numbered 0, 1, 2, ... in the order they were added. The
 // texts lie one after another in one arena; an open-addressing table of
-// 32-bit positions finds them. Per text: its bytes and 16 to 24 bytes more.
+// positions and hashes finds them. Per text: its bytes and 20 to 36 bytes
+// more.
 // Two texts are equal when their bytes are (length included, blanks kept).
 class CodeListIndex {
  public:
@@ -23,6 +24,9 @@ class CodeListIndex {
   // `added` (when given) tells which. -1, adding nothing, when the arena
   // cannot hold another 2^32 - 1 bytes of text.
   int Insert(std::string_view text, bool* added = nullptr);
+  // The same with one lookup, adding only while fewer than `limit` texts
+  // are there: -1, adding nothing, for a new text beyond it.
+  int FindOrInsert(std::string_view text, std::size_t limit, bool* added = nullptr);
   // Number of texts.
   [[nodiscard]] int size() const { return static_cast<int>(ends_.size()); }
   // The text at `position` (0 to size() - 1).
@@ -35,12 +39,16 @@ class CodeListIndex {
   // The slot that holds `text` (whose hash is `hash`), or the empty slot
   // where it would go.
   std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
+  // Adds `text` in the empty slot `slot`; as Insert.
+  int Add(std::string_view text, std::uint32_t hash, std::size_t slot, bool* added);
   void Grow();
 
   std::string arena_;
-  std::vector<std::uint32_t> ends_;    // end of each text in the arena
-  std::vector<std::uint32_t> hashes_;  // hash of each text
-  std::vector<std::uint32_t> slots_;   // position + 1; 0 is empty
+  std::vector<std::uint32_t> ends_;  // end of each text in the arena
+  // A text's hash in the upper half and its position + 1 in the lower;
+  // 0 is empty. The hash beside the position spares a probe the look at
+  // texts of other hashes.
+  std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace zeb

@@ -14,6 +14,24 @@ std::uint64_t SlotEntry(std::uint32_t hash, std::size_t position) {
 std::uint32_t EntryHash(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
 std::uint32_t EntryPosition(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
 
+// True when the texts are equal, compared eight bytes at a time in place
+// (the values are short: a call of the C runtime's memcmp would cost more).
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t at = 0;
+  for (; at + 8 <= a.size(); at += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + at, 8);
+    std::memcpy(&y, b.data() + at, 8);
+    if (x != y) return false;
+  }
+  for (; at < a.size(); ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t CodeListIndex::Hash(std::string_view text) {
@@ -45,6 +63,11 @@ std::uint32_t CodeListIndex::Hash(std::string_view text) {
   return static_cast<std::uint32_t>(h);
 }
 
+void CodeListIndex::Prefetch(std::string_view text) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[Hash(text) & (slots_.size() - 1)]);
+}
+
 std::string_view CodeListIndex::TextAt(int position) const {
   const std::size_t i = static_cast<std::size_t>(position);
   const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
@@ -56,7 +79,8 @@ std::size_t CodeListIndex::SlotOf(std::string_view text, std::uint32_t hash) con
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint64_t entry = slots_[slot];
     if (entry == 0) return slot;
-    if (EntryHash(entry) == hash && TextAt(static_cast<int>(EntryPosition(entry))) == text) {
+    if (EntryHash(entry) == hash &&
+        SameText(TextAt(static_cast<int>(EntryPosition(entry))), text)) {
       return slot;
     }
   }

@@ -408,16 +408,18 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   const std::string_view userTag = Cut(record, g::kUserTag);
   const std::string_view contractor = Cut(record, g::kContractor);
   const std::string_view area = Cut(record, g::kArea);
-  ListCodePositions positions;
-  if (mode_ == RunMode::kQuorl) {
-    positions = collectListValues ? CollectDerivedCodeValues(record)
-                                  : FindListCodePositions(contractor, area, userTag);
-  }
+  // User tags are mostly distinct: their list's slot is fetched while the
+  // line is laid out, before it is looked up.
+  if (mode_ == RunMode::kQuorl) PrefetchDerivedCodeValue(DerivedCodeList::kUserTag, userTag);
 
   const std::size_t codeWidth =
       mode_ == RunMode::kQuorl ? kListCodeFieldsWidth : kDictionaryCodeFieldsWidth;
   char* out = activityFile.Reserve(line::kMainWidth + codeWidth + 2);
-  if (out == nullptr) return true;  // a closed file gets nothing
+  if (out == nullptr) {
+    // A closed file gets nothing; the lists still get the values.
+    if (mode_ == RunMode::kQuorl && collectListValues) (void)CollectDerivedCodeValues(record);
+    return true;
+  }
   line::kMainTemplate.copy(out, line::kMainWidth);
   std::memcpy(out + line::kIdentifier.at, identifier.data(), identifier.size());
   std::memcpy(out + line::kOriginalDuration.at, duration, line::kOriginalDuration.width);
@@ -451,6 +453,9 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
 
   char* fields = out + line::kMainWidth;
   if (mode_ == RunMode::kQuorl) {
+    const ListCodePositions positions = collectListValues
+                                            ? CollectDerivedCodeValues(record)
+                                            : FindListCodePositions(contractor, area, userTag);
     if (AllDigits(identifier.data(), 10)) {
       LayListCodeFields(identifier.data(), contractor, area, positions.contractor, positions.area,
                         positions.userTag, fields);

@@ -1,5 +1,6 @@
 #include "convert/code_list_index.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -65,7 +66,29 @@ std::uint32_t CodeListIndex::Hash(std::string_view text) {
 
 void CodeListIndex::Prefetch(std::string_view text) const {
   if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[Hash(text) & (slots_.size() - 1)]);
+  const std::uint32_t hash = Hash(text);
+  __builtin_prefetch(&FilterWord(hash));
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+std::uint64_t& CodeListIndex::FilterWord(std::uint32_t hash) {
+  // The word from the hash's bits mixed again, so it does not follow the
+  // slot (which takes the low bits).
+  return filter_[(hash * 0x9E3779B1u) >> filterShift_];
+}
+
+const std::uint64_t& CodeListIndex::FilterWord(std::uint32_t hash) const {
+  return filter_[(hash * 0x9E3779B1u) >> filterShift_];
+}
+
+std::uint64_t CodeListIndex::FilterBits(std::uint32_t hash) {
+  return std::uint64_t{1} << (hash >> 14 & 63) | std::uint64_t{1} << (hash >> 20 & 63) |
+         std::uint64_t{1} << (hash >> 26);
+}
+
+bool CodeListIndex::MayHold(std::uint32_t hash) const {
+  const std::uint64_t bits = FilterBits(hash);
+  return (FilterWord(hash) & bits) == bits;
 }
 
 std::string_view CodeListIndex::TextAt(int position) const {
@@ -90,18 +113,24 @@ void CodeListIndex::Grow() {
   const std::size_t size = slots_.empty() ? kInitialSlots : slots_.size() * 2;
   std::vector<std::uint64_t> old(size, 0);
   old.swap(slots_);
+  const std::size_t words = size / 8;
+  filter_.assign(words, 0);
+  filterShift_ = 32 - static_cast<unsigned>(std::countr_zero(words));
   const std::size_t mask = size - 1;
   for (const std::uint64_t entry : old) {
     if (entry == 0) continue;
     std::size_t slot = EntryHash(entry) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = entry;
+    FilterWord(EntryHash(entry)) |= FilterBits(EntryHash(entry));
   }
 }
 
 int CodeListIndex::Find(std::string_view text) const {
   if (slots_.empty()) return -1;
-  const std::uint64_t entry = slots_[SlotOf(text, Hash(text))];
+  const std::uint32_t hash = Hash(text);
+  if (!MayHold(hash)) return -1;
+  const std::uint64_t entry = slots_[SlotOf(text, hash)];
   return entry == 0 ? -1 : static_cast<int>(EntryPosition(entry));
 }
 
@@ -114,6 +143,7 @@ int CodeListIndex::FindOrInsert(std::string_view text, std::size_t limit, bool* 
   // At most half of the slots in use, so every probe ends at an empty one.
   if ((ends_.size() + 1) * 2 > slots_.size()) Grow();
   const std::uint32_t hash = Hash(text);
+  if (ends_.size() >= limit && !MayHold(hash)) return -1;
   const std::size_t slot = SlotOf(text, hash);
   if (slots_[slot] != 0) return static_cast<int>(EntryPosition(slots_[slot]));
   if (ends_.size() >= limit) return -1;
@@ -129,6 +159,7 @@ int CodeListIndex::Add(std::string_view text, std::uint32_t hash, std::size_t sl
   arena_.append(text);
   ends_.push_back(static_cast<std::uint32_t>(arena_.size()));
   slots_[slot] = SlotEntry(hash, ends_.size() - 1);
+  FilterWord(hash) |= FilterBits(hash);
   if (added != nullptr) *added = true;
   return static_cast<int>(ends_.size()) - 1;
 }
@@ -139,6 +170,8 @@ void CodeListIndex::Clear() {
   std::string().swap(arena_);
   std::vector<std::uint32_t>().swap(ends_);
   std::vector<std::uint64_t>().swap(slots_);
+  std::vector<std::uint64_t>().swap(filter_);
+  filterShift_ = 32;
 }
 
 }  // namespace zeb

@@ -13,8 +13,8 @@ namespace zeb {
 
 // Distinct texts numbered 0, 1, 2, ... in the order they were added. The
 // texts lie one after another in one arena; an open-addressing table of
-// positions and hashes finds them. Per text: its bytes and 20 to 36 bytes
-// more.
+// positions and hashes finds them, behind a small filter. Per text: its
+// bytes and 21 to 38 bytes more.
 // Two texts are equal when their bytes are (length included, blanks kept).
 class CodeListIndex {
  public:
@@ -45,6 +45,12 @@ class CodeListIndex {
   // Adds `text` in the empty slot `slot`; as Insert.
   int Add(std::string_view text, std::uint32_t hash, std::size_t slot, bool* added);
   void Grow();
+  // The filter word of a hash and the three bits it sets there.
+  std::uint64_t& FilterWord(std::uint32_t hash);
+  const std::uint64_t& FilterWord(std::uint32_t hash) const;
+  static std::uint64_t FilterBits(std::uint32_t hash);
+  // False when no text of this hash was added (true may be wrong).
+  bool MayHold(std::uint32_t hash) const;
 
   std::string arena_;
   std::vector<std::uint32_t> ends_;  // end of each text in the arena
@@ -52,6 +58,12 @@ class CodeListIndex {
   // 0 is empty. The hash beside the position spares a probe the look at
   // texts of other hashes.
   std::vector<std::uint64_t> slots_;
+  // A filter of one word per eight slots, three bits per text: most texts
+  // that are not there are told so without a look at the slots, whose table
+  // is several times larger (mostly distinct values are common, and most of
+  // them are never added once a list is full).
+  std::vector<std::uint64_t> filter_;
+  unsigned filterShift_ = 32;  // 32 minus the number of bits of a word's index
 };
 
 }  // namespace zeb

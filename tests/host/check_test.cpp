@@ -3,6 +3,7 @@
 // back to the interface records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "standins/host/check/analysis.h"
 #include "standins/host/check/importer_report.h"
+#include "standins/host/check/verdict.h"
 
 namespace {
 
@@ -309,3 +311,28 @@ TEST(CheckReportTest, ReadsEveryLineOfTheReport) {
 }
 
 }  // namespace
+
+// Line counts of the verdict: line feeds counted eight bytes at a time, a
+// last line without one counted too.
+TEST(VerdictTest, CountsLinesOfEveryShape) {
+  const std::string path = ::testing::TempDir() + "zeb_verdict_lines.txt";
+  const struct {
+    std::string text;
+    long lines;
+  } cases[] = {
+      {"", 0},
+      {"a", 1},
+      {"a\n", 1},
+      {"\n\n", 2},
+      {"a\r\nb", 2},
+      {"0123456\n01234567\n012345678\n", 3},
+      {std::string(7, '\n') + "x", 8},
+      {std::string(1000, 'x') + "\n" + std::string(999, '\n') + "\x8a\x0b\xff", 1001},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    EXPECT_EQ(zebhost::check::CountFileLines(path), c.lines) << c.text.size() << " bytes";
+  }
+  std::remove(path.c_str());
+  EXPECT_EQ(zebhost::check::CountFileLines(path), -1);
+}

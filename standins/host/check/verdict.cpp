@@ -1,10 +1,14 @@
 // The verdict lines of the zebhost commands.
 #include "standins/host/check/verdict.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "entry/p3project.h"
 #include "host/host.h"
@@ -54,6 +58,24 @@ ConfigItem ReadConfigItem(CzoProject* project, int number, const char* item) {
   return result;
 }
 
+// The line feeds among `n` bytes, eight at a time: a byte of the word XOR
+// line feeds is zero exactly where a line feed was, and adding 0x7F to its
+// low seven bits sets the high bit of every byte but those.
+std::size_t CountLineFeeds(const char* text, std::size_t n) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    word ^= 0x0A0A0A0A0A0A0A0Aull;
+    const std::uint64_t nonzero = ((word & kLow) + kLow) | word;
+    count += static_cast<std::size_t>(std::popcount(~nonzero & ~kLow));
+  }
+  for (; at < n; ++at) count += text[at] == '\n';
+  return count;
+}
+
 }  // namespace
 
 std::string NetworkFilePath(const zeb::P3Project& settings, const std::string& name) {
@@ -70,12 +92,10 @@ long CountFileLines(const std::string& path) {
   if (!in) return -1;
   long lines = 0;
   char last = '\n';
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    const std::streamsize got = in.gcount();
-    for (std::streamsize i = 0; i < got; ++i) {
-      if (buffer[i] == '\n') ++lines;
-    }
+  std::vector<char> buffer(1 << 20);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    lines += static_cast<long>(CountLineFeeds(buffer.data(), got));
     last = buffer[got - 1];
   }
   if (last != '\n') ++lines;

@@ -26,8 +26,8 @@ constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
-    "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
+    "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet]\n"
+    "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet]\n"
     "  zebhost check PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost credential set|clear   (see zebhost credential --help)\n"
     "  zebhost --help\n"
@@ -50,6 +50,8 @@ constexpr char kUsage[] =
     "Options:\n"
     "  --mode RUK|Quorl  run mode (default RUK)\n"
     "  --costs           convert costs too (RUK only)\n"
+    "  --quiet           convert and run: on success print nothing (the network\n"
+    "                    files are not read back to count their lines)\n"
     "\n"
     "Project file (INI; comments on lines of their own begin with ';' or '#';\n"
     "relative paths are taken from the project file's folder):\n"
@@ -74,6 +76,7 @@ struct Arguments {
   std::string projectFile;
   std::string mode = zeb::kModeRuk;
   bool costs = false;
+  bool quiet = false;  // no verdict on success
 };
 
 int UsageError(const std::string& problem) {
@@ -104,6 +107,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
     const std::string_view argument = argv[i];
     if (argument == "--costs") {
       arguments.costs = true;
+    } else if (argument == "--quiet" && arguments.command != Command::kCheck) {
+      arguments.quiet = true;
     } else if (argument == "--mode" || argument.substr(0, 7) == "--mode=") {
       std::string_view mode;
       if (argument == "--mode") {
@@ -172,6 +177,7 @@ void PrintVerdict(CzoProject* project, const Arguments& arguments, bool succeede
   // The settings as the module built them; building them reads only.
   const zeb::P3Project settings(project, arguments.mode.c_str(), arguments.costs ? 1 : 0);
   if (succeeded) {
+    if (arguments.quiet) return;
     for (const std::string& line : zebhost::check::NetworkFileLines(settings)) {
       std::printf("zebhost: %s\n", line.c_str());
     }

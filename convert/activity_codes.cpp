@@ -413,10 +413,6 @@ int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value) {
   return ListOf(list).Collect(value);
 }
 
-void PrefetchDerivedCodeValue(DerivedCodeList list, std::string_view value) {
-  ListOf(list).index.Prefetch(value);
-}
-
 int FindDerivedCodeValue(DerivedCodeList list, std::string_view value) {
   return ListOf(list).Find(value);
 }

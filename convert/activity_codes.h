@@ -109,9 +109,6 @@ int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // from a piece of a line of the interface file longer than one record piece
 // and the file does not give it otherwise.
 [[nodiscard]] int FindDerivedCodeValue(DerivedCodeList list, std::string_view value);
-// Brings what a lookup of `value` in `list` will read into the cache (a
-// hint: it changes nothing).
-void PrefetchDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // Adds the contractor, area and user tag of one activity record (trimmed,
 // not a record header) to their lists, as CollectDerivedCodeValue does. The
 // three values' positions in the lists.

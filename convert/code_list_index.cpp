@@ -64,13 +64,6 @@ std::uint32_t CodeListIndex::Hash(std::string_view text) {
   return static_cast<std::uint32_t>(h);
 }
 
-void CodeListIndex::Prefetch(std::string_view text) const {
-  if (slots_.empty()) return;
-  const std::uint32_t hash = Hash(text);
-  __builtin_prefetch(&FilterWord(hash));
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-}
-
 std::uint64_t& CodeListIndex::FilterWord(std::uint32_t hash) {
   // The word from the hash's bits mixed again, so it does not follow the
   // slot (which takes the low bits).

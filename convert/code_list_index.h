@@ -27,9 +27,6 @@ class CodeListIndex {
   // The same with one lookup, adding only while fewer than `limit` texts
   // are there: -1, adding nothing, for a new text beyond it.
   int FindOrInsert(std::string_view text, std::size_t limit, bool* added = nullptr);
-  // Starts bringing the slot where `text` would be looked up into the
-  // cache, so a lookup a little later does not wait for memory.
-  void Prefetch(std::string_view text) const;
   // Number of texts.
   [[nodiscard]] int size() const { return static_cast<int>(ends_.size()); }
   // The text at `position` (0 to size() - 1).

@@ -408,9 +408,6 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   const std::string_view userTag = Cut(record, g::kUserTag);
   const std::string_view contractor = Cut(record, g::kContractor);
   const std::string_view area = Cut(record, g::kArea);
-  // User tags are mostly distinct: their list's slot is fetched while the
-  // line is laid out, before it is looked up.
-  if (mode_ == RunMode::kQuorl) PrefetchDerivedCodeValue(DerivedCodeList::kUserTag, userTag);
 
   const std::size_t codeWidth =
       mode_ == RunMode::kQuorl ? kListCodeFieldsWidth : kDictionaryCodeFieldsWidth;

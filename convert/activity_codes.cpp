@@ -298,7 +298,11 @@ struct DerivedList {
   int Collect(std::string_view value) {
     if (value.empty()) return -1;
     // The host list holds the text up to its first NUL byte.
-    const std::string_view text = UpToNul(value);
+    return CollectText(UpToNul(value));
+  }
+
+  // Collect for a value that holds no NUL.
+  int CollectText(std::string_view text) {
     bool added = false;
     const int position = index.FindOrInsert(text, kDerivedCodeListCap, &added);
     if (position < 0) {
@@ -420,9 +424,14 @@ int FindDerivedCodeValue(DerivedCodeList list, std::string_view value) {
 ListCodePositions CollectDerivedCodeValues(std::string_view record) {
   std::array<DerivedList, 3>& lists = DerivedLists();
   ListCodePositions positions;
-  positions.contractor = lists[0].Collect(Cut(record, activity_record::kContractor));
-  positions.area = lists[1].Collect(Cut(record, activity_record::kArea));
-  positions.userTag = lists[2].Collect(Cut(record, activity_record::kUserTag));
+  // The record ends at its first NUL: its values hold none.
+  const auto collect = [&](DerivedList& list) {
+    const std::string_view value = Cut(record, list.column);
+    return value.empty() ? -1 : list.CollectText(value);
+  };
+  positions.contractor = collect(lists[0]);
+  positions.area = collect(lists[1]);
+  positions.userTag = collect(lists[2]);
   return positions;
 }
 

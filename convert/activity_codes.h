@@ -110,7 +110,7 @@ int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // and the file does not give it otherwise.
 [[nodiscard]] int FindDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // Adds the contractor, area and user tag of one activity record (trimmed,
-// not a record header) to their lists, as CollectDerivedCodeValue does. The
+// not a record header, cut at its first NUL) to their lists, as CollectDerivedCodeValue does. The
 // three values' positions in the lists.
 ListCodePositions CollectDerivedCodeValues(std::string_view record);
 // Collects the values of every activity record of the schedule interface

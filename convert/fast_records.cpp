@@ -1,5 +1,6 @@
 #include "convert/fast_records.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -66,6 +67,22 @@ bool HasAsterisk(const char* text, std::size_t n) {
     if (text[at] == '*') return true;
   }
   return false;
+}
+
+// The length of the first `n` characters without their trailing blanks,
+// found eight at a time from the end: in a word XOR blanks, a byte is
+// nonzero exactly where the character is not a blank.
+std::size_t LengthWithoutTrailingBlanks(const char* text, std::size_t n) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  for (; n >= 8; n -= 8) {
+    const std::uint64_t word = LoadWord(text + n - 8) ^ 0x2020202020202020ull;
+    const std::uint64_t nonblank = (((word & kLow) + kLow) | word) & ~kLow;
+    if (nonblank != 0) {
+      return n - 8 + static_cast<std::size_t>(63 - std::countl_zero(nonblank)) / 8 + 1;
+    }
+  }
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
 }
 
 // Appends CR LF at `at`.
@@ -425,14 +442,17 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   // The description: its head of 33 characters without trailing blanks,
   // " - ", its tail of 12; then the last asterisk and a "B", "E" or "I"
   // after it become two blanks.
+  // All 33 head characters are copied (those after the kept ones are
+  // blanks, as the line's own are), then " - " and the tail over them.
+  constexpr std::size_t kHead = 33;
+  constexpr std::size_t kTail = g::kDescriptionChars - kHead;
   const char* description = record.data() + g::kDescription.at;
-  std::size_t head = 33;
-  while (head > 0 && description[head - 1] == ' ') --head;
+  const std::size_t head = LengthWithoutTrailingBlanks(description, kHead);
   char* shaped = out + line::kDescription.at;
-  std::memcpy(shaped, description, head);
+  std::memcpy(shaped, description, kHead);
   std::memcpy(shaped + head, " - ", 3);
-  std::memcpy(shaped + head + 3, description + 33, g::kDescriptionChars - 33);
-  const std::size_t shapedSize = head + 3 + g::kDescriptionChars - 33;
+  std::memcpy(shaped + head + 3, description + kHead, kTail);
+  const std::size_t shapedSize = head + 3 + kTail;
   if (HasAsterisk(description, g::kDescriptionChars)) {
     for (std::size_t i = shapedSize; i > 0; --i) {
       if (shaped[i - 1] != '*') continue;

@@ -36,17 +36,27 @@ void SetCodeNumber(DerivedCode* code, std::string_view prefix, int value, std::s
   SetCode(code, std::string_view(text, n));
 }
 
-// Writes a non-negative number left-aligned into a field of `width`
-// characters. A negative number, or one wider than the field, leaves the
-// field blank: cutting its digits would point at another value.
-void PutNumber(char* field, std::size_t width, long long value) {
-  if (value < 0) return;
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  std::size_t size = static_cast<std::size_t>(result.ptr - digits);
-  if (size > width) return;
-  std::memcpy(field, digits, size);
-}
+// Left-aligned decimal texts of the numbers a code field of up to four
+// characters has room for, so laying one is a single copy.
+struct NumberTexts {
+  static constexpr int kCount = 10000;
+  char text[kCount][4] = {};
+  unsigned char length[kCount] = {};
+  constexpr NumberTexts() {
+    for (int value = 0; value < kCount; ++value) {
+      char digits[4] = {};
+      int n = 0;
+      int rest = value;
+      do {
+        digits[n++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+      } while (rest > 0);
+      for (int i = 0; i < n; ++i) text[value][i] = digits[n - 1 - i];
+      length[value] = static_cast<unsigned char>(n);
+    }
+  }
+};
+constexpr NumberTexts kNumberTexts;
 
 // Category code (code type 1), by identifier character 7.
 bool DeriveCategory(std::string_view id, DerivedCode* code) {
@@ -115,7 +125,31 @@ bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code)
 
 }  // namespace
 
+void PutNumber(char* field, std::size_t width, long long value) {
+  if (value < 0) return;
+  if (value < NumberTexts::kCount) {
+    const std::size_t size = kNumberTexts.length[value];
+    if (size <= width) std::memcpy(field, kNumberTexts.text[value], size);
+    return;
+  }
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  std::size_t size = static_cast<std::size_t>(result.ptr - digits);
+  if (size > width) return;
+  std::memcpy(field, digits, size);
+}
+
 long long ActivityNumber(std::string_view identifier) {
+  // The usual identifier: ten digits, read without the general reader.
+  if (identifier.size() >= 10) {
+    long long number = 0;
+    bool digits = true;
+    for (std::size_t i = 0; i < 10; ++i) {
+      digits &= IsDigit(identifier[i]);
+      number = number * 10 + (identifier[i] - '0');
+    }
+    if (digits) return number;
+  }
   return ReadDigits(Cut(UpToNul(identifier), 0, 10)).value;
 }
 

@@ -28,6 +28,11 @@ struct DictionaryCodes {
 [[nodiscard]] bool DeriveDictionaryCodes(std::string_view identifier, std::string_view userTag,
                                          DictionaryCodes* codes);
 
+// Writes a non-negative number left-aligned into a field of `width`
+// characters. A negative number, or one wider than the field, leaves the
+// field as it is: cutting its digits would point at another value.
+void PutNumber(char* field, std::size_t width, long long value);
+
 // The first ten characters of the identifier read as a decimal integer.
 long long ActivityNumber(std::string_view identifier);
 

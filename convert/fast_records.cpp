@@ -115,36 +115,6 @@ struct FieldText {
   bool known = false;
 };
 
-// Left-aligned decimal texts of the positions a code field has room for.
-struct PositionTexts {
-  static constexpr int kCount = 10000;
-  char text[kCount][4] = {};
-  unsigned char length[kCount] = {};
-  constexpr PositionTexts() {
-    for (int value = 0; value < kCount; ++value) {
-      char digits[4] = {};
-      int n = 0;
-      int rest = value;
-      do {
-        digits[n++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-      } while (rest > 0);
-      for (int i = 0; i < n; ++i) text[value][i] = digits[n - 1 - i];
-      length[value] = static_cast<unsigned char>(n);
-    }
-  }
-};
-constexpr PositionTexts kPositionTexts;
-
-// Lays a position as the code fields do: left-aligned digits, nothing when
-// it is negative or wider than `width` (at most 4).
-void PutPosition(char* field, std::size_t width, int position) {
-  if (position < 0 || position >= PositionTexts::kCount) return;
-  const std::size_t n = kPositionTexts.length[position];
-  if (n > width) return;
-  std::memcpy(field, kPositionTexts.text[position], n);
-}
-
 // The four characters of a lag of `value` tenths of a day.
 [[gnu::noinline]] std::uint32_t LearnLag(RunMode mode, int value) {
   // Days with one implied decimal place to hours, as the general reading
@@ -268,7 +238,7 @@ void FastRecords::LayDictionaryCodeFields(const char* id, const char* userTag, c
   const auto learn = [&](int type, std::size_t width, char* text) {
     if (!derived) derived = DeriveDictionaryCodes(identifier, tag, &codes);
     std::memset(text, ' ', width);
-    PutPosition(text, width, dictionary_.FindCode(type, codes.codes[type - 1].view()));
+    PutNumber(text, width, dictionary_.FindCode(type, codes.codes[type - 1].view()));
   };
 
   const int c7 = id[7] - '0';
@@ -326,49 +296,6 @@ void FastRecords::LayDictionaryCodeFields(const char* id, const char* userTag, c
     account.known = true;
   }
   std::memcpy(fields + 9, account.text, 3);
-}
-
-void FastRecords::LayListCodeFields(const char* id, std::string_view contractor,
-                                    std::string_view area, int contractorPos, int areaPos,
-                                    int userTagPos, char* fields) {
-  // Offsets of the five fields: phase (1), contractor (2), account (1),
-  // scheduling area (2), user tag (4).
-  char* phase = fields;
-  char* contractorField = fields + 2;
-  char* account = fields + 5;
-  char* areaField = fields + 7;
-  char* userTagField = fields + 10;
-  BlankListCodeFields(fields);
-  long long number = 0;
-  for (int i = 0; i < 10; ++i) number = number * 10 + (id[i] - '0');
-  if (number < identifier_rules::kFirstHighNumberedActivity) {
-    const int phaseNumber = id[3] - '0' + 1;
-    // Only the first character of the number has room.
-    *phase = phaseNumber == 10 ? '1' : static_cast<char>('0' + phaseNumber);
-    PutPosition(contractorField, 2, contractorPos >= 0 ? contractorPos + 1 : 1);
-    *account = id[6];
-    PutPosition(areaField, 2, areaPos >= 0 ? areaPos : 0);
-    PutPosition(userTagField, 4, userTagPos >= 0 ? userTagPos : 0);
-    return;
-  }
-  const char c7 = id[7];
-  if (c7 == '0') {
-    *phase = id[0] == '0' && id[1] == '0' ? '3' : '5';
-  } else {
-    *phase = c7 == '1' ? '4' : '5';
-  }
-  if (contractorPos >= 0) {
-    PutPosition(contractorField, 2, contractorPos + 1);
-  } else {
-    CopyField(contractorField, contractor, 2);
-  }
-  *account = c7;
-  if (areaPos >= 0) {
-    PutPosition(areaField, 2, areaPos);
-  } else {
-    CopyField(areaField, area, 2);
-  }
-  PutPosition(userTagField, 4, userTagPos);
 }
 
 std::uint32_t FastRecords::Lag(const char* digits) {
@@ -473,12 +400,7 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
     const ListCodePositions positions = collectListValues
                                             ? CollectDerivedCodeValues(record)
                                             : FindListCodePositions(contractor, area, userTag);
-    if (AllDigits(identifier.data(), 10)) {
-      LayListCodeFields(identifier.data(), contractor, area, positions.contractor, positions.area,
-                        positions.userTag, fields);
-    } else {
-      (void)BuildListCodeFields(identifier, contractor, area, positions, fields);
-    }
+    (void)BuildListCodeFields(identifier, contractor, area, positions, fields);
   } else if (AllDigits(identifier.data(), identifier.size())) {
     LayDictionaryCodeFields(identifier.data(), userTag.data(), fields);
   } else {

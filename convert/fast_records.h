@@ -61,10 +61,6 @@ class FastRecords {
   static void LayDurationField(const char* area, char* field);
   // The RUK code fields of an identifier of twelve digits.
   void LayDictionaryCodeFields(const char* id, const char* userTag, char* fields);
-  // The Quorl code fields of an identifier whose first ten characters are
-  // digits.
-  void LayListCodeFields(const char* id, std::string_view contractor, std::string_view area,
-                         int contractorPos, int areaPos, int userTagPos, char* fields);
   // The last four characters of a lag's "%5d" hours.
   std::uint32_t Lag(const char* digits);
   // The procurement resource of an identifier of twelve digits.

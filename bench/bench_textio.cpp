@@ -45,10 +45,13 @@ void SetCounters(benchmark::State& state, const zeb::bench::GeneratedProject& pr
                                    Counter::kIsIterationInvariantRate);
 }
 
+// Reading in the converter's pieces; with the argument 0, every block is
+// read on this thread instead of ahead on the reader's own.
 void BM_TextRead(benchmark::State& state) {
   const auto& project = TextProject();
   for (auto _ : state) {
     zeb::LineReader reader;
+    reader.SetBlocks(zeb::LineReader::kDefaultBlockSize, state.range(0) != 0);
     if (!reader.Open(project.interfaceFile)) {
       state.SkipWithError("cannot open the interface file");
       return;
@@ -60,7 +63,7 @@ void BM_TextRead(benchmark::State& state) {
   }
   SetCounters(state, project);
 }
-BENCHMARK(BM_TextRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextReadWrite(benchmark::State& state) {
   const auto& project = TextProject();

@@ -19,6 +19,12 @@ std::uint64_t LoadWord(const char* text) {
   return word;
 }
 
+// Eight characters as a word whose most significant byte is the first.
+std::uint64_t ReadingOrderWord(const char* text) {
+  const std::uint64_t word = LoadWord(text);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+
 // True when the eight bytes of `word` are all digits: each has the high
 // half 3, and adding 6 to it keeps it so.
 constexpr bool AllDigitBytes(std::uint64_t word) {
@@ -512,7 +518,9 @@ bool FastRecords::Cost(std::string_view record, TextWriter& costFile) {
   bool firstPositive = false;
   bool labourPositive = false;
   if (AllDigitBytes(labourWord)) {
-    if (std::memcmp(labourAmount, kLabourWarningLimit.data(), 8) > 0) return false;
+    // Eight digits compare as their numbers do when read as words with the
+    // first character the most significant.
+    if (ReadingOrderWord(labourAmount) > ReadingOrderWord(kLabourWarningLimit.data())) return false;
     labourPositive = labourWord != LoadWord("00000000");
   } else {
     const long long labour = ReadInteger(std::string_view(labourAmount, 8)).value;

@@ -20,7 +20,7 @@ namespace zeb {
 class BackgroundWrites {
  public:
   // The size of every buffer handed out.
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = 1024 * 1024;
 
   BackgroundWrites();
   // Waits for every queued write, then joins the thread.

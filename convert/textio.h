@@ -47,7 +47,7 @@ void UseReadAhead(bool enabled);
 class LineReader {
  public:
   // The bytes read from the file at a time unless set otherwise.
-  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+  static constexpr std::size_t kDefaultBlockSize = 1024 * 1024;
 
   LineReader();
   ~LineReader();

@@ -129,7 +129,10 @@ void PutNumber(char* field, std::size_t width, long long value) {
   if (value < 0) return;
   if (value < NumberTexts::kCount) {
     const std::size_t size = kNumberTexts.length[value];
-    if (size <= width) std::memcpy(field, kNumberTexts.text[value], size);
+    // At most four characters: copied one by one rather than by a call.
+    if (size <= width) {
+      for (std::size_t i = 0; i < size; ++i) field[i] = kNumberTexts.text[value][i];
+    }
     return;
   }
   char digits[24];

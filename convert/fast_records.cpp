@@ -176,12 +176,7 @@ struct FastRecords::Tables {
 
   // Procurement resources of twelve-digit identifiers: by the account
   // tail's first digit when the tail reads above 100, else by character 6.
-  struct Resource {
-    char text[8];
-    unsigned char length = 0;
-    bool known = false;
-  };
-  Resource resources[20];
+  FieldText<8> resources[20];
 };
 
 FastRecords::FastRecords(RunMode mode, EngineeringAccounts& accounts,
@@ -222,7 +217,7 @@ const char* FastRecords::AccountDurationField(std::string_view identifier, const
   // The account's characters over the record's, as the lookup copies them.
   char area[8] = {};
   std::memcpy(area, digits, activity_record::kDuration.width);
-  if (account->durationSize > 0) std::memcpy(area, account->duration, account->durationSize);
+  for (std::size_t i = 0; i < account->durationSize; ++i) area[i] = account->duration[i];
   if (AllDigits(area, activity_record::kDuration.width)) return DurationField(area);
   ConvertActivityDuration(accounts_, mode_, std::string_view(), area);
   LayDurationField(area, field);
@@ -311,19 +306,19 @@ std::uint32_t FastRecords::Lag(const char* digits) {
   return lag;
 }
 
-std::string_view FastRecords::ProcurementResource(std::string_view identifier) {
+const char* FastRecords::ProcurementResourceField(std::string_view identifier) {
   const bool byTail = DigitsValue(identifier.data() + 7, 5) > 100;
-  Tables::Resource& resource =
+  FieldText<8>& resource =
       tables_->resources[(byTail ? identifier[7] : identifier[6]) - '0' + (byTail ? 10 : 0)];
   if (!resource.known) {
     char text[9] = "JUNK";
     (void)costs_.MapProcurementResource(identifier, text);
     const std::string_view mapped = AreaText(text, sizeof text);
+    std::memset(resource.text, ' ', sizeof resource.text);
     std::memcpy(resource.text, mapped.data(), mapped.size());
-    resource.length = static_cast<unsigned char>(mapped.size());
     resource.known = true;
   }
-  return std::string_view(resource.text, resource.length);
+  return resource.text;
 }
 
 bool FastRecords::Activity(std::string_view record, bool collectListValues,
@@ -368,7 +363,7 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
     return true;
   }
   line::kMainTemplate.copy(out, line::kMainWidth);
-  std::memcpy(out + line::kIdentifier.at, identifier.data(), identifier.size());
+  std::memcpy(out + line::kIdentifier.at, identifier.data(), g::kIdentifier.width);
   std::memcpy(out + line::kOriginalDuration.at, duration, line::kOriginalDuration.width);
   std::memcpy(out + line::kRemainingDuration.at, duration, line::kRemainingDuration.width);
 
@@ -542,7 +537,7 @@ bool FastRecords::Cost(std::string_view record, TextWriter& costFile) {
   }
   if (!firstPositive && !labourPositive) return true;
 
-  const std::string_view resource = ProcurementResource(identifier);
+  const char* resource = ProcurementResourceField(identifier);
   constexpr std::size_t kLineSize = line::kTemplate.size() + 2;
   char* out = costFile.Reserve(2 * kLineSize);
   if (out == nullptr) return true;
@@ -550,8 +545,8 @@ bool FastRecords::Cost(std::string_view record, TextWriter& costFile) {
   const auto write = [&](char type, const char* digits, char curveCode) {
     char* at = out + written;
     line::kTemplate.copy(at, line::kTemplate.size());
-    std::memcpy(at + line::kIdentifier.at, identifier.data(), identifier.size());
-    std::memcpy(at + line::kResource.at, resource.data(), resource.size());
+    std::memcpy(at + line::kIdentifier.at, identifier.data(), n::kIdentifier.width);
+    std::memcpy(at + line::kResource.at, resource, line::kResource.width);
     at[line::kType.at] = type;
     std::memcpy(at + line::kAmount.at, digits, line::kAmount.width);
     at[line::kCurveColumn] = curveCode;

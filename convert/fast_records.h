@@ -63,8 +63,9 @@ class FastRecords {
   void LayDictionaryCodeFields(const char* id, const char* userTag, char* fields);
   // The last four characters of a lag's "%5d" hours.
   std::uint32_t Lag(const char* digits);
-  // The procurement resource of an identifier of twelve digits.
-  std::string_view ProcurementResource(std::string_view identifier);
+  // The procurement resource field (eight characters, blanks after the
+  // name) of an identifier of twelve digits.
+  const char* ProcurementResourceField(std::string_view identifier);
 
   RunMode mode_;
   EngineeringAccounts& accounts_;

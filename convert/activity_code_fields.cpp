@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "convert/activity_codes.h"
 #include "convert/fields.h"
@@ -127,6 +128,10 @@ bool DeriveAccount(std::string_view id, long long areaNumber, DerivedCode* code)
 
 void PutNumber(char* field, std::size_t width, long long value) {
   if (value < 0) return;
+  // A number of more digits than the field has room for (the common case
+  // of list positions beyond a field's reach) is told without writing it.
+  static constexpr long long kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (width < std::size(kPowersOfTen) && value >= kPowersOfTen[width]) return;
   if (value < NumberTexts::kCount) {
     const std::size_t size = kNumberTexts.length[value];
     // At most four characters: copied one by one rather than by a call.

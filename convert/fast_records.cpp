@@ -9,15 +9,10 @@
 #include "convert/durations.h"
 #include "convert/engineering_accounts.h"
 #include "convert/fields.h"
+#include "text/scan.h"
 
 namespace zeb {
 namespace {
-
-std::uint64_t LoadWord(const char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, sizeof word);
-  return word;
-}
 
 // Eight characters as a word whose most significant byte is the first.
 std::uint64_t ReadingOrderWord(const char* text) {
@@ -57,34 +52,18 @@ bool AllBlanks(const char* text, std::size_t n) {
   return true;
 }
 
-// True when one of the first `n` characters is an asterisk, looked at eight
-// at a time.
-bool HasAsterisk(const char* text, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  std::size_t at = 0;
-  for (; at + 8 <= n; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, 8);
-    word ^= kOnes * '*';
-    if (((word - kOnes) & ~word & kHighs) != 0) return true;
-  }
-  for (; at < n; ++at) {
-    if (text[at] == '*') return true;
-  }
-  return false;
-}
-
 // The length of the first `n` characters without their trailing blanks,
-// found eight at a time from the end: in a word XOR blanks, a byte is
-// nonzero exactly where the character is not a blank.
+// found eight at a time from the end where the machine's byte order lets
+// the last marked byte be told.
 std::size_t LengthWithoutTrailingBlanks(const char* text, std::size_t n) {
-  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
-  for (; n >= 8; n -= 8) {
-    const std::uint64_t word = LoadWord(text + n - 8) ^ 0x2020202020202020ull;
-    const std::uint64_t nonblank = (((word & kLow) + kLow) | word) & ~kLow;
-    if (nonblank != 0) {
-      return n - 8 + static_cast<std::size_t>(63 - std::countl_zero(nonblank)) / 8 + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+    for (; n >= 8; n -= 8) {
+      const std::uint64_t nonblank =
+          ~ZeroBytes(LoadWord(text + n - 8) ^ (kEveryByte * ' ')) & kHighBits;
+      if (nonblank != 0) {
+        return n - 8 + static_cast<std::size_t>(63 - std::countl_zero(nonblank)) / 8 + 1;
+      }
     }
   }
   while (n > 0 && text[n - 1] == ' ') --n;
@@ -381,7 +360,7 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   std::memcpy(shaped + head, " - ", 3);
   std::memcpy(shaped + head + 3, description + kHead, kTail);
   const std::size_t shapedSize = head + 3 + kTail;
-  if (HasAsterisk(description, g::kDescriptionChars)) {
+  if (FindByte(description, g::kDescriptionChars, '*') < g::kDescriptionChars) {
     for (std::size_t i = shapedSize; i > 0; --i) {
       if (shaped[i - 1] != '*') continue;
       if (i < shapedSize) {

@@ -25,21 +25,27 @@ inline std::size_t FindLineEndOrUnusual(const char* text, std::size_t n);
 // Position of the first byte equal to `c` among the first `n`, or n.
 std::size_t FindByte(const char* text, std::size_t n, char c);
 
-namespace scan_detail {
+// Word-at-a-time helpers for scans of our own.
 
+// A word of eight bytes of 1: times a byte value, that byte in every place.
 inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 
-// The high bit of every byte of `word` that is zero, and of no other.
-inline std::uint64_t ZeroBytes(std::uint64_t word) {
-  const std::uint64_t low7 = kEveryByte * 0x7F;
-  return ~(((word & low7) + low7) | word | low7);
-}
-
+// The eight bytes at `text` as one word, in the machine's byte order.
 inline std::uint64_t LoadWord(const char* text) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
   return word;
 }
+
+// The high bit of every byte of `word` that is zero, and of no other (exact:
+// no borrow reaches a neighbour). `ZeroBytes(word ^ kEveryByte * c)` marks
+// the bytes equal to c.
+inline std::uint64_t ZeroBytes(std::uint64_t word) {
+  const std::uint64_t low7 = kEveryByte * 0x7F;
+  return ~(((word & low7) + low7) | word | low7);
+}
+
+namespace scan_detail {
 
 // Position of the first byte of `text` (n bytes) that `marks` flags: `marks`
 // gives, for a word, the high bit of each flagged byte; `test` for a single

@@ -9,20 +9,6 @@
 namespace zeb {
 namespace {
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-
-// Non-zero when one of the eight bytes of `word` is zero. The lowest marked
-// byte is exact (false marks lie only above a true one).
-std::uint64_t HasZeroByte(std::uint64_t word) {
-  return (word - kEveryByte) & ~word & (kEveryByte * 0x80);
-}
-
-std::uint64_t LoadWord(const char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  return word;
-}
-
 // Copies `n` characters; short copies in at most two moves of a word or
 // half a word (they may overlap), none outside the `n` characters.
 void CopyChars(char* dest, const char* source, std::size_t n) {
@@ -100,7 +86,7 @@ void CopyField(char* dest, std::string_view source, std::size_t n) {
     for (std::size_t at = 0;; at += 8) {
       if (at + 8 > limit) at = limit - 8;
       const std::uint64_t word = LoadWord(text + at);
-      const std::uint64_t ends = HasZeroByte(word) | HasZeroByte(word ^ (kEveryByte * '\n'));
+      const std::uint64_t ends = ZeroBytes(word) | ZeroBytes(word ^ (kEveryByte * '\n'));
       if (ends != 0) {
         length = at + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
         break;

@@ -11,6 +11,7 @@
 
 #include "convert/activity_code_fields.h"
 #include "convert/fields.h"
+#include "standins/host/check/text_lines.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -63,21 +64,6 @@ struct CodeType {
   std::string title;
   std::vector<std::string> codes;
 };
-
-std::vector<std::string_view> SplitLines(std::string_view text, std::size_t pieceLength) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    do {
-      lines.push_back(line.substr(0, pieceLength));
-      line = line.size() > pieceLength ? line.substr(pieceLength) : std::string_view();
-    } while (!line.empty());
-  }
-  return lines;
-}
 
 void ReadCodeTypes(std::string_view text, CodeType types[4]) {
   for (const std::string_view line : SplitLines(text, 99)) {

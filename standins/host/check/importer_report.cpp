@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "convert/fields.h"
+#include "standins/host/check/text_lines.h"
 #include "text/text.h"
 
 namespace zebhost::check {
@@ -12,22 +13,6 @@ namespace {
 using zeb::Cut;
 
 std::string Trim(std::string_view text) { return std::string(zeb::Trim(text, " ")); }
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The words of a line separated by single blanks.
 std::vector<std::string> Words(std::string_view text) {
@@ -130,13 +115,13 @@ std::string Places(std::string_view interfaceName,
 
 ImporterReport ParseCheckReport(std::string_view text) {
   ImporterReport report;
-  for (const std::string_view line : Lines(text)) {
+  for (const std::string_view line : SplitLines(text)) {
     if (line.empty()) continue;
-    if (StartsWith(line, "problem: ")) {
+    if (line.starts_with("problem: ")) {
       report.problems.emplace_back(line.substr(9));
     } else if (line == "project: new") {
       report.projectKnown = true;
-    } else if (StartsWith(line, "project: ")) {
+    } else if (line.starts_with("project: ")) {
       // NAME owner USER mode MODE revision N loaded DATE TIME; the name may
       // hold blanks, so the fixed words are found from the end.
       const std::string_view rest = line.substr(9);
@@ -158,7 +143,7 @@ ImporterReport ParseCheckReport(std::string_view text) {
       project.revision = std::string(rest.substr(revision + 10, loaded - revision - 10));
       project.loaded = std::string(rest.substr(loaded + 8));
       report.existing = project;
-    } else if (StartsWith(line, "table: ")) {
+    } else if (line.starts_with("table: ")) {
       const std::vector<std::string> words = Words(line.substr(7));
       if (words.size() != 3) {
         report.unknownLines.emplace_back(line);
@@ -166,11 +151,11 @@ ImporterReport ParseCheckReport(std::string_view text) {
       }
       report.tables.push_back(
           {words[0], std::atoll(words[1].c_str()), std::atoll(words[2].c_str())});
-    } else if (StartsWith(line, "activity: added ")) {
+    } else if (line.starts_with("activity: added ")) {
       report.added.emplace_back(line.substr(16));
-    } else if (StartsWith(line, "activity: removed ")) {
+    } else if (line.starts_with("activity: removed ")) {
       report.removed.emplace_back(line.substr(18));
-    } else if (StartsWith(line, "activity: changed ")) {
+    } else if (line.starts_with("activity: changed ")) {
       report.changed.emplace_back(line.substr(18));
     } else {
       report.unknownLines.emplace_back(line);
@@ -261,7 +246,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
     if (what.find("more than one line") != std::string_view::npos) {
       records = RecordsWhere(analysis, 'B', [](const InterfaceRecord&) { return true; });
       described = "more than one B record: the project line is written once for each";
-    } else if (StartsWith(what, "login failed")) {
+    } else if (what.starts_with("login failed")) {
       return "the project line: " + std::string(problem) +
              " (the user is the UserName setting, else \"admin\"; the password the UserName "
              "setting in the RUK mode, SpPrimaveraUserPassword in the Quorl mode, else the "

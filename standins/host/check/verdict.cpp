@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -13,6 +12,7 @@
 #include "entry/p3project.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "text/scan.h"
 
 namespace zebhost::check {
 namespace {
@@ -58,19 +58,13 @@ ConfigItem ReadConfigItem(CzoProject* project, int number, const char* item) {
   return result;
 }
 
-// The line feeds among `n` bytes, eight at a time: a byte of the word XOR
-// line feeds is zero exactly where a line feed was, and adding 0x7F to its
-// low seven bits sets the high bit of every byte but those.
+// The line feeds among `n` bytes, eight at a time.
 std::size_t CountLineFeeds(const char* text, std::size_t n) {
-  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
   std::size_t count = 0;
   std::size_t at = 0;
   for (; at + 8 <= n; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, 8);
-    word ^= 0x0A0A0A0A0A0A0A0Aull;
-    const std::uint64_t nonzero = ((word & kLow) + kLow) | word;
-    count += static_cast<std::size_t>(std::popcount(~nonzero & ~kLow));
+    const std::uint64_t feeds = zeb::ZeroBytes(zeb::LoadWord(text + at) ^ (zeb::kEveryByte * '\n'));
+    count += static_cast<std::size_t>(std::popcount(feeds));
   }
   for (; at < n; ++at) count += text[at] == '\n';
   return count;

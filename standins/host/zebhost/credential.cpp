@@ -10,13 +10,10 @@
 
 #include "entry/p3project.h"
 #include "platform/platform.h"
+#include "standins/host/zebhost/exit_codes.h"
 
 namespace zebhost {
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
     "Usage:\n"

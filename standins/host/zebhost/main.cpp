@@ -15,14 +15,15 @@
 #include "standins/host/check/verdict.h"
 #include "standins/host/standin_host.h"
 #include "standins/host/zebhost/credential.h"
+#include "standins/host/zebhost/exit_codes.h"
 #include "standins/host/zebhost/module_library.h"
 #include "zebexport_version.h"
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using zebhost::kExitFailure;
+using zebhost::kExitSuccess;
+using zebhost::kExitUsage;
 
 constexpr char kUsage[] =
     "Usage:\n"

@@ -304,20 +304,29 @@ struct DerivedList {
   // Collect for a value that holds no NUL.
   int CollectText(std::string_view text) {
     bool added = false;
-    const int position = index.FindOrInsert(text, kDerivedCodeListCap, &added);
+    const int position = CollectIndexed(text, &added);
+    if (added) AddToHost(text);
+    return position;
+  }
+
+  // The index's part of CollectText: `added` tells whether the host's list
+  // must be given the text.
+  int CollectIndexed(std::string_view text, bool* added) {
+    const int position = index.FindOrInsert(text, kDerivedCodeListCap, added);
     if (position < 0) {
       overflowed = true;
       if (text.empty()) emptyPastCap = true;
       return kPastListCapPosition;
     }
-    if (added) {
-      // A value cut from a trimmed piece holds no line feed (a piece ends at
-      // its first one), so the host's split at separator 10 keeps it as one
-      // item, at the index's position.
-      TerminatedText terminated(text);
-      host.AddTextList(terminated.c_str(), '\n');
-    }
     return position;
+  }
+
+  void AddToHost(std::string_view text) {
+    // A value cut from a trimmed piece holds no line feed (a piece ends at
+    // its first one), so the host's split at separator 10 keeps it as one
+    // item, at the index's position.
+    TerminatedText terminated(text);
+    host.AddTextList(terminated.c_str(), '\n');
   }
 
   int Find(std::string_view value) const {
@@ -432,6 +441,38 @@ ListCodePositions CollectDerivedCodeValues(std::string_view record) {
   positions.contractor = collect(lists[0]);
   positions.area = collect(lists[1]);
   positions.userTag = collect(lists[2]);
+  return positions;
+}
+
+void PendingListTexts::Add(DerivedCodeList list, std::string_view text) {
+  texts_.append(text);
+  entries_.push_back(Entry{texts_.size(), list});
+}
+
+void PendingListTexts::GiveToHostLists() {
+  std::size_t begin = 0;
+  for (const Entry& entry : entries_) {
+    ListOf(entry.list).AddToHost(std::string_view(texts_).substr(begin, entry.end - begin));
+    begin = entry.end;
+  }
+  texts_.clear();
+  entries_.clear();
+}
+
+ListCodePositions CollectDerivedCodeValues(std::string_view contractor, std::string_view area,
+                                           std::string_view userTag, PendingListTexts& pending) {
+  std::array<DerivedList, 3>& lists = DerivedLists();
+  const auto collect = [&](DerivedCodeList which, std::string_view value) {
+    if (value.empty()) return -1;
+    bool added = false;
+    const int position = lists[static_cast<std::size_t>(which)].CollectIndexed(value, &added);
+    if (added) pending.Add(which, value);
+    return position;
+  };
+  ListCodePositions positions;
+  positions.contractor = collect(DerivedCodeList::kProjectContractor, contractor);
+  positions.area = collect(DerivedCodeList::kSchedulingArea, area);
+  positions.userTag = collect(DerivedCodeList::kUserTag, userTag);
   return positions;
 }
 

@@ -113,6 +113,31 @@ int CollectDerivedCodeValue(DerivedCodeList list, std::string_view value);
 // not a record header, cut at its first NUL) to their lists, as CollectDerivedCodeValue does. The
 // three values' positions in the lists.
 ListCodePositions CollectDerivedCodeValues(std::string_view record);
+// Texts new to the lists that the host's lists have not been given yet: the
+// indexes can be filled on a helper thread while the host's lists are only
+// ever touched on the host's thread.
+class PendingListTexts {
+ public:
+  // Keeps `text` for `list`.
+  void Add(DerivedCodeList list, std::string_view text);
+  // Gives every text kept to its host list, in the order kept, and forgets
+  // them.
+  void GiveToHostLists();
+
+ private:
+  std::string texts_;
+  struct Entry {
+    std::size_t end;  // of the text in texts_
+    DerivedCodeList list;
+  };
+  std::vector<Entry> entries_;
+};
+// CollectDerivedCodeValues for the three values of one such record, except
+// that a text new to its list is kept in `pending` instead of given to the
+// host's list. Nothing else may use the lists until `pending` has given its
+// texts to them.
+ListCodePositions CollectDerivedCodeValues(std::string_view contractor, std::string_view area,
+                                           std::string_view userTag, PendingListTexts& pending);
 // Collects the values of every activity record of the schedule interface
 // file, read in pieces of 190 characters.
 void CollectDerivedCodeValuesFromFile(const std::string& interfaceFile);

@@ -10,6 +10,7 @@
 
 #include "convert/activities.h"
 #include "convert/activity_codes.h"
+#include "convert/background_list_fields.h"
 #include "convert/background_writes.h"
 #include "convert/costs.h"
 #include "convert/durations.h"
@@ -135,15 +136,33 @@ class Conversion {
   // read once more in pieces of 190 to complete the lists; the values
   // collected so far come again in the same order, so their positions stay.
   // From then on positions are looked up rather than collected.
-  void StartCollectingListValues() {
+  //
+  // With `behind`, the usual records' values are collected on a helper
+  // thread (when one can be had); every use of the lists here waits for it.
+  void StartCollectingListValues(bool behind) {
     ClearDerivedCodeLists();
     collectingListValues_ = true;
+    if (behind) {
+      try {
+        listsBehind_.emplace();
+      } catch (const std::system_error&) {
+        // No thread to be had: every value collected on this one.
+      }
+    }
   }
   void BeforePiece(std::string_view piece) {
     if (collectingListValues_ && IsCutPiece(piece)) {
+      DrainListsBehind();
       CollectDerivedCodeValuesFromFile(settings_.interfaceFile);
       collectingListValues_ = false;
     }
+  }
+  // Every value collected and every code field laid; the helper thread is
+  // joined.
+  void FinishCollectingListValues() {
+    if (!listsBehind_) return;
+    if (fast_) fast_->CollectListValuesBehind(nullptr);
+    listsBehind_.reset();
   }
 
   // Puts the constraint date into numeric form and builds its text, the
@@ -158,6 +177,7 @@ class Conversion {
   // pass each from now on.
   void UseFastRecords() {
     fast_.emplace(mode_, accounts_, dictionary_, constraintDateText_, projectDateText_);
+    if (listsBehind_) fast_->CollectListValuesBehind(&*listsBehind_);
   }
 
   // Hands one record (a piece of the interface file) to its handler.
@@ -189,6 +209,8 @@ class Conversion {
         HandleResourceDictionary(record);
         break;
       case 'G':
+        // The general handler uses the lists and writes activity lines.
+        DrainListsBehind();
         HandleActivity(record);
         break;
       case 'H':
@@ -206,6 +228,10 @@ class Conversion {
   }
 
  private:
+  void DrainListsBehind() {
+    if (listsBehind_) listsBehind_->Drain();
+  }
+
   void HandleHeader(std::string_view record) {
     record = TrimTrailing(record);
     if (IsRecordHeader(record)) return;
@@ -358,6 +384,9 @@ class Conversion {
   char title_[44];
   bool collectingListValues_ = false;
   std::optional<FastRecords> fast_;
+  // Declared after fast_, which points at it: destroyed (drained and
+  // joined) first.
+  std::optional<BackgroundListFields> listsBehind_;
 };
 
 bool g_backgroundWrites = true;
@@ -430,7 +459,7 @@ int ConvertInterfaceFile(P3Project& settings) {
 
   const RunMode mode = ParseRunMode(settings.runMode);
   if (mode == RunMode::kQuorl) {
-    conversion.StartCollectingListValues();
+    conversion.StartCollectingListValues(background.has_value());
   } else if (mode == RunMode::kRuk) {
     if (!ActivityCodeDictionary().LoadCodeDictionary(
             platform::JoinPath(dataDirectory, "ZOCODES.STD"), files.code)) {
@@ -461,6 +490,7 @@ int ConvertInterfaceFile(P3Project& settings) {
     if (reader.at_end()) break;
   }
   reader.Close();
+  conversion.FinishCollectingListValues();
   conversion.ShowRepeatCounts();
   if (mode == RunMode::kQuorl) WriteDerivedCodeTypes(files.code);
   if (!opened) return 0;

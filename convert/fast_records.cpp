@@ -6,6 +6,7 @@
 
 #include "convert/activity_code_fields.h"
 #include "convert/activity_codes.h"
+#include "convert/background_list_fields.h"
 #include "convert/durations.h"
 #include "convert/engineering_accounts.h"
 #include "convert/fields.h"
@@ -335,7 +336,11 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
 
   const std::size_t codeWidth =
       mode_ == RunMode::kQuorl ? kListCodeFieldsWidth : kDictionaryCodeFieldsWidth;
-  char* out = activityFile.Reserve(line::kMainWidth + codeWidth + 2);
+  const std::size_t lineWidth = line::kMainWidth + codeWidth + 2;
+  // The code fields of lines queued behind are laid before their buffer is
+  // written out.
+  if (listsBehind_ != nullptr && !activityFile.HasRoom(lineWidth)) listsBehind_->Drain();
+  char* out = activityFile.Reserve(lineWidth);
   if (out == nullptr) {
     // A closed file gets nothing; the lists still get the values.
     if (mode_ == RunMode::kQuorl && collectListValues) (void)CollectDerivedCodeValues(record);
@@ -377,10 +382,14 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
 
   char* fields = out + line::kMainWidth;
   if (mode_ == RunMode::kQuorl) {
-    const ListCodePositions positions = collectListValues
-                                            ? CollectDerivedCodeValues(record)
-                                            : FindListCodePositions(contractor, area, userTag);
-    (void)BuildListCodeFields(identifier, contractor, area, positions, fields);
+    if (collectListValues && listsBehind_ != nullptr) {
+      listsBehind_->Queue(identifier, contractor, area, userTag, fields);
+    } else {
+      const ListCodePositions positions = collectListValues
+                                              ? CollectDerivedCodeValues(record)
+                                              : FindListCodePositions(contractor, area, userTag);
+      (void)BuildListCodeFields(identifier, contractor, area, positions, fields);
+    }
   } else if (AllDigits(identifier.data(), identifier.size())) {
     LayDictionaryCodeFields(identifier.data(), userTag.data(), fields);
   } else {

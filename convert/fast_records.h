@@ -19,6 +19,7 @@
 
 namespace zeb {
 
+class BackgroundListFields;
 class CActivityCodeType;
 class EngineeringAccounts;
 
@@ -41,6 +42,11 @@ class FastRecords {
   // `collectListValues`: Quorl lists are being collected from the records.
   [[nodiscard]] bool Activity(std::string_view record, bool collectListValues,
                               TextWriter& activityFile);
+  // From now on the Quorl list values of the usual activity records are
+  // collected, and their code fields laid out, by `lists` (null: on this
+  // thread), which is drained before the activity file's buffer is written
+  // out.
+  void CollectListValuesBehind(BackgroundListFields* lists) { listsBehind_ = lists; }
   // The same for a relationship record (H).
   [[nodiscard]] bool Relationship(std::string_view record, TextWriter& relationshipFile);
   // The same for a resource assignment record (K).
@@ -74,6 +80,7 @@ class FastRecords {
   const std::string& projectDateText_;
   std::unique_ptr<Tables> tables_;
   CActivityCost costs_;
+  BackgroundListFields* listsBehind_ = nullptr;
 };
 
 }  // namespace zeb

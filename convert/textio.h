@@ -164,6 +164,8 @@ class TextWriter {
     return ReserveAfterFlush(n);
   }
   void Commit(std::size_t n) { used_ += n; }
+  // True when Reserve(n) gives room without writing the buffer out first.
+  [[nodiscard]] bool HasRoom(std::size_t n) const { return used_ + n <= capacity_; }
   bool failed() const { return failed_; }
 
  private:

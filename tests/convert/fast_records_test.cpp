@@ -85,16 +85,20 @@ class Differential : public ::testing::Test {
   }
   void TearDown() override {
     UseFastRecords(true);
+    UseBackgroundWrites(true);
     platform::SetFixedDateForTesting(std::nullopt);
     zebhost_Reset();
   }
 
-  // One conversion of `interface` in `mode`, the one-pass records on or off.
-  Outcome Convert(const char* mode, int costs, const std::string& interface, bool fast) {
+  // One conversion of `interface` in `mode`, the one-pass records on or off,
+  // and with or without the helper threads.
+  Outcome Convert(const char* mode, int costs, const std::string& interface, bool fast,
+                  bool threads = true) {
     const bool ruk = std::string(mode) == kModeRuk;
     const std::string name = ruk ? "DIFF.NET" : "SPANNET";
     folder_.WriteFile("project/" + name, interface);
     UseFastRecords(fast);
+    UseBackgroundWrites(threads);
     platform::MessageRecorder recorder;
     zebhost_ClearEvents();
     P3Project settings(zebhost_Project(), mode, costs);
@@ -381,6 +385,41 @@ TEST_F(Differential, RecordsThatShareNoTableEntry) {
   for (std::size_t i = 0; i < identifiers.size(); ++i) add(i, identifiers[i]);
   for (std::size_t i = identifiers.size(); i > 0; --i) add(i, identifiers[i - 1]);
   ExpectSame("B      15JAN24 01JUN24 DIFFERENTIAL\n" + records, "one project");
+}
+
+// A Quorl project of many output blocks whose list values are collected
+// behind the records: more distinct user tags than a list keeps, records
+// for the general handler here and there, and a line longer than a record
+// piece, after which the lists are complete and only looked up. The
+// one-pass records with their helper threads give what the general
+// handlers give on one thread.
+TEST_F(Differential, QuorlListsCollectedBehindTheRecords) {
+  std::string text = "B      15JAN24 01JUN24 BEHIND\n";
+  char line[256];
+  for (int i = 0; i < 110000; ++i) {
+    const int id = 5300000 + i;
+    // Durations with a letter go to the general handler.
+    const char* duration = i % 9973 == 17 ? "01A8" : "0108";
+    std::snprintf(line, sizeof line,
+                  "G     %012d PAINT FOUNDATIONS %05d          PNT-%08d        %s  01MAR24 "
+                  "15JUN24 000100 000000 0042        CONTRACTOR %02d LTD   UNIT %02d PLOT AREA",
+                  id, i, i, duration, i % 31, i % 97);
+    text += line;
+    if (i == 104000) text += std::string(40, 'X');
+    text += '\n';
+    if (i % 5 == 0) {
+      std::snprintf(line, sizeof line, "H     %012d %012d  00015\n", id, id + 1);
+      text += line;
+    }
+  }
+  const Outcome behind = Convert(kModeQuorl, 0, text, true, true);
+  const Outcome general = Convert(kModeQuorl, 0, text, false, false);
+  EXPECT_EQ(behind.result, 1);
+  for (std::size_t i = 0; i < behind.files.size(); ++i) {
+    EXPECT_TRUE(behind.files[i] == general.files[i]) << kNetworkFiles[i];
+  }
+  EXPECT_EQ(behind.messages, general.messages);
+  EXPECT_EQ(behind.events, general.events);
 }
 
 TEST_F(Differential, GeneratedAndMutatedProjects) {

@@ -1,0 +1,143 @@
+#include "convert/background_list_fields.h"
+
+#include <cstring>
+#include <utility>
+
+namespace zeb {
+namespace {
+
+// Copies `value` (at most `width` characters) to `area`; its size.
+std::uint8_t CopyValue(std::string_view value, char* area, std::size_t width) {
+  if (value.size() >= width) {
+    std::memcpy(area, value.data(), width);
+    return static_cast<std::uint8_t>(width);
+  }
+  for (std::size_t i = 0; i < value.size(); ++i) area[i] = value[i];
+  return static_cast<std::uint8_t>(value.size());
+}
+
+}  // namespace
+
+BackgroundListFields::BackgroundListFields()
+    : batches_(new Batch[kBatches]()), thread_([this] { Run(); }) {}
+
+BackgroundListFields::~BackgroundListFields() {
+  try {
+    Drain();
+  } catch (...) {
+    // What the thread failed with was for the conversion, which has ended.
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BackgroundListFields::Queue(std::string_view identifier, std::string_view contractor,
+                                 std::string_view area, std::string_view userTag, char* fields) {
+  namespace g = activity_record;
+  Batch& batch = BatchAt(filling_);
+  Job& job = batch.jobs[batch.size++];
+  job.fields = fields;
+  // The usual record holds its whole identifier and user tag; contractor
+  // and area may be cut short by its end.
+  std::memcpy(job.identifier, identifier.data(), g::kIdentifier.width);
+  std::memcpy(job.userTag, userTag.data(), g::kUserTag.width);
+  job.contractorSize = CopyValue(contractor, job.contractor, g::kContractor.width);
+  job.areaSize = CopyValue(area, job.area, g::kArea.width);
+  queuedSinceDrain_ = true;
+  if (batch.size == kBatchSize) Submit();
+  LayDone();
+}
+
+void BackgroundListFields::Submit() {
+  if (BatchAt(filling_).size == 0) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    submitted_ = filling_ + 1;
+  }
+  changed_.notify_all();
+  ++filling_;
+  // The next batch of the ring must have its fields laid before it is
+  // filled again.
+  if (filling_ - laid_ == kBatches) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return done_.load(std::memory_order_acquire) > laid_; });
+    }
+    LayDone();
+  }
+  BatchAt(filling_).size = 0;
+}
+
+void BackgroundListFields::LayDone() {
+  const std::size_t done = done_.load(std::memory_order_acquire);
+  for (; laid_ < done; ++laid_) {
+    const Batch& batch = BatchAt(laid_);
+    for (std::size_t i = 0; i < batch.size; ++i) {
+      const Job& job = batch.jobs[i];
+      if (job.fields != nullptr) std::memcpy(job.fields, job.made, kListCodeFieldsWidth);
+    }
+  }
+}
+
+void BackgroundListFields::Drain() {
+  if (!queuedSinceDrain_) return;
+  queuedSinceDrain_ = false;
+  Submit();
+  std::exception_ptr failure;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return done_.load(std::memory_order_acquire) == submitted_; });
+    failure = std::exchange(failure_, nullptr);
+  }
+  LayDone();
+  // The thread waits for the next batch: the texts are this thread's now.
+  pending_.GiveToHostLists();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void BackgroundListFields::Run() {
+  std::size_t next = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || submitted_ > next; });
+    if (submitted_ == next) return;
+    const std::size_t upto = submitted_;
+    // After a failure the rest of the records are left alone: the
+    // conversion learns of it at the next drain.
+    bool failed = failure_ != nullptr;
+    lock.unlock();
+    for (; next < upto; ++next) {
+      if (!failed) {
+        try {
+          Batch& batch = BatchAt(next);
+          for (std::size_t i = 0; i < batch.size; ++i) Do(batch.jobs[i]);
+        } catch (...) {
+          failed = true;
+          const std::lock_guard<std::mutex> failing(mutex_);
+          failure_ = std::current_exception();
+        }
+      }
+      done_.store(next + 1, std::memory_order_release);
+    }
+    // Taken before the wake-up, so a caller that found the batches not yet
+    // done is waiting by now.
+    lock.lock();
+    changed_.notify_all();
+  }
+}
+
+void BackgroundListFields::Do(Job& job) {
+  namespace g = activity_record;
+  const std::string_view contractor(job.contractor, job.contractorSize);
+  const std::string_view area(job.area, job.areaSize);
+  const ListCodePositions positions = CollectDerivedCodeValues(
+      contractor, area, std::string_view(job.userTag, g::kUserTag.width), pending_);
+  (void)BuildListCodeFields(std::string_view(job.identifier, g::kIdentifier.width), contractor,
+                            area, positions, job.made);
+}
+
+}  // namespace zeb

@@ -1,10 +1,18 @@
 #include "convert/background_writes.h"
 
+#include <cstdio>
+#include <system_error>
 #include <utility>
 
 namespace zeb {
 
-BackgroundWrites::BackgroundWrites() : thread_([this] { Run(); }) {}
+BackgroundWrites::BackgroundWrites() : thread_([this] { Run(); }) {
+  try {
+    remover_ = std::thread([this] { RunRemovals(); });
+  } catch (const std::system_error&) {
+    // Removals go with the writes.
+  }
+}
 
 BackgroundWrites::~BackgroundWrites() {
   Drain();
@@ -14,6 +22,7 @@ BackgroundWrites::~BackgroundWrites() {
   }
   changed_.notify_all();
   thread_.join();
+  if (remover_.joinable()) remover_.join();
 }
 
 std::unique_ptr<char[]> BackgroundWrites::TakeBuffer() {
@@ -47,15 +56,19 @@ void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, st
 void BackgroundWrites::Remove(std::string path) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
-    jobs_.push_back(Job{nullptr, nullptr, 0, nullptr, std::move(path)});
+    if (remover_.joinable()) {
+      removals_.push_back(std::move(path));
+    } else {
+      changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
+      jobs_.push_back(Job{nullptr, nullptr, 0, nullptr, std::move(path)});
+    }
   }
   changed_.notify_all();
 }
 
 void BackgroundWrites::Drain() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+  changed_.wait(lock, [this] { return jobs_.empty() && removals_.empty() && busy_ == 0; });
 }
 
 void BackgroundWrites::Run() {
@@ -75,6 +88,22 @@ void BackgroundWrites::Run() {
     lock.lock();
     --busy_;
     if (job.buffer != nullptr) free_.push_back(std::move(job.buffer));
+    changed_.notify_all();
+  }
+}
+
+void BackgroundWrites::RunRemovals() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !removals_.empty(); });
+    if (removals_.empty()) return;  // stopping, nothing left
+    const std::string path = std::move(removals_.front());
+    removals_.pop_front();
+    ++busy_;
+    lock.unlock();
+    (void)std::remove(path.c_str());
+    lock.lock();
+    --busy_;
     changed_.notify_all();
   }
 }

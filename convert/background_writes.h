@@ -1,7 +1,8 @@
 // Writes of the network files on a helper thread, and the removal of the
-// previous run's files, so the kernel's share of the work runs beside the
-// formatting. One object per
-// conversion: its thread starts with it and is joined when it is destroyed.
+// previous run's files on another, so the kernel's share of the work runs
+// beside the formatting and the first writes do not wait for the removals.
+// One object per conversion: its threads start with it and are joined when
+// it is destroyed.
 #pragma once
 
 #include <atomic>
@@ -22,8 +23,10 @@ class BackgroundWrites {
   // The size of every buffer handed out.
   static constexpr std::size_t kBufferSize = 1024 * 1024;
 
+  // Starts the threads; std::system_error when not even the writing one can
+  // be had (without the other, removals are queued with the writes).
   BackgroundWrites();
-  // Waits for every queued write, then joins the thread.
+  // Waits for every queued write and removal, then joins the threads.
   ~BackgroundWrites();
   BackgroundWrites(const BackgroundWrites&) = delete;
   BackgroundWrites& operator=(const BackgroundWrites&) = delete;
@@ -51,6 +54,7 @@ class BackgroundWrites {
     std::string path;
   };
   void Run();
+  void RunRemovals();
 
   // Writes queued at most: the formatting waits beyond, so memory stays
   // bounded however slow the disk.
@@ -59,9 +63,11 @@ class BackgroundWrites {
   std::condition_variable changed_;
   std::deque<Job> jobs_;
   std::vector<std::unique_ptr<char[]>> free_;
-  int busy_ = 0;  // jobs taken by the thread, not yet done
+  std::deque<std::string> removals_;  // for remover_, when it runs
+  int busy_ = 0;                      // jobs and removals taken by a thread, not yet done
   bool stopping_ = false;
   std::thread thread_;
+  std::thread remover_;
 };
 
 }  // namespace zeb

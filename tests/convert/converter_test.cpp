@@ -186,6 +186,11 @@ TEST_F(ConverterTest, RukWithoutCostsDeletesStaleCostFiles) {
   ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
   EXPECT_FALSE(Exists(run.File("Cost.Tmp")));
   EXPECT_FALSE(Exists(run.File("Curve.Tmp")));
+  // The previous files, set aside while the new ones were written, are gone.
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(run.File("Activity.Tmp")).parent_path())) {
+    EXPECT_NE(entry.path().extension(), ".old") << entry.path();
+  }
   for (const char* name :
        {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp", "Code.Tmp"}) {
     EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name))) << name;

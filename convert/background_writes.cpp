@@ -1,8 +1,9 @@
 #include "convert/background_writes.h"
 
-#include <cstdio>
 #include <system_error>
 #include <utility>
+
+#include "platform/platform.h"
 
 namespace zeb {
 
@@ -81,7 +82,7 @@ void BackgroundWrites::Run() {
     ++busy_;
     lock.unlock();
     if (job.file == nullptr) {
-      (void)std::remove(job.path.c_str());
+      (void)platform::RemoveFile(job.path);
     } else if (job.size > 0 && std::fwrite(job.buffer.get(), 1, job.size, job.file) != job.size) {
       job.failed->store(true);
     }
@@ -101,7 +102,7 @@ void BackgroundWrites::RunRemovals() {
     removals_.pop_front();
     ++busy_;
     lock.unlock();
-    (void)std::remove(path.c_str());
+    (void)platform::RemoveFile(path);
     lock.lock();
     --busy_;
     changed_.notify_all();

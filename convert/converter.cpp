@@ -1,7 +1,6 @@
 #include "convert/converter.h"
 
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -398,9 +397,7 @@ bool g_backgroundWrites = true;
 void RemovePrevious(const std::string& path, BackgroundWrites* background) {
   if (background != nullptr) {
     const std::string aside = path + ".old";
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    if (!error) {
+    if (platform::RenameFile(path, aside)) {
       background->Remove(aside);
       return;
     }

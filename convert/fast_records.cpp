@@ -342,8 +342,15 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   if (listsBehind_ != nullptr && !activityFile.HasRoom(lineWidth)) listsBehind_->Drain();
   char* out = activityFile.Reserve(lineWidth);
   if (out == nullptr) {
-    // A closed file gets nothing; the lists still get the values.
-    if (mode_ == RunMode::kQuorl && collectListValues) (void)CollectDerivedCodeValues(record);
+    // A closed file gets nothing; the lists still get the values, in
+    // record order, on the thread that collects them.
+    if (mode_ == RunMode::kQuorl && collectListValues) {
+      if (listsBehind_ != nullptr) {
+        listsBehind_->Queue(identifier, contractor, area, userTag, nullptr);
+      } else {
+        (void)CollectDerivedCodeValues(record);
+      }
+    }
     return true;
   }
   line::kMainTemplate.copy(out, line::kMainWidth);

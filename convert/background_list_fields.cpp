@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/scan.h"
+
 namespace zeb {
 namespace {
 
@@ -12,7 +14,7 @@ std::uint8_t CopyValue(std::string_view value, char* area, std::size_t width) {
     std::memcpy(area, value.data(), width);
     return static_cast<std::uint8_t>(width);
   }
-  for (std::size_t i = 0; i < value.size(); ++i) area[i] = value[i];
+  CopyShort(area, value.data(), value.size());
   return static_cast<std::uint8_t>(value.size());
 }
 

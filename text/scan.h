@@ -45,6 +45,25 @@ inline std::uint64_t ZeroBytes(std::uint64_t word) {
   return ~(((word & low7) + low7) | word | low7);
 }
 
+// Copies `n` bytes with a few fixed-size moves (the last one overlapping
+// the one before it where `n` is not a whole number of them) instead of the
+// C runtime's copy, for the short fields of the hot loops.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    std::size_t at = 0;
+    for (; at + 16 <= n; at += 16) std::memcpy(to + at, from + at, 16);
+    if (at < n) std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 namespace scan_detail {
 
 // Position of the first byte of `text` (n bytes) that `marks` flags: `marks`

@@ -41,5 +41,21 @@ TEST(ScanTest, HighBytesAreNotMistakenForTheSought) {
   EXPECT_EQ(FindByte(text.data(), text.size(), '\n'), text.size());
 }
 
+// Every length across the sizes of its moves, at every alignment: the
+// bytes are copied and not one byte around them is touched.
+TEST(ScanTest, CopyShortCopiesExactlyTheBytes) {
+  std::string source(80, ' ');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('A' + i % 26);
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    for (std::size_t n = 0; n <= 48; ++n) {
+      std::string target(64, '.');
+      CopyShort(target.data() + offset, source.data() + offset, n);
+      const std::string expected =
+          std::string(offset, '.') + source.substr(offset, n) + std::string(64 - offset - n, '.');
+      EXPECT_EQ(target, expected) << offset << " " << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeb

@@ -65,24 +65,36 @@ void BackgroundListFields::Submit() {
   // The next batch of the ring must have its fields laid before it is
   // filled again.
   if (filling_ - laid_ == kBatches) {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return done_.load(std::memory_order_acquire) > laid_; });
-    }
+    WaitForDone(laid_ + 1);
     LayDone();
   }
   BatchAt(filling_).size = 0;
 }
 
+void BackgroundListFields::WaitForDone(std::size_t upto) {
+  if (done_.load(std::memory_order_acquire) >= upto) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return done_.load(std::memory_order_acquire) >= upto; });
+}
+
 void BackgroundListFields::LayDone() {
   const std::size_t done = done_.load(std::memory_order_acquire);
   for (; laid_ < done; ++laid_) {
-    const Batch& batch = BatchAt(laid_);
+    Batch& batch = BatchAt(laid_);
     for (std::size_t i = 0; i < batch.size; ++i) {
       const Job& job = batch.jobs[i];
       if (job.fields != nullptr) std::memcpy(job.fields, job.made, kListCodeFieldsWidth);
     }
+    batch.pending.GiveToHostLists();
   }
+}
+
+void BackgroundListFields::BeforeBufferOut() {
+  WaitForDone(beforeLastBufferOut_);
+  LayDone();
+  // The records of the buffer held back now go to the thread at once.
+  Submit();
+  beforeLastBufferOut_ = filling_;
 }
 
 void BackgroundListFields::Drain() {
@@ -96,8 +108,6 @@ void BackgroundListFields::Drain() {
     failure = std::exchange(failure_, nullptr);
   }
   LayDone();
-  // The thread waits for the next batch: the texts are this thread's now.
-  pending_.GiveToHostLists();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -116,7 +126,7 @@ void BackgroundListFields::Run() {
       if (!failed) {
         try {
           Batch& batch = BatchAt(next);
-          for (std::size_t i = 0; i < batch.size; ++i) Do(batch.jobs[i]);
+          for (std::size_t i = 0; i < batch.size; ++i) Do(batch.jobs[i], batch.pending);
         } catch (...) {
           failed = true;
           const std::lock_guard<std::mutex> failing(mutex_);
@@ -132,12 +142,12 @@ void BackgroundListFields::Run() {
   }
 }
 
-void BackgroundListFields::Do(Job& job) {
+void BackgroundListFields::Do(Job& job, PendingListTexts& pending) {
   namespace g = activity_record;
   const std::string_view contractor(job.contractor, job.contractorSize);
   const std::string_view area(job.area, job.areaSize);
   const ListCodePositions positions = CollectDerivedCodeValues(
-      contractor, area, std::string_view(job.userTag, g::kUserTag.width), pending_);
+      contractor, area, std::string_view(job.userTag, g::kUserTag.width), pending);
   (void)BuildListCodeFields(std::string_view(job.identifier, g::kIdentifier.width), contractor,
                             area, positions, job.made);
 }

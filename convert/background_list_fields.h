@@ -3,8 +3,9 @@
 // helper thread while the calling thread goes on with the next records. One
 // object per conversion: its thread starts with it and is joined when it is
 // destroyed. The calling thread lays the fields made into the lines, and
-// gives the host's lists their new texts, so the helper thread writes to
-// nothing but its own results and the module's list indexes.
+// gives the host's lists their new texts, batch by batch in record order,
+// so the helper thread writes to nothing but its own results and the
+// module's list indexes.
 #pragma once
 
 #include <atomic>
@@ -35,9 +36,15 @@ class BackgroundListFields {
   // Queues the values of one usual activity record (the views need not
   // outlive the call). Its code fields (kListCodeFieldsWidth characters) are
   // laid at `fields` unless that is null, during this call or a later one,
-  // at the latest by the next Drain.
+  // at the latest by the next Drain, or the second BeforeBufferOut after it.
   void Queue(std::string_view identifier, std::string_view contractor, std::string_view area,
              std::string_view userTag, char* fields);
+  // For an activity file that holds a full buffer back until the next one
+  // is full (TextWriter::HoldFullBuffers): called before a buffer of it goes
+  // out. Lays the fields of every record queued before the last call, so
+  // the buffer held back then, which goes out now, is complete; waits only
+  // when the thread has not come to them yet.
+  void BeforeBufferOut();
   // Returns when every record queued so far is done, its fields laid, and
   // the host's lists hold the new texts: the lists are the caller's again.
   // Rethrows what the thread failed with (memory running out). Cheap when
@@ -63,6 +70,9 @@ class BackgroundListFields {
   struct Batch {
     Job jobs[kBatchSize];
     std::size_t size;
+    // Texts new to the lists from these records: the thread's until the
+    // batch is done, then given to the host's lists as the fields are laid.
+    PendingListTexts pending;
   };
   // A ring of batches: the caller fills one while the thread works through
   // those handed over. Fields are laid at most this many batches after their
@@ -72,16 +82,22 @@ class BackgroundListFields {
   Batch& BatchAt(std::size_t number) { return batches_[number % kBatches]; }
   // Hands the batch being filled over, unless it is empty.
   void Submit();
-  // Lays the fields of every batch the thread has done.
+  // Lays the fields of every batch the thread has done and gives the host's
+  // lists their texts.
   void LayDone();
+  // Waits until the thread has done the batches numbered below `upto`.
+  void WaitForDone(std::size_t upto);
   void Run();
-  void Do(Job& job);
+  void Do(Job& job, PendingListTexts& pending);
 
   std::unique_ptr<Batch[]> batches_;
   // The caller's: the batch being filled, and the first whose fields are not
   // laid yet (batches are numbered from 0 on and never again).
   std::size_t filling_ = 0;
   std::size_t laid_ = 0;
+  // The batches numbered below it hold every record queued before the
+  // last BeforeBufferOut.
+  std::size_t beforeLastBufferOut_ = 0;
   bool queuedSinceDrain_ = false;
   // Batches the thread has done.
   std::atomic<std::size_t> done_{0};
@@ -90,8 +106,6 @@ class BackgroundListFields {
   std::size_t submitted_ = 0;  // batches handed over
   bool stopping_ = false;
   std::exception_ptr failure_;
-  // The thread's alone between drains, the caller's at a drain.
-  PendingListTexts pending_;
   std::thread thread_;
 };
 

@@ -144,6 +144,9 @@ class Conversion {
     if (behind) {
       try {
         listsBehind_.emplace();
+        // A line's code fields may come after the buffer holding it is
+        // full: the buffer waits for the next one to fill before it goes.
+        files_.activity.HoldFullBuffers();
       } catch (const std::system_error&) {
         // No thread to be had: every value collected on this one.
       }

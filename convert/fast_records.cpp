@@ -337,9 +337,11 @@ bool FastRecords::Activity(std::string_view record, bool collectListValues,
   const std::size_t codeWidth =
       mode_ == RunMode::kQuorl ? kListCodeFieldsWidth : kDictionaryCodeFieldsWidth;
   const std::size_t lineWidth = line::kMainWidth + codeWidth + 2;
-  // The code fields of lines queued behind are laid before their buffer is
-  // written out.
-  if (listsBehind_ != nullptr && !activityFile.HasRoom(lineWidth)) listsBehind_->Drain();
+  // The code fields of lines queued behind are laid before their buffer,
+  // held back one buffer, is written out.
+  if (listsBehind_ != nullptr && !activityFile.HasRoom(lineWidth)) {
+    listsBehind_->BeforeBufferOut();
+  }
   char* out = activityFile.Reserve(lineWidth);
   if (out == nullptr) {
     // A closed file gets nothing; the lists still get the values, in

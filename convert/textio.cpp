@@ -271,6 +271,9 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     capacity_ = std::exchange(other.capacity_, 0);
     used_ = std::exchange(other.used_, 0);
+    hold_ = std::exchange(other.hold_, false);
+    held_ = std::move(other.held_);
+    heldUsed_ = std::exchange(other.heldUsed_, 0);
     failed_ = other.failed_;
     background_ = std::exchange(other.background_, nullptr);
     backgroundFailed_.store(other.backgroundFailed_.load());
@@ -291,18 +294,37 @@ bool TextWriter::Create(const std::string& path, BackgroundWrites* background) {
     capacity_ = kBufferSize;
   }
   used_ = 0;
+  hold_ = false;
   failed_ = false;
   backgroundFailed_.store(false);
   return true;
 }
 
+std::unique_ptr<char[]> TextWriter::WriteOut(std::unique_ptr<char[]> buffer, std::size_t size) {
+  if (background_ != nullptr) {
+    background_->Write(file_, std::move(buffer), size, &backgroundFailed_);
+    return background_->TakeBuffer();
+  }
+  if (std::fwrite(buffer.get(), 1, size, file_) != size) failed_ = true;
+  return buffer;
+}
+
 void TextWriter::Flush() {
   if (used_ == 0) return;
-  if (background_ != nullptr) {
-    background_->Write(file_, std::move(buffer_), used_, &backgroundFailed_);
-    buffer_ = background_->TakeBuffer();
-  } else if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
-    failed_ = true;
+  if (!hold_) {
+    buffer_ = WriteOut(std::move(buffer_), used_);
+  } else {
+    // The buffer held back goes out; this one is held in its place.
+    std::unique_ptr<char[]> next;
+    if (held_ != nullptr) {
+      next = WriteOut(std::move(held_), heldUsed_);
+    } else if (background_ != nullptr) {
+      next = background_->TakeBuffer();
+    } else {
+      next.reset(new char[capacity_]);
+    }
+    held_ = std::exchange(buffer_, std::move(next));
+    heldUsed_ = used_;
   }
   used_ = 0;
 }
@@ -359,6 +381,16 @@ void TextWriter::EndLine() {
 
 bool TextWriter::Close() {
   if (file_ == nullptr) return true;
+  // A buffer held back goes out before the last one.
+  if (held_ != nullptr) {
+    if (background_ != nullptr) {
+      background_->Write(file_, std::move(held_), heldUsed_, &backgroundFailed_);
+    } else if (std::fwrite(held_.get(), 1, heldUsed_, file_) != heldUsed_) {
+      failed_ = true;
+    }
+    held_.reset();
+  }
+  hold_ = false;
   Flush();
   if (background_ != nullptr) {
     // Every write of this file is done before it is closed.

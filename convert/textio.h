@@ -164,12 +164,19 @@ class TextWriter {
     return ReserveAfterFlush(n);
   }
   void Commit(std::size_t n) { used_ += n; }
+  // From now on a full buffer is held back until the next one is full (or
+  // the writer closes), so that what was reserved in it may still be
+  // finished in place meanwhile. Reset by Create.
+  void HoldFullBuffers() { hold_ = true; }
   // True when Reserve(n) gives room without writing the buffer out first.
   [[nodiscard]] bool HasRoom(std::size_t n) const { return used_ + n <= capacity_; }
   bool failed() const { return failed_; }
 
  private:
   void Flush();
+  // Writes the first `size` bytes of `buffer` (on the helper thread, when
+  // there is one); the buffer to fill next.
+  std::unique_ptr<char[]> WriteOut(std::unique_ptr<char[]> buffer, std::size_t size);
   void EndLine();
   char* ReserveAfterFlush(std::size_t n);
   std::FILE* file_ = nullptr;
@@ -177,6 +184,9 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;  // allocated on Create
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  bool hold_ = false;
+  std::unique_ptr<char[]> held_;  // a full buffer held back, when holding
+  std::size_t heldUsed_ = 0;
   BackgroundWrites* background_ = nullptr;
   std::atomic<bool> backgroundFailed_{false};
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/background_writes.h"
 #include "convert/costs.h"
 #include "convert/durations.h"
 #include "convert/engineering_accounts.h"
@@ -63,6 +64,45 @@ TEST(TextWriterTest, FixedLinesAndOtherWritesKeepTheirOrderAcrossTheBuffer) {
   out.writer().WriteFixedLine("");
   expected += "\r\n";
   EXPECT_EQ(out.Bytes(), expected);
+}
+
+// Lines reserved in place and finished a while later, as the Quorl code
+// fields are: a writer that holds a full buffer back keeps every late
+// change, with its writes on this thread or on a helper thread.
+TEST(TextWriterTest, HeldBuffersKeepChangesMadeAfterTheyFilled) {
+  for (const bool behind : {false, true}) {
+    TempDirectory folder;
+    const std::string path = folder.Path("held.tmp");
+    BackgroundWrites background;
+    TextWriter writer;
+    ASSERT_TRUE(writer.Create(path, behind ? &background : nullptr));
+    writer.HoldFullBuffers();
+    // Lines of 100 bytes, each finished 500 lines later: less than a
+    // buffer later (64 KiB or 1 MiB) but past its end many times.
+    constexpr int kLines = 40000;
+    constexpr int kLate = 500;
+    std::vector<char*> lines;
+    std::string expected;
+    for (int i = 0; i < kLines + kLate; ++i) {
+      if (i < kLines) {
+        char* line = writer.Reserve(100);
+        ASSERT_NE(line, nullptr);
+        std::memset(line, '?', 98);
+        std::memcpy(line + 98, "\r\n", 2);
+        writer.Commit(100);
+        lines.push_back(line);
+      }
+      if (i >= kLate) {
+        const int late = i - kLate;
+        const std::string text = std::to_string(late);
+        std::memset(lines[late], '.', 98);
+        std::memcpy(lines[late], text.data(), text.size());
+        expected += text + std::string(98 - text.size(), '.') + "\r\n";
+      }
+    }
+    ASSERT_TRUE(writer.Close());
+    EXPECT_TRUE(ReadBytes(path) == expected) << (behind ? "helper thread" : "this thread");
+  }
 }
 
 TEST(TextWriterTest, ClosedWriterWritesNothing) {

@@ -119,7 +119,9 @@ class Differential : public ::testing::Test {
     return outcome;
   }
 
-  // Both ways in every run mode and costs setting; true when they agree.
+  // Both ways in every run mode and costs setting, the one-pass records with
+  // their helper threads and the general handlers on this thread alone; true
+  // when they agree.
   void ExpectSame(const std::string& interface, const std::string& label) {
     struct Run {
       const char* mode;
@@ -127,7 +129,7 @@ class Differential : public ::testing::Test {
     } runs[] = {{kModeRuk, 1}, {kModeRuk, 0}, {kModeQuorl, 0}};
     for (const Run& run : runs) {
       const Outcome fast = Convert(run.mode, run.costs, interface, true);
-      const Outcome general = Convert(run.mode, run.costs, interface, false);
+      const Outcome general = Convert(run.mode, run.costs, interface, false, false);
       if (fast == general) continue;
       for (std::size_t i = 0; i < fast.files.size(); ++i) {
         EXPECT_EQ(fast.files[i], general.files[i])

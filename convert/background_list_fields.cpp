@@ -3,22 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "text/scan.h"
-
 namespace zeb {
-namespace {
-
-// Copies `value` (at most `width` characters) to `area`; its size.
-std::uint8_t CopyValue(std::string_view value, char* area, std::size_t width) {
-  if (value.size() >= width) {
-    std::memcpy(area, value.data(), width);
-    return static_cast<std::uint8_t>(width);
-  }
-  CopyShort(area, value.data(), value.size());
-  return static_cast<std::uint8_t>(value.size());
-}
-
-}  // namespace
 
 BackgroundListFields::BackgroundListFields()
     : batches_(new Batch[kBatches]()), thread_([this] { Run(); }) {}
@@ -35,23 +20,6 @@ BackgroundListFields::~BackgroundListFields() {
   }
   changed_.notify_all();
   thread_.join();
-}
-
-void BackgroundListFields::Queue(std::string_view identifier, std::string_view contractor,
-                                 std::string_view area, std::string_view userTag, char* fields) {
-  namespace g = activity_record;
-  Batch& batch = BatchAt(filling_);
-  Job& job = batch.jobs[batch.size++];
-  job.fields = fields;
-  // The usual record holds its whole identifier and user tag; contractor
-  // and area may be cut short by its end.
-  std::memcpy(job.identifier, identifier.data(), g::kIdentifier.width);
-  std::memcpy(job.userTag, userTag.data(), g::kUserTag.width);
-  job.contractorSize = CopyValue(contractor, job.contractor, g::kContractor.width);
-  job.areaSize = CopyValue(area, job.area, g::kArea.width);
-  queuedSinceDrain_ = true;
-  if (batch.size == kBatchSize) Submit();
-  LayDone();
 }
 
 void BackgroundListFields::Submit() {
@@ -79,12 +47,15 @@ void BackgroundListFields::WaitForDone(std::size_t upto) {
 
 void BackgroundListFields::LayDone() {
   const std::size_t done = done_.load(std::memory_order_acquire);
-  for (; laid_ < done; ++laid_) {
+  while (laid_ < done) {
     Batch& batch = BatchAt(laid_);
     for (std::size_t i = 0; i < batch.size; ++i) {
       const Job& job = batch.jobs[i];
       if (job.fields != nullptr) std::memcpy(job.fields, job.made, kListCodeFieldsWidth);
     }
+    // Counted as laid first: texts the host's lists fail to take (memory
+    // running out) are not given twice.
+    ++laid_;
     batch.pending.GiveToHostLists();
   }
 }

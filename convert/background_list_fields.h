@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "convert/activity_code_fields.h"
 #include "convert/activity_codes.h"
 #include "convert/layouts.h"
+#include "text/scan.h"
 
 namespace zeb {
 
@@ -37,6 +39,8 @@ class BackgroundListFields {
   // outlive the call). Its code fields (kListCodeFieldsWidth characters) are
   // laid at `fields` unless that is null, during this call or a later one,
   // at the latest by the next Drain, or the second BeforeBufferOut after it.
+  // Inline: it runs once per record, and a call would take its four views
+  // through memory in the Windows calling convention.
   void Queue(std::string_view identifier, std::string_view contractor, std::string_view area,
              std::string_view userTag, char* fields);
   // For an activity file that holds a full buffer back until the next one
@@ -75,11 +79,16 @@ class BackgroundListFields {
     PendingListTexts pending;
   };
   // A ring of batches: the caller fills one while the thread works through
-  // those handed over. Fields are laid at most this many batches after their
-  // lines, while the lines are still in the caller's cache.
-  static constexpr std::size_t kBatches = 8;
+  // those handed over, with room enough that either side seldom waits for
+  // the other (a wake-up is dear under Wine, where it goes through the
+  // server). Fields are laid at most this many batches after their lines:
+  // 6,144 records, fewer than the lines of an Activity.Tmp buffer, so the
+  // buffer held back is complete by the time it goes out.
+  static constexpr std::size_t kBatches = 24;
 
   Batch& BatchAt(std::size_t number) { return batches_[number % kBatches]; }
+  // Copies `value` (at most `width` characters) to `area`; its size.
+  static std::uint8_t CopyValue(std::string_view value, char* area, std::size_t width);
   // Hands the batch being filled over, unless it is empty.
   void Submit();
   // Lays the fields of every batch the thread has done and gives the host's
@@ -108,5 +117,33 @@ class BackgroundListFields {
   std::exception_ptr failure_;
   std::thread thread_;
 };
+
+inline std::uint8_t BackgroundListFields::CopyValue(std::string_view value, char* area,
+                                                    std::size_t width) {
+  if (value.size() >= width) {
+    std::memcpy(area, value.data(), width);
+    return static_cast<std::uint8_t>(width);
+  }
+  CopyShort(area, value.data(), value.size());
+  return static_cast<std::uint8_t>(value.size());
+}
+
+inline void BackgroundListFields::Queue(std::string_view identifier, std::string_view contractor,
+                                        std::string_view area, std::string_view userTag,
+                                        char* fields) {
+  namespace g = activity_record;
+  Batch& batch = BatchAt(filling_);
+  Job& job = batch.jobs[batch.size++];
+  job.fields = fields;
+  // The usual record holds its whole identifier and user tag; contractor
+  // and area may be cut short by its end.
+  std::memcpy(job.identifier, identifier.data(), g::kIdentifier.width);
+  std::memcpy(job.userTag, userTag.data(), g::kUserTag.width);
+  job.contractorSize = CopyValue(contractor, job.contractor, g::kContractor.width);
+  job.areaSize = CopyValue(area, job.area, g::kArea.width);
+  queuedSinceDrain_ = true;
+  if (batch.size == kBatchSize) Submit();
+  if (done_.load(std::memory_order_acquire) > laid_) LayDone();
+}
 
 }  // namespace zeb

@@ -160,10 +160,12 @@ class Conversion {
     }
   }
   // Every value collected and every code field laid; the helper thread is
-  // joined.
+  // joined. What the thread failed with (memory running out) is rethrown
+  // here and fails the conversion, rather than being lost with the thread.
   void FinishCollectingListValues() {
     if (!listsBehind_) return;
     if (fast_) fast_->CollectListValuesBehind(nullptr);
+    listsBehind_->Drain();
     listsBehind_.reset();
   }
 

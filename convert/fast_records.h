@@ -44,8 +44,8 @@ class FastRecords {
                               TextWriter& activityFile);
   // From now on the Quorl list values of the usual activity records are
   // collected, and their code fields laid out, by `lists` (null: on this
-  // thread), which is told before each buffer of the activity file, which
-  // then holds its full buffers back, goes out.
+  // thread). The activity file holds its full buffers back meanwhile, and
+  // `lists` is told before each of them goes out.
   void CollectListValuesBehind(BackgroundListFields* lists) { listsBehind_ = lists; }
   // The same for a relationship record (H).
   [[nodiscard]] bool Relationship(std::string_view record, TextWriter& relationshipFile);

@@ -9,6 +9,7 @@
 #include "convert/terminated_text.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "text/text.h"
 
 namespace zeb {
 namespace {
@@ -50,11 +51,6 @@ std::string TitleLine(char digit, std::string_view title, std::size_t titleWidth
   return line;
 }
 
-// True when every character of the text is a blank.
-bool AllBlanks(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // Writes a code type of fixed values.
 struct FixedValue {
   const char* number;
@@ -78,7 +74,7 @@ void WriteListType(char digit, const char* title, const CStrList& list, int firs
   for (int i = 0; i < length; ++i) {
     const char* item = list.GetTextAt(i, nullptr);
     std::string_view description = item != nullptr ? item : "";
-    if (blankDescription != nullptr && AllBlanks(description)) description = blankDescription;
+    if (blankDescription != nullptr && AllSpaces(description)) description = blankDescription;
     char number[16];
     auto result = std::to_chars(number, number + sizeof number, firstNumber + i);
     WriteCodeValueLine(std::string_view(number, result.ptr - number), description, codeFile);

@@ -11,6 +11,7 @@
 #include "convert/engineering_accounts.h"
 #include "convert/fields.h"
 #include "text/scan.h"
+#include "text/text.h"
 
 namespace zeb {
 namespace {
@@ -44,13 +45,6 @@ constexpr int DigitsValue(const char* text, std::size_t n) {
   int value = 0;
   for (std::size_t i = 0; i < n; ++i) value = value * 10 + (text[i] - '0');
   return value;
-}
-
-bool AllBlanks(const char* text, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] != ' ') return false;
-  }
-  return true;
 }
 
 // The length of the first `n` characters without their trailing blanks,
@@ -442,7 +436,7 @@ bool FastRecords::Relationship(std::string_view record, TextWriter& relationship
   std::size_t written = 0;
   for (int k = 0; k < links; ++k) {
     const char* linked = record.data() + h::kLinked.Nth(k, h::kLinkStride).at;
-    if (AllBlanks(linked, h::kLinked.width)) continue;
+    if (AllSpaces({linked, h::kLinked.width})) continue;
     char* at = out + written;
     line::kTemplate.copy(at, line::kTemplate.size());
     std::memcpy(at + line::kIdentifier.at, record.data() + h::kIdentifier.at, h::kIdentifier.width);

@@ -19,6 +19,15 @@ constexpr bool IsSpace(char c) {
 }
 // A blank or a tab, as isblank has it.
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// True when every character of the text is a blank (' '); true for the empty
+// text. Tabs and other white space count as characters, as in the fixed-column
+// records, where only blanks fill an unused field.
+constexpr bool AllSpaces(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ') return false;
+  }
+  return true;
+}
 // The lower-case letter of an ASCII upper-case one; any other character as is.
 constexpr char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 // The upper-case letter of an ASCII lower-case one; any other character as is.

@@ -23,6 +23,15 @@ TEST(CharacterClassTest, AsTheCLocaleHasThem) {
   }
 }
 
+TEST(AllSpacesTest, BlanksOnly) {
+  EXPECT_TRUE(AllSpaces(""));
+  EXPECT_TRUE(AllSpaces("    "));
+  EXPECT_FALSE(AllSpaces("  \t "));
+  EXPECT_FALSE(AllSpaces(std::string_view("  \0 ", 4)));
+  EXPECT_FALSE(AllSpaces("   x"));
+  static_assert(AllSpaces("  ") && !AllSpaces(" 0"));
+}
+
 TEST(EqualsIgnoreCaseTest, AsciiLettersOnly) {
   struct Case {
     const char* a;

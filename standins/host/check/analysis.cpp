@@ -31,10 +31,6 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string TrimBoth(std::string_view text) { return std::string(zeb::Trim(text, " ")); }
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // Collects warnings, listing each kind a limited number of times.
 class Warnings {
  public:
@@ -135,7 +131,7 @@ void CheckDuration(const AnalysisInput& input, const std::string& place,
     }
   }
   const std::string_view text(duration);
-  if (IsBlank(text)) {
+  if (zeb::AllSpaces(text)) {
     warnings.Add("no duration", place + ": no " + source +
                                     " (columns 72-75 are blank): it loads as " +
                                     DurationHours(input.ruk, text));
@@ -151,7 +147,7 @@ void CheckLags(const AnalysisInput& input, const std::string& place, const Inter
   const zeb::LinkSlots slots = zeb::CountLinkSlots(record.text);
   for (int k = 0; k < slots.lags && k < 3; ++k) {
     const std::string_view lag = Cut(record.text, 33 + 20 * static_cast<std::size_t>(k), 5);
-    if (IsBlank(lag)) break;  // this and every later lag load as blank
+    if (zeb::AllSpaces(lag)) break;  // this and every later lag load as blank
     const std::string linked =
         TrimBoth(Cut(record.text, 19 + 20 * static_cast<std::size_t>(k), 12));
     const std::string link = "the link to " + (linked.empty() ? std::string("(blank)") : linked);

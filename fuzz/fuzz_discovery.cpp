@@ -62,7 +62,7 @@ void WalkKey(RegistryRoot root, const std::string& path) {
   while (key.EnumValue(name, type)) {
     Check(++steps < 100000, "a value walk ends");
     std::string text;
-    key.QueryString(name, text);
+    static_cast<void>(key.QueryString(name, text));  // only has to survive every value
   }
 }
 
@@ -137,10 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeb::IntegrationApiLocation location = zeb::LocateIntegrationApi();
   if (!location.libDirectory.empty()) {
     std::string classPath;
-    zeb::BuildImporterClassPath(location.libDirectory, classPath);
+    static_cast<void>(zeb::BuildImporterClassPath(location.libDirectory, classPath));
   }
   std::string application;
-  zeb::FindApplicationPath(application);
+  static_cast<void>(zeb::FindApplicationPath(application));
   for (const auto& [root, path] : keys) {
     WalkKey(root, path);
     std::size_t slash = path.rfind('\\');

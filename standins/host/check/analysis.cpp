@@ -27,7 +27,14 @@ constexpr std::string_view kAccountPrefix = "0002";
 // Each kind of finding is listed this many times, then counted.
 constexpr int kListedPerKind = 20;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 std::string TrimBoth(std::string_view text) { return std::string(zeb::Trim(text, " ")); }
 

@@ -4,19 +4,16 @@
 
 #include "convert/fields.h"
 #include "convert/layouts.h"
+#include "text/text.h"
 
 namespace zeb {
 namespace {
 
 constexpr std::size_t kLineLength = relationship_line::kTemplate.size();
 
-bool HasNonBlank(std::string_view text) {
-  return text.find_first_not_of(' ') != std::string_view::npos;
-}
-
 void WriteLink(std::string_view identifier, const RelationshipLink& link, TextWriter& file) {
   // A link whose linked identifier is missing or blank names no activity.
-  if (!HasNonBlank(link.linkedIdentifier)) return;
+  if (AllSpaces(link.linkedIdentifier)) return;
   char line[kLineLength];
   relationship_line::kTemplate.copy(line, kLineLength);
   Lay(line, relationship_line::kIdentifier, identifier);
@@ -51,7 +48,7 @@ void ReadRelationshipRecord(std::string_view record, bool wholeDays, Relationshi
         Cut(record, relationship_record::kLag.Nth(k, relationship_record::kLinkStride));
     // A lag of blanks only, or none at all (the record ends before it),
     // ends the lags: it and every later one stay blank.
-    if (!HasNonBlank(lag)) break;
+    if (AllSpaces(lag)) break;
     int hours = wholeDays ? DaysToWholeDayHours(lag) : DaysToRoundedHours(lag);
     FormatRightAligned(values->lag[k], sizeof values->lag[k], hours, 5);
   }

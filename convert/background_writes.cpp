@@ -18,7 +18,7 @@ BackgroundWrites::BackgroundWrites() : thread_([this] { Run(); }) {
 BackgroundWrites::~BackgroundWrites() {
   Drain();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::Mutex> lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
@@ -28,7 +28,7 @@ BackgroundWrites::~BackgroundWrites() {
 
 std::unique_ptr<char[]> BackgroundWrites::TakeBuffer() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::Mutex> lock(mutex_);
     if (!free_.empty()) {
       std::unique_ptr<char[]> buffer = std::move(free_.back());
       free_.pop_back();
@@ -40,14 +40,14 @@ std::unique_ptr<char[]> BackgroundWrites::TakeBuffer() {
 
 void BackgroundWrites::ReturnBuffer(std::unique_ptr<char[]> buffer) {
   if (buffer == nullptr) return;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<platform::Mutex> lock(mutex_);
   free_.push_back(std::move(buffer));
 }
 
 void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
                              std::atomic<bool>* failed) {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<platform::Mutex> lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
     jobs_.push_back(Job{file, std::move(buffer), size, failed, std::string()});
   }
@@ -56,7 +56,7 @@ void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, st
 
 void BackgroundWrites::Remove(std::string path) {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<platform::Mutex> lock(mutex_);
     if (remover_.joinable()) {
       removals_.push_back(std::move(path));
     } else {
@@ -68,12 +68,12 @@ void BackgroundWrites::Remove(std::string path) {
 }
 
 void BackgroundWrites::Drain() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   changed_.wait(lock, [this] { return jobs_.empty() && removals_.empty() && busy_ == 0; });
 }
 
 void BackgroundWrites::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     if (jobs_.empty()) return;  // stopping, nothing left
@@ -94,7 +94,7 @@ void BackgroundWrites::Run() {
 }
 
 void BackgroundWrites::RunRemovals() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !removals_.empty(); });
     if (removals_.empty()) return;  // stopping, nothing left

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <deque>
@@ -15,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/sync.h"
 
 namespace zeb {
 
@@ -59,8 +60,8 @@ class BackgroundWrites {
   // Writes queued at most: the formatting waits beyond, so memory stays
   // bounded however slow the disk.
   static constexpr std::size_t kMaxQueued = 4;
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  platform::Mutex mutex_;
+  platform::ConditionVariable changed_;
   std::deque<Job> jobs_;
   std::vector<std::unique_ptr<char[]>> free_;
   std::deque<std::string> removals_;  // for remover_, when it runs

@@ -285,6 +285,10 @@ bool TextWriter::Create(const std::string& path, BackgroundWrites* background) {
   (void)Close();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
+  // The writer buffers on its own: every buffer goes to the system in one
+  // write, not cut at the C library's buffer (two writes and a copy per
+  // buffer with Windows' C library).
+  (void)std::setvbuf(file_, nullptr, _IONBF, 0);
   background_ = background;
   if (background_ != nullptr) {
     buffer_ = background_->TakeBuffer();

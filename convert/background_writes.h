@@ -61,7 +61,12 @@ class BackgroundWrites {
   // bounded however slow the disk.
   static constexpr std::size_t kMaxQueued = 4;
   platform::Mutex mutex_;
-  platform::ConditionVariable changed_;
+  // Each side waits on its own, so a wake-up reaches only the side that has
+  // something to do: the writing thread for a job, the removing one for a
+  // removal, the caller for room in the queue or the end of the work.
+  platform::ConditionVariable jobQueued_;
+  platform::ConditionVariable removalQueued_;
+  platform::ConditionVariable jobDone_;
   std::deque<Job> jobs_;
   std::vector<std::unique_ptr<char[]>> free_;
   std::deque<std::string> removals_;  // for remover_, when it runs

@@ -64,6 +64,7 @@ public final class ImporterTests {
     CASES.put("large_project_loads_in_a_small_heap", ImporterTests::smallHeap);
     CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
     CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
+    CASES.put("server_lost_mid_load_loads_nothing", ServerTests::serverLostMidLoad);
   }
 
   private ImporterTests() {}

@@ -1,13 +1,25 @@
 package importertest;
 
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.Statement;
+import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 
-/** What only a PostgreSQL server does: its schema version table, its locks, a lost client. */
+/**
+ * What only a PostgreSQL server does: its schema version table, its locks, a lost client, a lost
+ * server.
+ */
 final class ServerTests {
   private ServerTests() {}
 
@@ -80,5 +92,186 @@ final class ServerTests {
     loaded(site, site.load(Fixtures.ruk(site)));
     Check.lines(List.of("DFLT1|1", "DFLT1|2"),
         site.rows("SELECT name, revision FROM projects ORDER BY revision"), "revisions");
+  }
+
+  /**
+   * A stop of the server, as one import sees it, at some point of its load: {@code stopper} makes
+   * the server end the load's session there (null: the connection is cut while the load waits).
+   */
+  private record Stop(String what, String port, String logLine, Stopper stopper) {}
+
+  interface Stopper {
+    void arrange(Site site) throws Exception;
+  }
+
+  // The server ends the import's session (as a stop of the server does: "terminating connection
+  // due to administrator command", which may quote a reference check's SQL), in the middle of
+  // the inserts or while the load commits, or the connection is cut while the load waits for
+  // its project's lock (the server cannot be reached any more: "An I/O error occurred while
+  // sending to the backend."). Each time the log says which server ended the connection and
+  // what became of the load, and the database holds the project as it was.
+  static void serverLostMidLoad(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    List<String> before = site.snapshot();
+    String settings = Files.readString(site.root.resolve("importer.properties"));
+    String url = settings.lines().filter(l -> l.startsWith("jdbc.url=")).findFirst().orElseThrow()
+        .substring("jdbc.url=".length());
+    String serverPort = url.replaceFirst("^jdbc:postgresql://127\\.0\\.0\\.1:([0-9]+)/.*$", "$1");
+    String nothingLoaded = " ended the connection or cannot be reached: nothing was loaded; load"
+        + " again once the server can be reached";
+    try (Proxy proxy = new Proxy(Integer.parseInt(serverPort))) {
+      String proxyPort = Integer.toString(proxy.port());
+      List<Stop> stops = List.of(
+          new Stop("session ended during the inserts", serverPort,
+              "database error: the PostgreSQL server at 127.0.0.1:" + serverPort + nothingLoaded,
+              s -> endSessionOn(s, "BEFORE INSERT ON activities FOR EACH ROW WHEN"
+                  + " (NEW.identifier = 'A300')")),
+          new Stop("session ended during the commit", serverPort,
+              "database error: the PostgreSQL server at 127.0.0.1:" + serverPort + " ended the"
+                  + " connection or cannot be reached while revision 2 of project DFLT1 was"
+                  + " committed: whether it was stored is not known; see xmlimport.Projects"
+                  + " history DFLT1 once the server can be reached",
+              s -> endSessionOn(s, "AFTER INSERT ON projects DEFERRABLE INITIALLY"
+                  + " DEFERRED FOR EACH ROW")),
+          new Stop("connection cut while the load waits", proxyPort,
+              "database error: the PostgreSQL server at 127.0.0.1:" + proxyPort + nothingLoaded,
+              null));
+      for (Stop stop : stops) {
+        Path pgpass = site.root.resolve("pgpass");
+        Files.writeString(pgpass, "127.0.0.1:*:*:zeb:" + serverPassword(settings) + "\n");
+        Files.setPosixFilePermissions(pgpass, PosixFilePermissions.fromString("rw-------"));
+        Files.writeString(site.root.resolve("importer.properties"), "jdbc.url="
+            + url.replace(":" + serverPort + "/", ":" + stop.port() + "/")
+            + "\njdbc.password.file=pgpass\n");
+        if (stop.stopper() != null) {
+          stop.stopper().arrange(site);
+          Check.equal(1, site.load(Fixtures.ruk(site)), stop.what() + ": exit status");
+          try (Connection c = site.connect(); Statement st = c.createStatement()) {
+            st.execute("DROP FUNCTION end_session CASCADE");
+          }
+        } else {
+          cutWhileWaiting(site, proxy, stop.what());
+        }
+        List<String> log = site.logLines();
+        Check.lines(List.of(stop.logLine()), log, stop.what() + ": SPANNET.LOG");
+        Files.delete(site.log());
+        Check.lines(before, site.snapshot(), stop.what() + ": the database as it was");
+      }
+    }
+    Files.writeString(site.root.resolve("importer.properties"), settings);
+    loaded(site, site.load(Fixtures.ruk(site)));
+  }
+
+  /** Makes the server end the session that fires the trigger {@code when}. */
+  private static void endSessionOn(Site site, String when) throws Exception {
+    try (Connection c = site.connect(); Statement s = c.createStatement()) {
+      s.execute("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS"
+          + " $$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5);"
+          + " RETURN NEW; END$$");
+      s.execute("CREATE " + (when.contains("DEFERRABLE") ? "CONSTRAINT " : "")
+          + "TRIGGER end_session " + when + " EXECUTE FUNCTION end_session()");
+    }
+  }
+
+  /** Holds the project's lock, starts a load, and cuts its connection while it waits. */
+  private static void cutWhileWaiting(Site site, Proxy proxy, String what) throws Exception {
+    Fixtures.ruk(site).write(site.net);
+    try (Connection c = site.connect()) {
+      c.setAutoCommit(false);
+      try (PreparedStatement s =
+          c.prepareStatement("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))")) {
+        s.setString(1, "DFLT1");
+        s.executeQuery().close();
+      }
+      Process load = new ProcessBuilder(Site.JAVA, "-classpath", Site.importerClassPath(),
+          "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp",
+          site.net.toString()).redirectErrorStream(true)
+          .redirectOutput(site.base.resolve("cut.out").toFile()).start();
+      try {
+        boolean waiting = false;
+        for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
+          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE locktype = 'advisory'"
+              + " AND NOT granted").isEmpty();
+          if (!waiting) Thread.sleep(50);
+        }
+        Check.that(waiting, what + ": the load waits for the project's lock");
+        proxy.cut();
+        Check.that(load.waitFor(120, TimeUnit.SECONDS), what + ": the load ends");
+        Check.equal(1, load.exitValue(), what + ": exit status");
+      } finally {
+        load.destroyForcibly();
+        c.rollback();
+      }
+    }
+  }
+
+  /** The password of the server's role, from the pgpass file that {@code settings} name. */
+  private static String serverPassword(String settings) throws IOException {
+    String file = settings.lines().filter(l -> l.startsWith("jdbc.password.file=")).findFirst()
+        .orElseThrow().substring("jdbc.password.file=".length());
+    String line = Files.readString(Path.of(file)).strip();
+    return line.substring(line.lastIndexOf(':') + 1);
+  }
+
+  /**
+   * A TCP relay on a port of its own to the server's port, as a network between a client and
+   * the server; {@link #cut} closes every connection and the port, as a server stopped at once or
+   * a network gone would.
+   */
+  static final class Proxy implements AutoCloseable {
+    private final ServerSocket listener;
+    private final List<Socket> sockets = new ArrayList<>();
+
+    Proxy(int serverPort) throws IOException {
+      listener = new ServerSocket(0, 50, InetAddress.getLoopbackAddress());
+      Thread accept = new Thread(() -> {
+        try {
+          while (true) {
+            Socket client = listener.accept();
+            Socket upstream = new Socket(InetAddress.getLoopbackAddress(), serverPort);
+            synchronized (sockets) {
+              sockets.add(client);
+              sockets.add(upstream);
+            }
+            pump(client, upstream);
+            pump(upstream, client);
+          }
+        } catch (IOException e) {
+          // The port is closed: no more connections.
+        }
+      });
+      accept.setDaemon(true);
+      accept.start();
+    }
+
+    int port() {
+      return listener.getLocalPort();
+    }
+
+    private static void pump(Socket from, Socket to) {
+      Thread t = new Thread(() -> {
+        byte[] buffer = new byte[65536];
+        try (InputStream in = from.getInputStream(); OutputStream out = to.getOutputStream()) {
+          for (int n; (n = in.read(buffer)) >= 0;) out.write(buffer, 0, n);
+        } catch (IOException e) {
+          // One side is gone.
+        }
+      });
+      t.setDaemon(true);
+      t.start();
+    }
+
+    void cut() throws IOException {
+      listener.close();
+      synchronized (sockets) {
+        for (Socket s : sockets) s.close();
+      }
+    }
+
+    @Override
+    public void close() throws IOException {
+      cut();
+    }
   }
 }

@@ -32,9 +32,9 @@ final class PostgresDialect implements Dialect {
   private final Path root;
 
   /**
-   * The dialect of {@code server}, whose connections log in with {@code password} (null leaves
-   * it to the driver's own pgpass lookup); {@code root} is the Integration API root, whose lib
-   * folder should hold the driver.
+   * The dialect of {@code server}, whose connections log in with {@code password} (null: no
+   * password, as none of the owner-only pgpass files that were read has one for the login);
+   * {@code root} is the Integration API root, whose lib folder should hold the driver.
    */
   PostgresDialect(PostgresUrl server, String password, Path root) {
     this.server = server;

@@ -123,8 +123,11 @@ final class PostgresDialect implements Dialect {
     try {
       c = DriverManager.getConnection(url, properties);
     } catch (SQLException e) {
+      String reason = String.valueOf(e.getMessage());
+      // The driver's reasons do not repeat the password; should one ever, it is not logged.
+      if (password != null && password.length() >= 4) reason = reason.replace(password, "*****");
       throw new ConnectFailure("cannot connect to the PostgreSQL database " + server.database()
-          + " at " + address() + " as " + server.user() + ": " + e.getMessage(), e);
+          + " at " + address() + " as " + server.user() + ": " + reason, e);
     }
     try {
       try (Statement s = c.createStatement()) {
@@ -181,9 +184,10 @@ final class PostgresDialect implements Dialect {
 
   /**
    * A lost connection: the driver's connection failures (SQLSTATE class 08, such as "An I/O error
-   * occurred while sending to the backend."), the server ending the session as it shuts down or
-   * by an administrator's command (57P01 to 57P03, whose text may quote the statement that was
-   * running, such as a reference check), anywhere in the chain of causes and batch entries.
+   * occurred while sending to the backend."), the server ending the session as it shuts down, by
+   * an administrator's command or a timeout (57P01 to 57P05, 25P03; their text may quote the
+   * statement that was running, such as a reference check), anywhere in the chain of causes and
+   * batch entries.
    */
   @Override
   public String connectionLost(SQLException e) {
@@ -194,11 +198,10 @@ final class PostgresDialect implements Dialect {
     while (!todo.isEmpty()) {
       Throwable t = todo.pop();
       if (!seen.add(t) || seen.size() > 64) continue;
-      if (t instanceof java.io.IOException) return lostMessage();
       if (t instanceof SQLException s) {
         String state = s.getSQLState();
-        if (state != null && (state.startsWith("08") || state.equals("57P01")
-                || state.equals("57P02") || state.equals("57P03"))) {
+        if (state != null && (state.startsWith("08") || state.startsWith("57P0")
+                || state.equals("25P03"))) {
           return lostMessage();
         }
         if (s.getNextException() != null) todo.push(s.getNextException());

@@ -72,7 +72,8 @@ public final class Projects {
       };
     } catch (SQLException e) {
       System.err.println("projects: " + settings.describe(e, command.equals("restore")
-          ? ": nothing was restored; restore again once the server can be reached"
+          ? ": the restore was not finished, or its commit not confirmed; see history " + args[3]
+              + " once the server can be reached"
           : ": try again once the server can be reached"));
       return 1;
     } finally {

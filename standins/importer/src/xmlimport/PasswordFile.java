@@ -72,8 +72,9 @@ final class PasswordFile {
           return Path.of(named);
         }
         if (!"file".equalsIgnoreCase(uri.getScheme())) {
-          throw new IOException("the password file " + named + " (PGPASSFILE) is not a file of"
-              + " this computer: name a file that only its owner may read");
+          throw new IOException("the password file " + named + " that the PostgreSQL driver"
+              + " would read is not a file of this computer: name one that only its owner may"
+              + " read (PGPASSFILE)");
         }
         try {
           return Path.of(uri);

@@ -15,8 +15,8 @@ import java.util.List;
  *
  * <p>{@code java -classpath CP -Dprimavera.bootstrap.home=ROOT xmlimport.Projects list |
  * history NAME | restore --user USER NAME REVISION}. {@code list}: every project with its owner,
- * run mode, newest revision, when that was loaded and its rows per table. {@code history}: the revisions
- * kept, newest first, with who loaded them, their rows per table and what each changed.
+ * run mode, newest revision, when that was loaded and its rows per table. {@code history}: the
+ * revisions kept, newest first, with who loaded them, their rows per table and what each changed.
  * {@code restore}: makes a copy of that revision's rows the newest revision, in one transaction;
  * the copy is a revision like a load, so a restore can be undone by restoring again. Restoring is
  * replacing: USER logs in (the password as for the user tool) and must own the project or be an

@@ -161,6 +161,17 @@ final class ServerTests {
     }
     Files.writeString(site.root.resolve("importer.properties"), settings);
     loaded(site, site.load(Fixtures.ruk(site)));
+
+    // The project tool says the same of a restore that the server ends.
+    before = site.snapshot();
+    endSessionOn(site, "BEFORE INSERT ON activities FOR EACH ROW WHEN (NEW.identifier = 'A300')");
+    Check.equal(1, site.tool("xmlimport.Projects", java.util.Map.of("ZEB_DB_PASSWORD",
+        site.password), null, "restore", "--user", site.user, "DFLT1", "1"), "restore: exit status");
+    Check.equal("projects: the PostgreSQL server at 127.0.0.1:" + serverPort + " ended the"
+        + " connection or cannot be reached: the restore was not finished, or its commit not"
+        + " confirmed; see history DFLT1 once the server can be reached",
+        site.lastOutput().strip(), "restore: the message");
+    Check.lines(before, site.snapshot(), "restore: the database as it was");
   }
 
   /** Makes the server end the session that fires the trigger {@code when}. */

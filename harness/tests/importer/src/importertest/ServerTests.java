@@ -138,12 +138,7 @@ final class ServerTests {
               "database error: the PostgreSQL server at 127.0.0.1:" + proxyPort + nothingLoaded,
               null));
       for (Stop stop : stops) {
-        Path pgpass = site.root.resolve("pgpass");
-        Files.writeString(pgpass, "127.0.0.1:*:*:zeb:" + serverPassword(settings) + "\n");
-        Files.setPosixFilePermissions(pgpass, PosixFilePermissions.fromString("rw-------"));
-        Files.writeString(site.root.resolve("importer.properties"), "jdbc.url="
-            + url.replace(":" + serverPort + "/", ":" + stop.port() + "/")
-            + "\njdbc.password.file=pgpass\n");
+        connectAt(site, settings, stop.port());
         if (stop.stopper() != null) {
           stop.stopper().arrange(site);
           Check.equal(1, site.load(Fixtures.ruk(site)), stop.what() + ": exit status");
@@ -151,13 +146,25 @@ final class ServerTests {
             st.execute("DROP FUNCTION end_session CASCADE");
           }
         } else {
-          cutWhileWaiting(site, proxy, stop.what());
+          cutWhileWaiting(site, proxy, stop.what(),
+              "SELECT pg_advisory_xact_lock(hashtextextended('DFLT1', 0))", site.net.toString());
         }
         List<String> log = site.logLines();
         Check.lines(List.of(stop.logLine()), log, stop.what() + ": SPANNET.LOG");
         Files.delete(site.log());
         Check.lines(before, site.snapshot(), stop.what() + ": the database as it was");
       }
+    }
+    // A check whose connection is cut while it waits to read says that it was not finished.
+    try (Proxy proxy = new Proxy(Integer.parseInt(serverPort))) {
+      connectAt(site, settings, Integer.toString(proxy.port()));
+      cutWhileWaiting(site, proxy, "check", "LOCK TABLE schema_version IN ACCESS EXCLUSIVE MODE",
+          "--check", site.net.toString());
+      String report = Files.readString(site.net.resolve("CHECK.LOG"), NetDir.CHARSET);
+      Check.equal("problem: database error: the PostgreSQL server at 127.0.0.1:" + proxy.port()
+          + " ended the connection or cannot be reached: the check was not finished; check again"
+          + " once the server can be reached\r\n", report, "check: CHECK.LOG");
+      Files.delete(site.net.resolve("CHECK.LOG"));
     }
     Files.writeString(site.root.resolve("importer.properties"), settings);
     loaded(site, site.load(Fixtures.ruk(site)));
@@ -185,28 +192,42 @@ final class ServerTests {
     }
   }
 
-  /** Holds the project's lock, starts a load, and cuts its connection while it waits. */
-  private static void cutWhileWaiting(Site site, Proxy proxy, String what) throws Exception {
+  /** Makes the site's importer log in to the server through port {@code port}. */
+  private static void connectAt(Site site, String settings, String port) throws IOException {
+    String url = settings.lines().filter(l -> l.startsWith("jdbc.url=")).findFirst()
+        .orElseThrow().substring("jdbc.url=".length());
+    Path pgpass = site.root.resolve("pgpass");
+    Files.writeString(pgpass, "127.0.0.1:*:*:zeb:" + serverPassword(settings) + "\n");
+    Files.setPosixFilePermissions(pgpass, PosixFilePermissions.fromString("rw-------"));
+    Files.writeString(site.root.resolve("importer.properties"), "jdbc.url="
+        + url.replaceFirst(":[0-9]+/", ":" + port + "/") + "\njdbc.password.file=pgpass\n");
+  }
+
+  /**
+   * Takes a lock with {@code hold}, starts the importer with {@code args}, and cuts its
+   * connection once it waits for that lock.
+   */
+  private static void cutWhileWaiting(Site site, Proxy proxy, String what, String hold,
+      String... args) throws Exception {
     Fixtures.ruk(site).write(site.net);
     try (Connection c = site.connect()) {
       c.setAutoCommit(false);
-      try (PreparedStatement s =
-          c.prepareStatement("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))")) {
-        s.setString(1, "DFLT1");
-        s.executeQuery().close();
+      try (Statement s = c.createStatement()) {
+        s.execute(hold);  // the test's own constant
       }
-      Process load = new ProcessBuilder(Site.JAVA, "-classpath", Site.importerClassPath(),
-          "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp",
-          site.net.toString()).redirectErrorStream(true)
+      List<String> command = new ArrayList<>(List.of(Site.JAVA, "-classpath",
+          Site.importerClassPath(), "-Dprimavera.bootstrap.home=" + site.root,
+          "xmlimport.ImportDemoApp"));
+      command.addAll(List.of(args));
+      Process load = new ProcessBuilder(command).redirectErrorStream(true)
           .redirectOutput(site.base.resolve("cut.out").toFile()).start();
       try {
         boolean waiting = false;
         for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
-          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE locktype = 'advisory'"
-              + " AND NOT granted").isEmpty();
+          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted").isEmpty();
           if (!waiting) Thread.sleep(50);
         }
-        Check.that(waiting, what + ": the load waits for the project's lock");
+        Check.that(waiting, what + ": the importer waits for the lock");
         proxy.cut();
         Check.that(load.waitFor(120, TimeUnit.SECONDS), what + ": the load ends");
         Check.equal(1, load.exitValue(), what + ": exit status");

@@ -45,14 +45,23 @@ void BackgroundWrites::ReturnBuffer(std::unique_ptr<char[]> buffer) {
   free_.push_back(std::move(buffer));
 }
 
+bool BackgroundWrites::BeginRemovals() {
+  if (removalsBegun_) return false;
+  removalsBegun_ = true;
+  return true;
+}
+
 void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
                              std::atomic<bool>* failed) {
+  bool wakeRemover = false;
   {
     std::unique_lock<platform::Mutex> lock(mutex_);
     jobDone_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
     jobs_.push_back(Job{file, std::move(buffer), size, failed, std::string()});
+    wakeRemover = BeginRemovals();
   }
   jobQueued_.notify_one();
+  if (wakeRemover) removalQueued_.notify_one();
 }
 
 void BackgroundWrites::Remove(std::string path) {
@@ -71,6 +80,7 @@ void BackgroundWrites::Remove(std::string path) {
 
 void BackgroundWrites::Drain() {
   std::unique_lock<platform::Mutex> lock(mutex_);
+  if (BeginRemovals()) removalQueued_.notify_one();
   jobDone_.wait(lock, [this] { return jobs_.empty() && removals_.empty() && busy_ == 0; });
 }
 
@@ -98,7 +108,8 @@ void BackgroundWrites::Run() {
 void BackgroundWrites::RunRemovals() {
   std::unique_lock<platform::Mutex> lock(mutex_);
   for (;;) {
-    removalQueued_.wait(lock, [this] { return stopping_ || !removals_.empty(); });
+    removalQueued_.wait(lock,
+                        [this] { return stopping_ || (removalsBegun_ && !removals_.empty()); });
     if (removals_.empty()) return;  // stopping, nothing left
     const std::string path = std::move(removals_.front());
     removals_.pop_front();

@@ -41,7 +41,13 @@ class BackgroundWrites {
   // The buffer comes back for reuse after the write.
   void Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
              std::atomic<bool>* failed);
-  // Queues the removal of the file at `path` (a failure is ignored).
+  // Queues the removal of the file at `path` (a failure is ignored). The
+  // removals begin with the first write queued (or Drain): under Wine a
+  // file is deleted by Wine's server, which answers no other call of the
+  // process meanwhile (some 15 ms for a file of 100 MB), so the caller
+  // first sets every file aside and creates the new ones, which all go
+  // through the server, and the removals then run beside the formatting,
+  // which needs it no more.
   void Remove(std::string path);
   // Returns when every write and removal queued so far is done.
   void Drain();
@@ -56,6 +62,9 @@ class BackgroundWrites {
   };
   void Run();
   void RunRemovals();
+  // Lets the removing thread begin; called with the lock held. True when it
+  // had not yet, and is to be woken.
+  bool BeginRemovals();
 
   // Writes queued at most: the formatting waits beyond, so memory stays
   // bounded however slow the disk.
@@ -71,6 +80,7 @@ class BackgroundWrites {
   std::vector<std::unique_ptr<char[]>> free_;
   std::deque<std::string> removals_;  // for remover_, when it runs
   int busy_ = 0;                      // jobs and removals taken by a thread, not yet done
+  bool removalsBegun_ = false;        // the first write (or a drain) has come
   bool stopping_ = false;
   std::thread thread_;
   std::thread remover_;

@@ -292,6 +292,26 @@ final class ProjectReader {
   }
 
   /**
+   * Reads the descriptions and remaining durations of every activity into {@code p}, in one scan
+   * of the project's activities.
+   */
+  void describe(ProjectData p) throws SQLException {
+    IdIndex index = new IdIndex(p.activityIds, p.count);
+    try (PreparedStatement s = c.prepareStatement("SELECT activity_id, description,"
+        + " remaining_duration_hours FROM activities WHERE +project_id = ?")) {
+      s.setLong(1, p.header.id());
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          int a = index.of(r.getLong(1));
+          if (a < 0) continue;
+          p.descriptions[a] = r.getString(2);
+          p.remainingTicks[a] = ticks(r.getDouble(3));
+        }
+      }
+    }
+  }
+
+  /**
    * Reads the descriptions and remaining durations of the activities {@code shown} into {@code
    * p}, and returns their codes: for each of them, per code type in order, the index of its value
    * or -1.

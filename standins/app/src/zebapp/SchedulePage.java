@@ -130,9 +130,9 @@ final class SchedulePage {
         + "</svg> SS</span><span><svg width=\"30\" height=\"14\"><path class=\"link crit FF\""
         + " d=\"M1,7H29\"/></svg> FF (links of the critical path in black, of the selected"
         + " activity in orange)</span>"
-        + "<span><svg width=\"14\" height=\"14\"><line class=\"projline start\" x1=\"7\" x2=\"7\""
+        + "<span><svg width=\"14\" height=\"14\"><line class=\"legend projline start\" x1=\"7\" x2=\"7\""
         + " y1=\"0\" y2=\"14\"/></svg> project start</span>"
-        + "<span><svg width=\"14\" height=\"14\"><line class=\"projline finish\" x1=\"7\""
+        + "<span><svg width=\"14\" height=\"14\"><line class=\"legend projline finish\" x1=\"7\""
         + " x2=\"7\" y1=\"0\" y2=\"14\"/></svg> project finish</span></div>\n");
   }
 
@@ -176,6 +176,14 @@ final class SchedulePage {
     hours(out, "ls", rows, s::lateStart, s::dated);
     hours(out, "lf", rows, s::lateFinish, s::dated);
     hours(out, "tf", rows, s::totalFloat, s::dated);
+    // The working days of the dates as the schedule gives them (a zero-length activity's day
+    // included), so the sheet and the chart tell the same dates as the text and the CSV.
+    days(out, "esd", rows, s::earlyStartDay, s::dated);
+    days(out, "efd", rows, s::earlyFinishDay, s::dated);
+    days(out, "lsd", rows, i -> Schedule.startDay(s.lateStart(i)), s::dated);
+    days(out, "lfd", rows, i -> s.lateFinish(i) <= s.lateStart(i)
+        ? Schedule.startDay(s.lateStart(i)) : Math.floorDiv(s.lateFinish(i) - 1,
+            Schedule.TICKS_PER_DAY), s::dated);
     out.append("],\n\"cr\":[");
     for (int r = 0; r < rows.length; r++) {
       out.append(r == 0 ? "" : ",").append(s.critical(rows[r]) ? '1' : '0');
@@ -314,6 +322,14 @@ final class SchedulePage {
     for (int r = 0; r < rows.length; r++) {
       if (r > 0) out.append(',');
       out.append(dated.of(rows[r]) ? Text.hours(ticks.of(rows[r])) : "null");
+    }
+  }
+
+  private static void days(StringBuilder out, String name, int[] rows, Ticks day, Dated dated) {
+    out.append("],\n\"").append(name).append("\":[");
+    for (int r = 0; r < rows.length; r++) {
+      if (r > 0) out.append(',');
+      out.append(dated.of(rows[r]) ? Long.toString(day.of(rows[r])) : "null");
     }
   }
 

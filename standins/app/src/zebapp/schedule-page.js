@@ -40,6 +40,10 @@
     const within = h / HPD - day;
     return dateOfDay(Math.max(day, finish ? -1 : day)) + within;
   }
+  // A milestone on its day: at the hour it falls on, at the end of the day when the schedule
+  // dates it on the day before the hour.
+  const milestoneAt = (i) => dateOfDay(D.esd[i]) + Math.min(1, Math.max(0, D.es[i] / HPD -
+    D.esd[i]));
   const days = (h) => {
     const v = Math.round(h / HPD * 100) / 100;
     return String(v);
@@ -117,10 +121,8 @@
       case 'de': return D.de[i];
       case 'od': return days(D.od[i]);
       case 'rd': return days(D.rd[i]);
-      case 'es': return dated(i) ? dateText(dateOfDay(startDay(D.es[i]))) : '-';
-      case 'ef': return dated(i) ? dateText(dateOfDay(finishDay(D.es[i], D.ef[i]))) : '-';
-      case 'ls': return dated(i) ? dateText(dateOfDay(startDay(D.ls[i]))) : '-';
-      case 'lf': return dated(i) ? dateText(dateOfDay(finishDay(D.ls[i], D.lf[i]))) : '-';
+      case 'es': case 'ef': case 'ls': case 'lf':
+        return dated(i) ? dateText(dateOfDay(D[c.key + 'd'][i])) : '-';
       case 'tf': return dated(i) ? days(D.tf[i]) : 'loop';
       case 'sv': case 'fv': {
         const k = baselines.get(i);
@@ -285,7 +287,7 @@
         html += '<div class="sv-row sv-group" data-group="' + row.group + '" style="top:' + top +
           'px"><button class="sv-toggle" data-toggle="' + row.group + '" aria-expanded="' +
           !closed + '">' + (closed ? '\u25b6' : '\u25bc') + '</button><span>' + esc(row.label) +
-          '</span> <span class="sv-count">' + row.count + (row.count === 1 ? ' activity' :
+          '</span><span class="sv-count"> \u2013 ' + row.count + (row.count === 1 ? ' activity' :
           ' activities') + ', ' + row.critical + ' critical' + (D.summary && row.shown <
           row.count ? ', ' + row.shown + ' listed' : '') + '</span></div>';
         continue;
@@ -308,10 +310,14 @@
     axis.textContent = '';
     chart.textContent = '';
     const g = svg('g', {transform: 'translate(' + (-sl) + ',0)'}, axis);
-    for (const k of t.upperTicks) {
+    t.upperTicks.forEach((k, j) => {
       svg('line', {class: 'tick', x1: x(k.at), x2: x(k.at), y1: 0, y2: HEAD / 2}, g);
-      svg('text', {class: 'upper', x: Math.max(x(k.at), sl) + 3, y: 15}, g).textContent = k.label;
-    }
+      // The label of a unit begun left of the view stays in view while there is room for it.
+      const next = t.upperTicks[j + 1];
+      const at = Math.max(x(k.at), sl);
+      if (next && x(next.at) - at < 64) return;
+      svg('text', {class: 'upper', x: at + 3, y: 15}, g).textContent = k.label;
+    });
     const lowerRoom = (t.lower === 'day' ? 1 : t.lower === 'week' ? 7 : t.lower === 'month' ? 30
       : t.lower === 'quarter' ? 91 : 365) * state.perDay;
     const every = Math.max(1, Math.ceil(34 / lowerRoom));
@@ -355,7 +361,7 @@
     for (const [cls, at, text] of [['start', startEpoch, 'Start ' + D.start],
       ['finish', finishEpoch, 'Finish ' + D.finishDate]]) {
       svg('line', {class: 'projline ' + cls, x1: x(at), x2: x(at), y1: st, y2: st + ch}, c);
-      svg('text', {class: 'projlabel', x: x(at) + (cls === 'finish' ? -4 : 4), y: st + 12,
+      svg('text', {class: 'projlabel', x: x(at) + (cls === 'finish' ? -4 : 4), y: st + ch - 6,
         'text-anchor': cls === 'finish' ? 'end' : 'start'}, c).textContent = text;
     }
     view.dataset.first = first;
@@ -374,7 +380,7 @@
       svg('rect', {class: 'baseline', 'data-i': i, x: b1, y: y + 16, width: Math.max(2, b2 - b1),
         height: 3}, c);
     }
-    const x1 = x(timeAt(D.es[i], false));
+    const x1 = x(D.ef[i] <= D.es[i] ? milestoneAt(i) : timeAt(D.es[i], false));
     const critical = D.cr[i] === 1;
     let e;
     if (D.ef[i] <= D.es[i]) {
@@ -403,8 +409,9 @@
       if (ra < 0 || rb < 0 || !dated(a) || !dated(b) || a === b) return;
       drawn.add(k);
       const ty = D.link.ty[k];
-      const xa = ty === 1 ? x(timeAt(D.es[a], false)) : x(timeAt(D.ef[a], true));
-      const xb = ty === 2 ? x(timeAt(D.ef[b], true)) : x(timeAt(D.es[b], false));
+      const at = (i, fin) => D.ef[i] <= D.es[i] ? milestoneAt(i) : timeAt(fin ? D.ef[i] : D.es[i],
+        fin);
+      const xa = x(at(a, ty !== 1)), xb = x(at(b, ty === 2));
       const ya = ra * ROW + 11, yb = rb * ROW + 11;
       const bend = ty === 2 ? Math.max(xa, xb) + 8 : ty === 1 ? Math.min(xa, xb) - 8 : xa + 5;
       const d = 'M' + xa + ',' + ya + 'H' + bend + 'V' + yb + 'H' + xb;
@@ -441,15 +448,13 @@
     if (i < 0) { detail.hidden = true; return; }
     detail.hidden = false;
     const both = (h) => days(h) + ' d (' + hours(h) + ' h)';
-    const when = (h, fin) => dateText(dateOfDay(fin ? Math.ceil(h / HPD - 1e-9) - 1 :
-      startDay(h))) + ', working hour ' + hours(h);
+    const when = (key, h) => esc(cell({key}, i)) + ', working hour ' + hours(h);
     let rows = [['Description', esc(D.de[i])],
       ['Original duration', both(D.od[i])], ['Remaining duration', both(D.rd[i])]];
     if (D.nb[i]) rows.push(['Start not before', esc(D.nb[i])]);
     if (dated(i)) {
-      rows.push(['Early start', when(D.es[i], false)], ['Early finish', esc(cell({key: 'ef'}, i)) +
-        ', working hour ' + hours(D.ef[i])], ['Late start', when(D.ls[i], false)],
-      ['Late finish', esc(cell({key: 'lf'}, i)) + ', working hour ' + hours(D.lf[i])],
+      rows.push(['Early start', when('es', D.es[i])], ['Early finish', when('ef', D.ef[i])],
+        ['Late start', when('ls', D.ls[i])], ['Late finish', when('lf', D.lf[i])],
       ['Total float', both(D.tf[i]) + (D.cr[i] ? ', critical' : '')]);
     } else {
       rows.push(['Dates', 'none: in a loop of relationships or after one']);
@@ -538,7 +543,8 @@
     const pctOf = (epoch) => ((epoch - origin) / (finishEpoch - origin + 4) * 100).toFixed(3);
     const span = finishEpoch - origin + 4;
     const unit = span > 1500 ? 'year' : span > 500 ? 'quarter' : span > 120 ? 'month' : 'week';
-    const marks = unitTicks(unit, origin, origin + span).map((k) => '<span class="pt" style="left:' +
+    // Labels that would run past the right edge are left out.
+    const marks = unitTicks(unit, origin, origin + span).filter((k) => pctOf(k.at) < 95).map((k) => '<span class="pt" style="left:' +
       pctOf(k.at) + '%">' + esc(k.label) + '</span>').join('');
     let body = '';
     for (const row of state.rows) {
@@ -558,6 +564,7 @@
       if (dated(i)) {
         const a = pctOf(timeAt(D.es[i], false));
         if (D.ef[i] <= D.es[i]) {
+          const a = pctOf(milestoneAt(i));
           bar = '<i class="pm' + (D.cr[i] ? ' critical' : '') + '" style="left:' + a + '%"></i>';
         } else {
           const b = pctOf(timeAt(D.ef[i], true));
@@ -666,8 +673,9 @@
     shownIds: () => state.rows.filter((r) => r.i !== undefined).map((r) => D.id[r.i]),
     rowOf: (id) => (index.has(id) ? state.rowOf[index.get(id)] : -1),
   };
-  view.style.height = Math.max(260, Math.min(window.innerHeight - 60,
-    HEAD + (n + 40) * ROW + 20)) + 'px';
+  // A small project is shown whole; a larger one scrolls in a view the height of the window.
+  const whole = HEAD + (n + (D.group < 0 ? 1 : D.types[D.group].labels.length + 1)) * ROW + 24;
+  view.style.height = (whole <= 1400 ? whole : Math.max(300, window.innerHeight - 60)) + 'px';
   setScale('fit', false);
   document.body.dataset.ready = 'true';
 })();

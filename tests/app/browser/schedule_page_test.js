@@ -150,7 +150,7 @@ async function search(page, id, shots) {
     if (!row) return {found: false};
     const r = row.getBoundingClientRect();
     return {found: true, selected: row.classList.contains('selected'), inside: r.top >= v.top &&
-      r.bottom <= v.bottom, selectedId: document.getElementById('sv-view').dataset.selected};
+      r.bottom <= v.bottom && r.top >= 0 && r.bottom <= window.innerHeight, selectedId: document.getElementById('sv-view').dataset.selected};
   }, id);
   await page.screenshot({path: shots('search')});
   check(s.found && s.selected && s.inside && s.selectedId === id,
@@ -196,10 +196,13 @@ async function print(page, shots, maxPages) {
   check(fits.scroll <= fits.client + 1 && fits.table <= fits.page && fits.bars <= fits.page &&
     fits.header === 'table-header-group',
   'the print layout fits the width, its header repeats (' + JSON.stringify(fits) + ')');
-  const pdf = await page.pdf({landscape: true, format: 'A4', printBackground: true});
-  fs.writeFileSync(shots('print').replace(/\.png$/, '.pdf'), pdf);
-  const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
-  if (maxPages) check(pages >= 1 && pages <= maxPages, 'printed on ' + pages + ' pages');
+  if (maxPages) {
+    // A small project's pages, counted in the PDF that Chromium prints.
+    const pdf = await page.pdf({landscape: true, format: 'A4', printBackground: true});
+    fs.writeFileSync(shots('print').replace(/\.png$/, '.pdf'), pdf);
+    const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
+    check(pages >= 1 && pages <= maxPages, 'printed on ' + pages + ' pages');
+  }
   await page.emulateMedia({media: 'screen'});
   await page.setViewportSize({width: 1400, height: 900});
 }
@@ -219,7 +222,7 @@ function linksOf(file, id) {
 
 async function projectPage(file, csv, artefacts, relationships) {
   const dates = readDates(csv);
-  const name = path.basename(path.dirname(file));
+  const name = path.basename(path.dirname(file)) + '-' + dates.size;
   const shots = (what) => path.join(artefacts, name + '-' + what + '.png');
   fs.mkdirSync(artefacts, {recursive: true});
   const {browser, page, errors} = await open(file);

@@ -508,6 +508,9 @@
       }
     }
     select(i);
+    // The view itself comes into the window when part of it is out of it.
+    const box = view.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) view.scrollIntoView({block: 'start'});
     return true;
   }
   function find(text) {
@@ -540,8 +543,10 @@
     if (old) old.remove();
     const cols = [SHEET_COLUMNS[0], SHEET_COLUMNS[1], SHEET_COLUMNS[2], SHEET_COLUMNS[4],
       SHEET_COLUMNS[5], SHEET_COLUMNS[8]];
-    const pctOf = (epoch) => ((epoch - origin) / (finishEpoch - origin + 4) * 100).toFixed(3);
-    const span = finishEpoch - origin + 4;
+    // The project's days from start to finish with a little room after the finish, so a
+    // milestone there stays on the page.
+    const span = (finishEpoch - origin) * 1.03 + 4;
+    const pctOf = (epoch) => ((epoch - origin) / span * 100).toFixed(3);
     const unit = span > 1500 ? 'year' : span > 500 ? 'quarter' : span > 120 ? 'month' : 'week';
     // Labels that would run past the right edge are left out.
     const marks = unitTicks(unit, origin, origin + span).filter((k) => pctOf(k.at) < 95).map((k) => '<span class="pt" style="left:' +
@@ -656,10 +661,7 @@
     if (!link) return;
     e.preventDefault();
     const i = index.get(link.dataset.goto);
-    if (i !== undefined) {
-      goTo(i);
-      view.scrollIntoView({block: 'nearest'});
-    }
+    if (i !== undefined) goTo(i);
   });
   view.addEventListener('scroll', schedule, {passive: true});
   window.addEventListener('resize', () => {

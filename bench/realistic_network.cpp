@@ -64,8 +64,9 @@ RealisticNetwork MakeRealisticNetwork(std::uint64_t count, std::uint64_t seed) {
   };
   std::uint64_t serial = 0;
   // Area 91: the project's milestones and commissioning.
+  std::uint64_t milestones = 0;
   auto project = [&](const char* text, std::uint32_t tenths) {
-    std::uint64_t n = serial++;
+    std::uint64_t n = milestones++;
     return add(Text("9100000%05llu", n), text, Text("PRJ-%08llu", n), tenths);
   };
   std::uint32_t start = project("PROJECT START", 0);

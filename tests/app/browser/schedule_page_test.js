@@ -321,9 +321,10 @@ async function bench(file) {
   const t0 = Date.now();
   const {browser, page} = await open(file);
   const opened = Date.now() - t0;
+  await page.waitForFunction(() => window.zebSchedule.paintedMs !== undefined);
   const paint = await page.evaluate(() => {
     const e = performance.getEntriesByName('first-contentful-paint')[0];
-    return {fcp: e ? e.startTime : null};
+    return {fcp: e ? e.startTime : null, schedule: window.zebSchedule.paintedMs};
   });
   const frames = await page.evaluate(async () => {
     const v = document.getElementById('sv-view');
@@ -354,6 +355,7 @@ async function bench(file) {
     return {scroll: stat(scroll), zoom: stat(zoom)};
   });
   console.log(JSON.stringify({openedMs: opened, firstContentfulPaintMs: paint.fcp,
+    scheduleShownMs: paint.schedule,
     scrollFrameMs: frames.scroll, zoomFrameMs: frames.zoom}));
   await browser.close();
 }

@@ -181,9 +181,13 @@
       }
     }
     state.rows = rows;
+    size();
+  }
+  // The scrolled area: the sheet and the chart at the scale, the rows.
+  function size() {
     const width = sheetShown() + spanDays * state.perDay;
     inner.style.width = Math.ceil(width) + 'px';
-    inner.style.height = (HEAD + rows.length * ROW + 16) + 'px';
+    inner.style.height = (HEAD + state.rows.length * ROW + 16) + 'px';
     sizeStage();
   }
   function sizeStage() {
@@ -208,7 +212,7 @@
     for (const b of document.querySelectorAll('[data-scale]')) {
       b.classList.toggle('on', b.dataset.scale === name);
     }
-    layout();
+    size();
     view.scrollLeft = name === 'fit' || !keepCentre ? 0 : Math.max(0, centre * perDay - room / 2);
     render();
   }
@@ -678,6 +682,11 @@
   // A small project is shown whole; a larger one scrolls in a view the height of the window.
   const whole = HEAD + (n + (D.group < 0 ? 1 : D.types[D.group].labels.length + 1)) * ROW + 24;
   view.style.height = (whole <= 1400 ? whole : Math.max(300, window.innerHeight - 60)) + 'px';
+  layout();
   setScale('fit', false);
   document.body.dataset.ready = 'true';
+  // When the view was first drawn on the screen, in ms from the start of the page's loading.
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    window.zebSchedule.paintedMs = performance.now();
+  }));
 })();

@@ -117,6 +117,12 @@ chromium "${chromium_args[@]}" --window-size=1400,1800 --dump-dom "file://$part/
    $(grep -o '<div class="sv-row[^"]*" data-i="[0-9]*" data-id=' "$ws/part-dom.html" | wc -l) == 9 ]] ||
   fail "9 activities begin with 0100"
 grep -qxF 'Activities (9)' "$part/schedule-report.txt" || fail "the activities table of the part"
+# The part's resource assignments and cost lines only: Resource.Tmp has a line per assignment.
+assignments=$(grep -c '^0100' "$project/Resource.Tmp")
+grep -qxF "Resource assignments ($assignments)" "$part/schedule-report.txt" ||
+  fail "the part's $assignments assignments: $(grep '^Resource assignments' "$part/schedule-report.txt")"
+! sed -n '/^Costs (/,/^$/p' "$part/schedule-report.txt" | tail -n +3 | grep -v '^  0100' | grep -q . ||
+  fail "cost lines of activities outside the part"
 grep -q '<span>CIV CIV\|<span>CIV<' "$ws/part-dom.html" || fail "grouped by work package"
 [[ $(wc -l <"$part/schedule-dates.csv") == 33 ]] || fail "the dates file holds every activity"
 # One value of the grouping code: the work package CIV.

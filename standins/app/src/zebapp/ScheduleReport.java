@@ -180,7 +180,8 @@ public final class ScheduleReport {
     // The further tables are read on a connection of their own meanwhile.
     FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
       try (Connection c = settings.connectForReading()) {
-        return new ProjectReader(c, null).extras(h, SHOWN);
+        return new ProjectReader(c, null).extras(h, SHOWN,
+            options.prefix() == null ? "" : options.prefix());
       }
     });
     Thread thread = new Thread(further, "further tables");

@@ -220,8 +220,15 @@
 
   // ---- drawing
   let pending = 0;
+  const drawnAt = {top: -1, left: -1};
   function schedule() {
-    if (!pending) pending = requestAnimationFrame(() => { pending = 0; render(); });
+    if (!pending) {
+      pending = requestAnimationFrame(() => {
+        pending = 0;
+        // A scroll that a zoom or a go-to made has been drawn already.
+        if (view.scrollTop !== drawnAt.top || view.scrollLeft !== drawnAt.left) render();
+      });
+    }
   }
   function svg(tag, attrs, parent) {
     const e = document.createElementNS(SVGNS, tag);
@@ -274,6 +281,8 @@
     const sw = sheetShown();
     const vw = view.clientWidth, vh = view.clientHeight;
     const st = view.scrollTop, sl = view.scrollLeft;
+    drawnAt.top = st;
+    drawnAt.left = sl;
     const cw = Math.max(0, vw - sw), ch = Math.max(0, vh - HEAD);
     const first = Math.max(0, Math.floor(st / ROW));
     const last = Math.min(state.rows.length, first + Math.ceil(ch / ROW) + 1);

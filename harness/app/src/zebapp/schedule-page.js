@@ -202,7 +202,18 @@
   }
   function setScale(name, keepCentre = true) {
     const room = view.clientWidth - sheetShown();
-    const centre = (view.scrollLeft + room / 2) / state.perDay;
+    let centre = (view.scrollLeft + room / 2) / state.perDay;
+    if (state.scale === 'fit') {
+      // From the whole project to a scale: the dates of the rows in view come to the middle.
+      const first = Math.floor(view.scrollTop / ROW);
+      const starts = [];
+      const inView = Math.ceil((view.clientHeight - HEAD) / ROW);
+      for (let r = first; r < Math.min(state.rows.length, first + inView); r++) {
+        const i = state.rows[r].i;
+        if (i !== undefined && dated(i)) starts.push(timeAt(D.es[i], false) - origin);
+      }
+      if (starts.length) centre = starts.sort((a, b) => a - b)[starts.length >> 1];
+    }
     state.scale = name;
     let perDay = name === 'fit' ? fitPerDay() : SCALES[name];
     perDay = Math.min(perDay, MAX_WIDTH / spanDays);

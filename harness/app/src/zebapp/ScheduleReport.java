@@ -277,7 +277,8 @@ public final class ScheduleReport {
           + " activities of each group, " + rows.length + " in all. The dates of all activities"
           + " are in " + DATES + ". The page of one group is written by:";
       String command = groupCommand(options, h, type, group, selected);
-      report.note(note + " " + command);
+      // The page says it in its schedule section; the text here.
+      report.markup("", note + " " + command);
       summaryOfPage = new SchedulePage.Summary(note, command, groups(s, selected, group, type));
     }
     int groupIndex = type == null ? -1 : p.codeTypes.indexOf(type);

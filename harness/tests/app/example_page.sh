@@ -129,6 +129,18 @@ grep -q '<span>CIV CIV\|<span>CIV<' "$ws/part-dom.html" || fail "grouped by work
 app --out "$ws/civ" --group 'WORK PACKAGE' --value CIV >/dev/null || fail "one work package"
 grep -q '^[0-9]* of the project.s 32 activities have the WORK PACKAGE CIV: ' \
   "$ws/civ/PUMPSTN1/schedule-report.txt" || fail "the page of one work package"
+# The summary form (a page of at most 10 activities here): its groups, and the command line it
+# gives writes the page of one group.
+"$ZEB_E2E_JAVA" -Dzebapp.pageMax=10 -cp "$ZEB_APP_JAR:$ZEB_E2E_IMPORTER_JAR:$ZEB_E2E_SQLITE_JAR" \
+  zebapp.ScheduleReport --root "$root" --out "$ws/summary" >/dev/null || fail "the summary form"
+command=$(grep -o 'The page of one group is written by: .*' "$ws/summary/PUMPSTN1/schedule-report.txt" |
+  sed 's/^The page of one group is written by: //')
+[[ $command == *" --group AREA --value "* ]] || fail "the summary form's command: $command"
+grep -q '<pre class="command">' "$ws/summary/PUMPSTN1/schedule-report.html" || fail "the command on the page"
+eval "$command" >"$ws/summary.out" || fail "the command of the summary form failed: $command"
+value=${command##* }
+grep -q "^[0-9]* of the project.s 32 activities have the AREA $value: " \
+  "$ws/summary/PUMPSTN1/schedule-report.txt" || fail "the page of the group $value"
 app --out "$ws/none" --group NOSUCH >/dev/null || fail "an unknown group"
 grep -q '^There is no code type NOSUCH to group the chart by; the project.s code types are: CATEGORY, AREA, WORK PACKAGE, ACCOUNT\.$' \
   "$ws/none/PUMPSTN1/schedule-report.txt" || fail "the unknown group is named"

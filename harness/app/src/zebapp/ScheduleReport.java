@@ -46,8 +46,11 @@ public final class ScheduleReport {
       + "late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical";
   /** The most activities the text report's tables and the page's other tables show. */
   static final int SHOWN = 2000;
-  /** The most activities one page carries; beyond them it takes its summary form. */
-  static final int PAGE_MAX = 100_000;
+  /**
+   * The most activities one page carries; beyond them it takes its summary form (the system
+   * property zebapp.pageMax sets a smaller number, for the tests of that form).
+   */
+  static final int PAGE_MAX = Integer.getInteger("zebapp.pageMax", 100_000);
   /** In the summary form: the first activities of each group on the page. */
   static final int PER_GROUP = 20;
   /** In the summary form: the most critical and near-critical activities on the page. */
@@ -369,7 +372,8 @@ public final class ScheduleReport {
         }
       }
     }
-    List<String> args = new ArrayList<>(List.of("java", "-cp",
+    List<String> args = new ArrayList<>(List.of(
+        Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-cp",
         System.getProperty("java.class.path", "."), "zebapp.ScheduleReport"));
     if (options.root() != null) args.addAll(List.of("--root", options.root()));
     args.addAll(List.of("--out", options.dir().toAbsolutePath().normalize().toString(),

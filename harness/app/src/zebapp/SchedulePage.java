@@ -6,7 +6,6 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.time.LocalDate;
 import java.time.LocalDateTime;
-import java.util.List;
 
 /**
  * The schedule section of the report page: the activities of the page as JSON in the page and
@@ -318,7 +317,7 @@ final class SchedulePage {
 
   private static void hours(StringBuilder out, String name, int[] rows, Ticks ticks,
       Dated dated) {
-    out.append(name.equals("od") ? "],\n\"" : "],\n\"").append(name).append("\":[");
+    out.append("],\n\"").append(name).append("\":[");
     for (int r = 0; r < rows.length; r++) {
       if (r > 0) out.append(',');
       out.append(dated.of(rows[r]) ? Text.hours(ticks.of(rows[r])) : "null");
@@ -368,12 +367,5 @@ final class SchedulePage {
     } catch (IOException e) {
       throw new UncheckedIOException(e);
     }
-  }
-
-  /** Lists cannot hold ints without boxing; this one counts rows. */
-  static int[] toArray(List<Integer> list) {
-    int[] out = new int[list.size()];
-    for (int i = 0; i < list.size(); i++) out[i] = list.get(i);
-    return out;
   }
 }

@@ -26,17 +26,19 @@ import xmlimport.Settings;
 
 /**
  * The stand-in scheduling application: calculates the schedule of a loaded project and reports
- * it as an HTML page with a Gantt chart, as text, and its dates as CSV.
+ * it as an HTML page with its schedule view ({@link SchedulePage}), as text, and its dates as CSV.
  *
  * <p>{@code java -cp CP zebapp.ScheduleReport [--root ROOT] [--out DIR] [--project NAME] [--group
- * CODE_TYPE_TITLE] [--activities PREFIX] [anything else]}: ROOT is the Integration API root whose
- * settings name the database (default: the system property primavera.bootstrap.home); the
- * project is NAME, else the one loaded last; the chart groups by the code type so titled (default
- * AREA); PREFIX limits the chart and the tables to the activities whose identifiers begin with
- * it. The page is DIR/schedule-report.html, beside it schedule-report.txt and schedule-dates.csv
- * (default DIR: the current directory). Standard output gets a short summary and the paths, the
- * page's last. Other arguments, such as the file that the application was opened with, are
- * ignored.
+ * CODE_TYPE_TITLE] [--activities PREFIX] [--value CODE] [anything else]}: ROOT is the
+ * Integration API root whose settings name the database (default: the system property
+ * primavera.bootstrap.home); the project is NAME, else the one loaded last; the page groups by
+ * the code type so titled (default AREA); PREFIX limits the page and the tables to the
+ * activities whose identifiers begin with it, CODE to those with that value of the grouping code
+ * type. The page is DIR/PROJECT/schedule-report.html (a folder per project, {@link
+ * #folderName}), beside it schedule-report.txt and schedule-dates.csv; DIR/schedule-report.html
+ * is the index of the projects' pages (default DIR: the current directory). Standard output gets
+ * a short summary and the paths, the page's last. Other arguments, such as the file that the
+ * application was opened with, are ignored.
  */
 public final class ScheduleReport {
   public static final String PAGE = "schedule-report.html";

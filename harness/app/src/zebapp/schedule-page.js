@@ -34,11 +34,11 @@
   // The day of the hour that a time begins (a start) or ends (a finish) in.
   const startDay = (h) => Math.floor(h / HPD + 1e-9);
   const finishDay = (s, f) => (f <= s ? startDay(s) : Math.ceil(f / HPD - 1e-9) - 1);
-  // The position of a working time on the calendar, in days from the epoch.
+  // The position of a working time on the calendar, in days from the epoch: a start at the
+  // beginning of its hour's day, a finish at the end of the day of its last hour.
   function timeAt(h, finish) {
     const day = finish ? Math.ceil(h / HPD - 1e-9) - 1 : startDay(h);
-    const within = h / HPD - day;
-    return dateOfDay(Math.max(day, finish ? -1 : day)) + within;
+    return dateOfDay(day) + (h / HPD - day);
   }
   // A milestone on its day: at the hour it falls on, at the end of the day when the schedule
   // dates it on the day before the hour.

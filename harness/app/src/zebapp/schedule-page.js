@@ -56,15 +56,15 @@
   const origin = startEpoch - 3;
   const spanDays = Math.max(14, finishEpoch - origin + 10);
   const SHEET_COLUMNS = [
-    {key: 'id', title: 'Activity', width: 104},
-    {key: 'de', title: 'Description', width: 190},
-    {key: 'od', title: 'Orig. (d)', width: 52, num: true},
-    {key: 'rd', title: 'Rem. (d)', width: 52, num: true},
-    {key: 'es', title: 'Early start', width: 80},
-    {key: 'ef', title: 'Early finish', width: 80},
-    {key: 'ls', title: 'Late start', width: 80},
-    {key: 'lf', title: 'Late finish', width: 80},
-    {key: 'tf', title: 'Float (d)', width: 56, num: true},
+    {key: 'id', title: 'Activity', width: 100},
+    {key: 'de', title: 'Description', width: 170},
+    {key: 'od', title: 'Orig. (d)', width: 48, num: true},
+    {key: 'rd', title: 'Rem. (d)', width: 48, num: true},
+    {key: 'es', title: 'Early start', width: 78},
+    {key: 'ef', title: 'Early finish', width: 78},
+    {key: 'ls', title: 'Late start', width: 78},
+    {key: 'lf', title: 'Late finish', width: 78},
+    {key: 'tf', title: 'Float (d)', width: 52, num: true},
   ];
   const baselines = D.baseline ? new Map(D.baseline.i.map((a, k) => [a, k])) : null;
   const state = {
@@ -103,8 +103,8 @@
     const cols = SHEET_COLUMNS.slice();
     for (const t of state.codeColumns) cols.push({code: t, title: D.types[t].title, width: 96});
     if (baselines) {
-      cols.push({key: 'sv', title: 'Start var. (d)', width: 64, num: true});
-      cols.push({key: 'fv', title: 'Finish var. (d)', width: 64, num: true});
+      cols.push({key: 'sv', title: 'Start var. (d)', width: 58, num: true});
+      cols.push({key: 'fv', title: 'Finish var. (d)', width: 58, num: true});
     }
     return cols;
   }

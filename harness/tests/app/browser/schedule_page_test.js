@@ -289,14 +289,20 @@ async function reviewPage(file, artefacts) {
     const a200 = zebSchedule.data.id.indexOf('A200');
     const bar = document.querySelector('#sv-chart rect.bar[data-i="' + a200 + '"]');
     const b = bars[0];
-    return {count: bars.length, of: b && Number(b.dataset.i) === a200, under: b &&
+    // Every column of the sheet is in view, the variance columns last.
+    const sheet = document.getElementById('sv-sheet-body').getBoundingClientRect();
+    const last = document.querySelector('.sv-row[data-id="A200"]').lastElementChild
+      .getBoundingClientRect();
+    return {count: bars.length, of: b && Number(b.dataset.i) === a200, whole: last.right <=
+      sheet.right + 1, under: b &&
       Number(b.getAttribute('y')) > Number(bar.getAttribute('y')) && Number(b.getAttribute(
       'height')) < Number(bar.getAttribute('height')), heads: heads.slice(-2),
     cells: cells.slice(-2)};
   });
   check(baseline.count === 1 && baseline.of && baseline.under,
     'the earlier revision: one thin bar, under A200\'s');
-  check(JSON.stringify(baseline.heads) === '["Start var. (d)","Finish var. (d)"]' &&
+  check(baseline.whole && JSON.stringify(baseline.heads) ===
+    '["Start var. (d)","Finish var. (d)"]' &&
     JSON.stringify(baseline.cells) === '["+1","+2.5"]',
   'variance columns: A200 starts 1 and finishes 2.5 working days later (' +
     JSON.stringify(baseline.cells) + ')');

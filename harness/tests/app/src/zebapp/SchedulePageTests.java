@@ -23,12 +23,14 @@ public final class SchedulePageTests {
       return;
     }
     int failed = 0;
-    for (String[] c : new String[][] {{"hand_worked_data"}, {"summary_rows"}, {"folder_names"}}) {
+    for (String[] c : new String[][] {{"hand_worked_data"}, {"summary_rows"}, {"folder_names"},
+        {"index_of_pages"}}) {
       try {
         switch (c[0]) {
           case "hand_worked_data" -> handWorkedData();
           case "summary_rows" -> summaryRows();
-          default -> folderNames();
+          case "folder_names" -> folderNames();
+          default -> indexOfPages();
         }
         System.out.println("ok   " + c[0]);
       } catch (AssertionError e) {
@@ -167,6 +169,40 @@ public final class SchedulePageTests {
     }
     check(!ScheduleReport.folderName("A B").equals(ScheduleReport.folderName("A_B")),
         "names that differ keep folders apart");
+  }
+
+  // The index links every project folder that holds a page, by a relative link with every
+  // other byte of the folder's name percent-encoded, under the page's own (escaped) title;
+  // folders without a page and files are left out.
+  private static void indexOfPages() throws Exception {
+    Path dir = Files.createTempDirectory("report-index");
+    try {
+      Report a = new Report();
+      a.title("Project <B&C>");
+      Files.createDirectories(dir.resolve("B1"));
+      Files.writeString(dir.resolve("B1").resolve(ScheduleReport.PAGE), a.html());
+      Report b = new Report();
+      b.title("Project Ä");
+      String odd = ScheduleReport.folderName("Ä \"x\"");
+      Files.createDirectories(dir.resolve(odd));
+      Files.writeString(dir.resolve(odd).resolve(ScheduleReport.PAGE), b.html());
+      Files.createDirectories(dir.resolve("EMPTY"));
+      Files.writeString(dir.resolve("loose.html"), "<title>no</title>");
+      String index = ReportIndex.html(dir);
+      check(index.contains("<a href=\"B1/schedule-report.html\">Project &lt;B&amp;C&gt;</a>"),
+          "the first project's link: " + index);
+      check(index.contains("<a href=\"" + odd + "/schedule-report.html\">Project \u00c4</a>"),
+          "the second project's link under its folder " + odd + ": " + index);
+      check(!index.contains("EMPTY") && !index.contains("loose") && !index.contains(">no<"),
+          "only folders with a page");
+      check(index.indexOf("B1/") < index.indexOf(odd + "/"), "in the order of the folders");
+    } finally {
+      try (var paths = Files.walk(dir)) {
+        for (Path p : paths.sorted(java.util.Comparator.reverseOrder()).toList()) {
+          Files.delete(p);
+        }
+      }
+    }
   }
 
   private static String between(String text, String from, String to) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/generate_project.h"
+#include "contract/network_files.h"
 #include "convert/converter.h"
 #include "convert/textio.h"
 #include "entry/p3project.h"
@@ -127,8 +128,7 @@ bool ConvertOnce(ProjectMode mode) {
 // The bytes of the network files of the last conversion.
 std::uint64_t OutputBytes(const GeneratedProject& project) {
   std::uint64_t total = 0;
-  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-                           "Code.Tmp", "Misc.Tmp", "Cost.Tmp", "Curve.Tmp"}) {
+  for (std::string_view name : zeb::network_files::kNames) {
     std::error_code ec;
     auto size = fs::file_size(fs::path(project.networkDir) / name, ec);
     if (!ec) total += size;

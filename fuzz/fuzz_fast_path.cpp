@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contract/network_files.h"
 #include "convert/converter.h"
 #include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
@@ -56,8 +57,7 @@ Outcome ConvertOnce(bool fast) {
   zeb::P3Project settings(zebhost_Project(), ZEB_FUZZ_RUN_MODE, kRuk ? 1 : 0);
   Outcome outcome;
   outcome.result = zeb::ConvertInterfaceFile(settings);
-  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-                           "Code.Tmp", "Misc.Tmp", "Cost.Tmp", "Curve.Tmp"}) {
+  for (std::string_view name : zeb::network_files::kNames) {
     outcome.files.push_back(Bytes(zeb::fuzz::RunNetworkDir() / name));
   }
   for (const zeb::platform::ShownMessage& m : recorder.messages()) {

@@ -33,6 +33,9 @@ struct Layer {
 constexpr Layer kLayers[] = {
     // Pure text operations over the standard library; include nothing above them.
     {"text", 0, "text/"},
+    // The network files' names and Misc.Tmp's fields, which the module, the
+    // harness and the importer agree on; the standard library alone.
+    {"contract", 0, "contract/"},
     // The operating system in the module's own terms.
     {"platform", 1, "platform/"},
     // The host application's services: their declarations, and the harness's
@@ -217,6 +220,7 @@ TEST(LayeringRulesTest, FilesBelongToTheLayerOfTheirLongestPrefix) {
     std::string_view layer;  // "" no layer
   } cases[] = {
       {"text/number.h", "text"},
+      {"contract/network_files.h", "contract"},
       {"platform/platform.h", "platform"},
       {"platform/win32/platform_win32.cpp", "platform"},
       {"host/host.h", "host"},
@@ -253,6 +257,9 @@ TEST(LayeringRulesTest, LayersIncludeOnlyTheirOwnAndLowerOnes) {
       {"platform/a.cpp", "host/host.h", false},
       {"platform/a.cpp", "text/text.h", true},
       {"text/a.cpp", "platform/platform.h", false},
+      {"load/a.cpp", "contract/network_files.h", true},
+      {"harness/host/check/a.cpp", "contract/network_files.h", true},
+      {"contract/network_files.h", "text/text.h", false},
       {"harness/host/a.cpp", "convert/converter.h", false},
       {"harness/host/a.cpp", "entry/p3project.h", false},
       {"harness/host/zebhost/main.cpp", "convert/converter.h", true},

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "contract/network_files.h"
 #include "convert/converter.h"
 #include "entry/p3project.h"
 #include "harness/host/check/analysis.h"
@@ -28,9 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr char kCheckReportFile[] = "CHECK.LOG";
 constexpr char kScheduleDetailFile[] = "sch0000.tmp";
-constexpr const char* kNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp",
-                                         "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
-                                         "Cost.Tmp",     "Curve.Tmp"};
 
 std::string Join(const std::string& directory, const std::string& name) {
   return zeb::platform::JoinPath(directory, name);
@@ -238,8 +236,8 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
           // The network files are read only to trace problems back.
           NetworkTexts network;
           if (!report->problems.empty()) {
-            for (const char* name : kNetworkFiles) {
-              if (auto text = ReadFile(Join(folder.path(), name))) {
+            for (std::string_view name : zeb::network_files::kNames) {
+              if (auto text = ReadFile(Join(folder.path(), std::string(name)))) {
                 network.emplace(name, std::move(*text));
               }
             }

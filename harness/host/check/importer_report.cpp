@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "contract/network_files.h"
 #include "convert/fields.h"
 #include "harness/host/check/text_lines.h"
 #include "text/text.h"
@@ -185,7 +186,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
 
   std::vector<const InterfaceRecord*> records;
   std::string described;
-  if (file == "Activity.Tmp") {
+  if (file == zeb::network_files::kActivityFile) {
     const InterfaceRecord* nth = NthRecord(analysis, 'G', n);
     if (nth != nullptr && Trim(nth->Identifier()) == id) {
       records.push_back(nth);
@@ -202,7 +203,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
           (firstRecord != nullptr ? " (first on line " + std::to_string(firstRecord->line) + ")"
                                   : "");
     }
-  } else if (file == "Relationship.Tmp") {
+  } else if (file == zeb::network_files::kRelationshipFile) {
     const std::string linked = Trim(Cut(line, 13, 12));
     records = RecordsWhere(analysis, 'H', [&](const InterfaceRecord& r) {
       return Trim(r.Identifier()) == id && LinksTo(r, linked);
@@ -214,7 +215,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
                source && what.find("is not in Activity.Tmp") != std::string_view::npos) {
       described = "links " + *source + ", which no G record defines, to " + linked;
     }
-  } else if (file == "Resource.Tmp") {
+  } else if (file == zeb::network_files::kResourceFile) {
     const std::string code = Trim(Cut(line, 13, 7));
     records = RecordsWhere(analysis, 'K', [&](const InterfaceRecord& r) {
       return Trim(r.Identifier()) == id && (code.empty() || Assigns(r, code));
@@ -226,21 +227,21 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
                missing && what.find("is not in Activity.Tmp") != std::string_view::npos) {
       described = "assigns resources to " + *missing + ", which no G record defines";
     }
-  } else if (file == "Cost.Tmp") {
+  } else if (file == zeb::network_files::kCostFile) {
     records = RecordsWhere(analysis, 'N',
                            [&](const InterfaceRecord& r) { return Trim(r.Identifier()) == id; });
     if (const auto missing = QuotedAfter(what, "columns 0-11: activity");
         missing && what.find("is not in Activity.Tmp") != std::string_view::npos) {
       described = "gives costs for " + *missing + ", which no G record defines";
     }
-  } else if (file == "Retl.Tmp") {
+  } else if (file == zeb::network_files::kRetlFile) {
     const std::string code = Trim(Cut(line, 1, 8));
     records = RecordsWhere(analysis, 'D',
                            [&](const InterfaceRecord& r) { return DefinesResource(r, code); });
     if (what.find("is already on line") != std::string_view::npos) {
       described = "resource " + code + " is defined twice";
     }
-  } else if (file == "Misc.Tmp") {
+  } else if (file == zeb::network_files::kMiscFile) {
     // The project line is the run's settings more than the B record: its
     // name, login and run mode come from the project's configuration.
     if (what.find("more than one line") != std::string_view::npos) {

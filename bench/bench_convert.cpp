@@ -33,9 +33,9 @@
 #include "contract/network_files.h"
 #include "convert/converter.h"
 #include "convert/textio.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 extern char** environ;
 

@@ -24,9 +24,9 @@
 #include "convert/resource_dictionary.h"
 #include "convert/schedule_detail.h"
 #include "convert/textio.h"
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 namespace zeb {
 namespace {

@@ -1,6 +1,6 @@
 // The run's settings record in both run modes: every lookup, its fallback
 // and texts that do not fit their fields.
-#include "entry/p3project.h"
+#include "settings/p3project.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
+#include "api/tools.h"
 #include "contract/network_files.h"
-#include "convert/fields.h"
 #include "harness/host/check/text_lines.h"
 #include "text/text.h"
 
@@ -75,7 +75,7 @@ std::string_view NetworkLine(const NetworkTexts& network, const std::string& fil
 }
 
 bool LinksTo(const InterfaceRecord& record, std::string_view linked) {
-  const zeb::LinkSlots slots = zeb::CountLinkSlots(record.text);
+  const zeb::tools::fields::LinkSlots slots = zeb::tools::fields::CountLinkSlots(record.text);
   for (int k = 0; k < slots.identifiers && k < 3; ++k) {
     if (Trim(Cut(record.text, 19 + 20 * static_cast<std::size_t>(k), 12)) == linked) return true;
   }
@@ -83,7 +83,7 @@ bool LinksTo(const InterfaceRecord& record, std::string_view linked) {
 }
 
 bool Assigns(const InterfaceRecord& record, std::string_view code) {
-  const int items = zeb::CountAssignmentItems(record.text);
+  const int items = zeb::tools::fields::CountAssignmentItems(record.text);
   for (int i = 0; i < items; ++i) {
     if (Trim(Cut(record.text, 20 + 10 * static_cast<std::size_t>(i), 4)) == code) return true;
   }
@@ -91,7 +91,7 @@ bool Assigns(const InterfaceRecord& record, std::string_view code) {
 }
 
 bool DefinesResource(const InterfaceRecord& record, std::string_view code) {
-  const int items = zeb::CountDictionaryItems(record.text);
+  const int items = zeb::tools::fields::CountDictionaryItems(record.text);
   for (int i = 0; i < items; ++i) {
     if (Trim(Cut(record.text, 2 + 26 * static_cast<std::size_t>(i), 4)) == code) return true;
   }

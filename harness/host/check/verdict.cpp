@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "api/tools.h"
 #include "contract/network_files.h"
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "platform/platform.h"
 #include "text/scan.h"

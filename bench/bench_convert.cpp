@@ -119,10 +119,10 @@ void LoadProject(const GeneratedProject& project) {
 }
 
 // One whole conversion of the loaded project; false when it failed.
-bool ConvertOnce(ProjectMode mode) {
+bool ConvertOnce(ProjectMode mode, const zeb::ConversionOptions& options = {}) {
   int costs = mode == ProjectMode::kRuk ? 1 : 0;
   zeb::P3Project settings(zebhost_Project(), zeb::bench::ModeKeyword(mode), costs);
-  return zeb::ConvertInterfaceFile(settings) != 0;
+  return zeb::ConvertInterfaceFile(settings, options) != 0;
 }
 
 // The bytes of the network files of the last conversion.
@@ -196,15 +196,15 @@ void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
   const GeneratedProject& project = Project(mode, activities);
   LoadProject(project);
   zeb::platform::MessageRecorder recorder;
-  zeb::UseBackgroundWrites(false);
+  zeb::ConversionOptions options;
+  options.backgroundWrites = false;
   zeb::UseReadAhead(false);
   for (auto _ : state) {
-    if (!ConvertOnce(mode)) {
+    if (!ConvertOnce(mode, options)) {
       state.SkipWithError("the conversion failed");
       break;
     }
   }
-  zeb::UseBackgroundWrites(true);
   zeb::UseReadAhead(true);
   SetRateCounters(state, project, OutputBytes(project));
 }

@@ -400,8 +400,6 @@ class Conversion {
   std::optional<BackgroundListFields> listsBehind_;
 };
 
-bool g_backgroundWrites = true;
-
 // Takes the previous run's file out of the way. With a helper thread it is
 // renamed beside itself and removed there (a large file takes a while), so
 // the new file can be created at once; the thread is joined, and the file
@@ -416,15 +414,13 @@ void RemovePrevious(const std::string& path, BackgroundWrites* background) {
   }
   (void)platform::RemoveFile(path);
 }
-bool g_fastRecords = true;
-
 }  // namespace
 
-void UseBackgroundWrites(bool enabled) { g_backgroundWrites = enabled; }
-
-void UseFastRecords(bool enabled) { g_fastRecords = enabled; }
-
 int ConvertInterfaceFile(P3Project& settings) {
+  return ConvertInterfaceFile(settings, ConversionOptions{});
+}
+
+int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options) {
   if (!settings.settingsError.empty()) {
     platform::ShowMessage(settings.settingsError, "Error", platform::MessageIcon::kError,
                           platform::MessageOwner::kFocusWindow);
@@ -434,7 +430,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   // The helper thread ends with the call; the guard closes every stream,
   // and so waits for their writes, before it.
   std::optional<BackgroundWrites> background;
-  if (g_backgroundWrites) {
+  if (options.backgroundWrites) {
     try {
       background.emplace();
     } catch (const std::system_error&) {
@@ -488,7 +484,7 @@ int ConvertInterfaceFile(P3Project& settings) {
     conversion.ConvertConstraintDate();
   }
 
-  if (g_fastRecords) conversion.UseFastRecords();
+  if (options.fastRecords) conversion.UseFastRecords();
   LineReader reader;
   const bool opened = reader.Open(settings.interfaceFile);
   std::string_view piece;

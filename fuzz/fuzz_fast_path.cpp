@@ -52,11 +52,12 @@ std::string Bytes(const fs::path& path) {
 }
 
 Outcome ConvertOnce(bool fast) {
-  zeb::UseFastRecords(fast);
   zeb::platform::MessageRecorder recorder;
   zeb::P3Project settings(zebhost_Project(), ZEB_FUZZ_RUN_MODE, kRuk ? 1 : 0);
   Outcome outcome;
-  outcome.result = zeb::ConvertInterfaceFile(settings);
+  zeb::ConversionOptions options;
+  options.fastRecords = fast;
+  outcome.result = zeb::ConvertInterfaceFile(settings, options);
   for (std::string_view name : zeb::network_files::kNames) {
     outcome.files.push_back(Bytes(zeb::fuzz::RunNetworkDir() / name));
   }

@@ -5,6 +5,7 @@
 #include "convert/activity_code_fields.h"
 #include "convert/converter.h"
 #include "convert/fields.h"
+#include "host/host.h"
 #include "load/discovery.h"
 #include "load/import_run.h"
 #include "platform/platform.h"
@@ -13,14 +14,43 @@ namespace zeb::tools {
 
 static_assert(std::string_view(kJavaHomeVariable) == zeb::kJavaHomeVariable);
 
-bool Convert(P3Project& settings) { return ConvertInterfaceFile(settings) != 0; }
+namespace {
+
+// Shows what a conversion reported as an export shows it: the messages in
+// their order, then the status line.
+void ShowConversionReport(const ConversionReport& report) {
+  for (const platform::Message& message : report.messages()) platform::ShowMessage(message);
+  if (!report.statusLine().empty()) {
+    status_write(100, kStatusMessageLine, report.statusLine().c_str());
+  }
+}
+
+// Converts and shows what the conversion reported, also when it throws.
+bool ConvertAndShow(P3Project& settings, ConversionReport& report) {
+  int result = 0;
+  try {
+    result = ConvertInterfaceFile(settings, report);
+  } catch (...) {
+    ShowConversionReport(report);
+    throw;
+  }
+  ShowConversionReport(report);
+  return result != 0;
+}
+
+}  // namespace
+
+bool Convert(P3Project& settings) {
+  ConversionReport report;
+  return ConvertAndShow(settings, report);
+}
 
 Conversion ConvertInto(P3Project& settings, const std::string& folder) {
   std::snprintf(settings.networkDir, sizeof settings.networkDir, "%s", folder.c_str());
   Conversion conversion;
-  platform::MessageRecorder recorder;
-  conversion.converted = ConvertInterfaceFile(settings) != 0;
-  for (const platform::ShownMessage& message : recorder.messages()) {
+  ConversionReport report;
+  conversion.converted = ConvertAndShow(settings, report);
+  for (const platform::Message& message : report.messages()) {
     conversion.messages.push_back(message.text);
   }
   return conversion;

@@ -27,7 +27,7 @@ namespace zeb::tools {
 [[nodiscard]] bool Convert(P3Project& settings);
 
 // What a conversion into a folder gave: whether it converted the whole file, and the texts of
-// the messages an export would have shown, in their order (recorded, not shown).
+// the messages it reported, in their order (shown as an export shows them, too).
 struct Conversion {
   bool converted = false;
   std::vector<std::string> messages;

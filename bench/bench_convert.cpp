@@ -118,11 +118,14 @@ void LoadProject(const GeneratedProject& project) {
   }
 }
 
-// One whole conversion of the loaded project; false when it failed.
-bool ConvertOnce(ProjectMode mode, const zeb::ConversionOptions& options = {}) {
+// One whole conversion of the loaded project; false when it failed. What it
+// reports is added to `report` when given.
+bool ConvertOnce(ProjectMode mode, const zeb::ConversionOptions& options = {},
+                 zeb::ConversionReport* report = nullptr) {
   int costs = mode == ProjectMode::kRuk ? 1 : 0;
   zeb::P3Project settings(zebhost_Project(), zeb::bench::ModeKeyword(mode), costs);
-  return zeb::ConvertInterfaceFile(settings, options) != 0;
+  zeb::ConversionReport ignored;
+  return zeb::ConvertInterfaceFile(settings, options, report != nullptr ? *report : ignored) != 0;
 }
 
 // The bytes of the network files of the last conversion.
@@ -195,7 +198,6 @@ void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
   const std::uint64_t activities = static_cast<std::uint64_t>(state.range(0));
   const GeneratedProject& project = Project(mode, activities);
   LoadProject(project);
-  zeb::platform::MessageRecorder recorder;
   zeb::ConversionOptions options;
   options.backgroundWrites = false;
   zeb::UseReadAhead(false);
@@ -213,9 +215,9 @@ void BM_Convert(benchmark::State& state, ProjectMode mode) {
   const std::uint64_t activities = static_cast<std::uint64_t>(state.range(0));
   const GeneratedProject& project = Project(mode, activities);
   LoadProject(project);
-  zeb::platform::MessageRecorder recorder;
+  zeb::ConversionReport recorder;
   for (auto _ : state) {
-    if (!ConvertOnce(mode)) {
+    if (!ConvertOnce(mode, {}, &recorder)) {
       state.SkipWithError("the conversion failed");
       break;
     }
@@ -241,7 +243,6 @@ void BM_Floor(benchmark::State& state, ProjectMode mode) {
   LoadProject(project);
   std::uint64_t outputBytes = 0;
   {
-    zeb::platform::MessageRecorder recorder;
     if (!ConvertOnce(mode)) {
       state.SkipWithError("the conversion failed");
       return;

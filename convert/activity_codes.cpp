@@ -166,14 +166,13 @@ void CActivityCodeType::Clear() {
   }
 }
 
-int CActivityCodeType::LoadCodeDictionary(const std::string& path, TextWriter& codeFile) {
+int CActivityCodeType::LoadCodeDictionary(const std::string& path, TextWriter& codeFile,
+                                          ConversionReport& report) {
   if (!codeFile.is_open()) return 0;
   Clear();
   LineReader reader;
   if (!reader.Open(path)) {
-    std::string text = "Could not open file " + path + " for reading";
-    platform::ShowMessage(text, nullptr, platform::MessageIcon::kError,
-                          platform::MessageOwner::kNone);
+    report.Add("Could not open file " + path + " for reading", nullptr);
     return 0;
   }
   std::string_view piece;

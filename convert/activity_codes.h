@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/activity_code_fields.h"
+#include "convert/conversion_report.h"
 #include "convert/textio.h"
 
 class CStrList;
@@ -50,9 +51,10 @@ class CActivityCodeType {
   virtual ~CActivityCodeType();
 
   // Empties the four types, reads the dictionary file at `path` and writes
-  // types 1 to 4 to `codeFile`. 1 on success; 0 (with a message box when
-  // the file cannot be read) when `codeFile` is closed or `path` unreadable.
-  [[nodiscard]] int LoadCodeDictionary(const std::string& path, TextWriter& codeFile);
+  // types 1 to 4 to `codeFile`. 1 on success; 0 when `codeFile` is closed
+  // or `path` unreadable (its message added to `report`).
+  [[nodiscard]] int LoadCodeDictionary(const std::string& path, TextWriter& codeFile,
+                                       ConversionReport& report);
   // Writes the title line and the value lines of type `type` (1 to 4);
   // nothing when the type has no title or no values.
   void WriteCodeType(int type, TextWriter& codeFile) const;

@@ -65,9 +65,9 @@ TextWriter& Stream(NetworkFiles& files, int file) {
   }
 }
 
-void ShowWriteError(const std::string& path) {
-  platform::ShowMessage("\nError in writing to the file \"" + path + "\"\n", "Error",
-                        platform::MessageIcon::kError, platform::MessageOwner::kFocusWindow);
+void ReportWriteError(ConversionReport& report, const std::string& path) {
+  report.Add("\nError in writing to the file \"" + path + "\"\n", "Error",
+             platform::MessageOwner::kFocusWindow);
 }
 
 // Closes every network file stream, in the order Activity, Resource, Retl,
@@ -111,13 +111,14 @@ bool IsCutPiece(std::string_view piece) {
 class Conversion {
  public:
   Conversion(P3Project& settings, NetworkFiles& files, const CActivityCodeType& dictionary,
-             std::string dataDirectory)
+             std::string dataDirectory, ConversionReport& report)
       : settings_(settings),
         mode_(ParseRunMode(settings.runMode)),
         files_(files),
         dictionary_(dictionary),
-        accounts_(std::move(dataDirectory), &repeatedMessages_),
-        cost_(&repeatedMessages_) {
+        repeatedMessages_(report),
+        accounts_(std::move(dataDirectory), report, &repeatedMessages_),
+        cost_(report, &repeatedMessages_) {
     std::memset(firstDate_, ' ', 7);
     firstDate_[7] = '\0';
     std::memset(secondDate_, ' ', 7);
@@ -127,9 +128,9 @@ class Conversion {
 
   ScheduleDetail& detail() { return detail_; }
 
-  // Shows, once, how many of the messages that repeat per record were not
-  // shown.
-  void ShowRepeatCounts() { repeatedMessages_.ShowRepeatCounts(); }
+  // Reports, once, how many of the messages that repeat per record were not
+  // reported.
+  void ReportRepeatCounts() { repeatedMessages_.ReportRepeatCounts(); }
 
   // Quorl runs collect the Code.Tmp lists while the activity records are
   // converted, so the file is read once.
@@ -416,14 +417,14 @@ void RemovePrevious(const std::string& path, BackgroundWrites* background) {
 }
 }  // namespace
 
-int ConvertInterfaceFile(P3Project& settings) {
-  return ConvertInterfaceFile(settings, ConversionOptions{});
+int ConvertInterfaceFile(P3Project& settings, ConversionReport& report) {
+  return ConvertInterfaceFile(settings, ConversionOptions{}, report);
 }
 
-int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options) {
+int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options,
+                         ConversionReport& report) {
   if (!settings.settingsError.empty()) {
-    platform::ShowMessage(settings.settingsError, "Error", platform::MessageIcon::kError,
-                          platform::MessageOwner::kFocusWindow);
+    report.Add(settings.settingsError, "Error", platform::MessageOwner::kFocusWindow);
     return 0;
   }
   NetworkFiles& files = NetworkStreams();
@@ -452,7 +453,7 @@ int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options) 
     const bool ownerOnly = file != kMisc || platform::CreateOwnerOnlyFile(paths[file]);
     if (!ownerOnly ||
         !Stream(files, file).Create(paths[file], background ? &*background : nullptr)) {
-      ShowWriteError(paths[file]);
+      ReportWriteError(report, paths[file]);
       return 0;
     }
   }
@@ -460,25 +461,25 @@ int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options) 
   char dataDirectory[kHostBufferSize] = {};
   if (!CzoAppFiles::GetGAVDir(dataDirectory)) return 0;
   dataDirectory[kHostBufferSize - 1] = '\0';
-  Conversion conversion(settings, files, ActivityCodeDictionary(), dataDirectory);
+  Conversion conversion(settings, files, ActivityCodeDictionary(), dataDirectory, report);
 
   const RunMode mode = ParseRunMode(settings.runMode);
   if (mode == RunMode::kQuorl) {
     conversion.StartCollectingListValues(background.has_value());
   } else if (mode == RunMode::kRuk) {
     if (!ActivityCodeDictionary().LoadCodeDictionary(
-            platform::JoinPath(dataDirectory, "ZOCODES.STD"), files.code)) {
+            platform::JoinPath(dataDirectory, "ZOCODES.STD"), files.code, report)) {
       return 0;
     }
     CCurveType curves;
     if (!curves.CopyCurveDefinitions(platform::JoinPath(dataDirectory, "ZOCODES2.STD"),
-                                     settings.costsEnabled ? &files.curve : nullptr)) {
-      status_write(100, kStatusMessageLine, "Error in opening ZOCODES2.STD");
+                                     settings.costsEnabled ? &files.curve : nullptr, report)) {
+      report.SetStatusLine("Error in opening ZOCODES2.STD");
       return 0;
     }
     WriteProcurementResources(files.retl);
     if (!ReadScheduleDetail(platform::JoinPath(settings.networkDir, "sch0000.tmp"),
-                            &conversion.detail(), settings.costsEnabled)) {
+                            &conversion.detail(), settings.costsEnabled, report)) {
       return 0;
     }
     conversion.ConvertConstraintDate();
@@ -496,14 +497,14 @@ int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options) 
   }
   reader.Close();
   conversion.FinishCollectingListValues();
-  conversion.ShowRepeatCounts();
+  conversion.ReportRepeatCounts();
   if (mode == RunMode::kQuorl) WriteDerivedCodeTypes(files.code);
   if (!opened) return 0;
 
   // A write that failed (a full disk) shows up when the stream is closed.
   const int failed = guard.Close();
   if (failed >= 0) {
-    ShowWriteError(paths[failed]);
+    ReportWriteError(report, paths[failed]);
     return 0;
   }
   return 1;

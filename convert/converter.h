@@ -1,6 +1,8 @@
 // The converter: turns the schedule interface file into the network files.
 #pragma once
 
+#include "convert/conversion_report.h"
+
 namespace zeb {
 
 class P3Project;
@@ -21,9 +23,13 @@ struct ConversionOptions {
 // Creates the network files in the settings' network directory, performs
 // the run mode's preliminary steps and converts every record of the
 // schedule interface file. 1 when the whole file was read, 0 when the run
-// must stop. Every network file is closed when it returns.
-[[nodiscard]] int ConvertInterfaceFile(P3Project& settings);
+// must stop. Every network file is closed when it returns. Shows nothing:
+// the messages of what failed, and the status line that follows them, are
+// added to `report` as they happen (so a caller has them even when the
+// conversion throws) for the caller to show in their order.
+[[nodiscard]] int ConvertInterfaceFile(P3Project& settings, ConversionReport& report);
 // The same, the work done as `options` say.
-[[nodiscard]] int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options);
+[[nodiscard]] int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options,
+                                       ConversionReport& report);
 
 }  // namespace zeb

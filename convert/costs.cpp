@@ -114,7 +114,7 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
   if (labour > kLabourWarningLimit) {
     char message[80];
     std::snprintf(message, sizeof message, "Amount (labor) %lld > 21000000 in RESR Card", labour);
-    ShowRepeatable(messages_, RepeatedMessage::kLabourAmountTooLarge, message, "Error");
+    ReportRepeatable(report_, repeats_, RepeatedMessage::kLabourAmountTooLarge, message, "Error");
   }
   if (labour > 0) {
     // The labour line reuses the first line's image: its curve code stays.
@@ -134,11 +134,11 @@ int CActivityCost::WriteCostLines(EngineeringAccounts& accounts, std::string_vie
 
 CCurveType::~CCurveType() = default;
 
-int CCurveType::CopyCurveDefinitions(const std::string& path, TextWriter* curveFile) {
+int CCurveType::CopyCurveDefinitions(const std::string& path, TextWriter* curveFile,
+                                     ConversionReport& report) {
   LineReader reader;
   if (!reader.Open(path)) {
-    platform::ShowMessage("Could not open file " + path + " for reading", nullptr,
-                          platform::MessageIcon::kError, platform::MessageOwner::kNone);
+    report.Add("Could not open file " + path + " for reading", nullptr);
     return 0;
   }
   std::string_view piece;

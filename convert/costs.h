@@ -15,9 +15,10 @@ class EngineeringAccounts;
 // Turns one cost record (N) into Cost.Tmp lines.
 class CActivityCost {
  public:
-  // Messages that would repeat for every record go through `messages`
-  // when given.
-  explicit CActivityCost(RepeatedMessages* messages = nullptr) : messages_(messages) {}
+  // Messages go to `report`; those that would repeat for every record go
+  // through `repeats` when given.
+  explicit CActivityCost(ConversionReport& report, RepeatedMessages* repeats = nullptr)
+      : report_(report), repeats_(repeats) {}
   virtual ~CActivityCost();
 
   // Writes a line for the record's first amount and one for its labour
@@ -27,10 +28,11 @@ class CActivityCost {
                                    TextWriter& costFile);
   // Chooses the procurement resource of `identifier` into `resource` (area
   // of at least 9). 0 when one applies; 1 when none does (unchanged).
-  [[nodiscard]] int MapProcurementResource(std::string_view identifier, char* resource);
+  [[nodiscard]] static int MapProcurementResource(std::string_view identifier, char* resource);
 
  private:
-  RepeatedMessages* messages_;
+  ConversionReport& report_;
+  RepeatedMessages* repeats_;
 };
 
 // Copies the curve definitions of the host's curve file.
@@ -40,9 +42,10 @@ class CCurveType {
   virtual ~CCurveType();
 
   // Copies every piece beginning "CURV" of the file at `path`, followed by a
-  // newline, to `curveFile` (may be null: the file is still read). 0 (after
-  // a message box) when the file cannot be opened, else 1.
-  [[nodiscard]] int CopyCurveDefinitions(const std::string& path, TextWriter* curveFile);
+  // newline, to `curveFile` (may be null: the file is still read). 0 (its
+  // message added to `report`) when the file cannot be opened, else 1.
+  [[nodiscard]] int CopyCurveDefinitions(const std::string& path, TextWriter* curveFile,
+                                         ConversionReport& report);
 };
 
 }  // namespace zeb

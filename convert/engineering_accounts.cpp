@@ -120,9 +120,11 @@ void EngineeringAccounts::Index::Load(const std::string& path) {
   }
 }
 
-EngineeringAccounts::EngineeringAccounts(std::string dataDirectory, RepeatedMessages* messages)
+EngineeringAccounts::EngineeringAccounts(std::string dataDirectory, ConversionReport& report,
+                                         RepeatedMessages* repeats)
     : path_(platform::JoinPath(dataDirectory, "ENGACCTS.STD")),
-      messages_(messages),
+      report_(report),
+      repeats_(repeats),
       index_(std::make_unique<Index>()) {}
 
 EngineeringAccounts::~EngineeringAccounts() = default;
@@ -131,8 +133,8 @@ int EngineeringAccounts::LookupEngineeringAccount(std::string_view identifier,
                                                   std::string_view item, char* destination) {
   if (!index_->loaded) index_->Load(path_);
   if (!index_->opened) {
-    ShowRepeatable(messages_, RepeatedMessage::kAccountFileUnreadable,
-                   "Could not open file " + path_ + " for reading.", nullptr, path_);
+    ReportRepeatable(report_, repeats_, RepeatedMessage::kAccountFileUnreadable,
+                     "Could not open file " + path_ + " for reading.", nullptr, path_);
     return 1;
   }
   std::string_view id = UpToNul(identifier);
@@ -141,7 +143,7 @@ int EngineeringAccounts::LookupEngineeringAccount(std::string_view identifier,
     std::string text = "Activity ID ";
     text.append(id);
     text.append(" not found in file ").append(path_).append(".");
-    ShowRepeatable(messages_, RepeatedMessage::kAccountNotFound, text, nullptr, path_);
+    ReportRepeatable(report_, repeats_, RepeatedMessage::kAccountNotFound, text, nullptr, path_);
     return 1;
   }
   const Account& account = *found;

@@ -13,11 +13,13 @@ namespace zeb {
 // The host's engineering account file (ENGACCTS.STD) of one run. Reads the
 // file at most once, on the first lookup, and answers every lookup as a
 // fresh scan of the file would: the first matching line wins, and every
-// failed lookup (the file missing included) shows its message, through
-// `messages` when given (the first of a kind shown, the later ones counted).
+// failed lookup (the file missing included) reports its message to
+// `report`, through `repeats` when given (the first of a kind reported, the
+// later ones counted).
 class EngineeringAccounts {
  public:
-  explicit EngineeringAccounts(std::string dataDirectory, RepeatedMessages* messages = nullptr);
+  EngineeringAccounts(std::string dataDirectory, ConversionReport& report,
+                      RepeatedMessages* repeats = nullptr);
   ~EngineeringAccounts();
   EngineeringAccounts(const EngineeringAccounts&) = delete;
   EngineeringAccounts& operator=(const EngineeringAccounts&) = delete;
@@ -28,7 +30,7 @@ class EngineeringAccounts {
   // Looks the account of `identifier` up. For the item "DURATION" copies up
   // to four duration characters into `destination`; for any other item
   // stores the spending curve character in destination[0]. 0 when found,
-  // 1 (after the message box) when not; `destination` is untouched then.
+  // 1 (its message reported) when not; `destination` is untouched then.
   [[nodiscard]] int LookupEngineeringAccount(std::string_view identifier, std::string_view item,
                                              char* destination);
 
@@ -41,14 +43,15 @@ class EngineeringAccounts {
     bool hasCurve = false;
   };
   // The account of `identifier`, or null when the file cannot be opened or
-  // holds no such account. Shows nothing: a caller that gets null looks the
-  // account up, which shows why.
+  // holds no such account. Reports nothing: a caller that gets null looks
+  // the account up, which reports why.
   [[nodiscard]] const Account* Find(std::string_view identifier);
 
  private:
   struct Index;
   std::string path_;
-  RepeatedMessages* messages_;
+  ConversionReport& report_;
+  RepeatedMessages* repeats_;
   std::unique_ptr<Index> index_;
 };
 

@@ -286,7 +286,7 @@ const char* FastRecords::ProcurementResourceField(std::string_view identifier) {
       tables_->resources[(byTail ? identifier[7] : identifier[6]) - '0' + (byTail ? 10 : 0)];
   if (!resource.known) {
     char text[9] = "JUNK";
-    (void)costs_.MapProcurementResource(identifier, text);
+    (void)CActivityCost::MapProcurementResource(identifier, text);
     const std::string_view mapped = AreaText(text, sizeof text);
     std::memset(resource.text, ' ', sizeof resource.text);
     std::memcpy(resource.text, mapped.data(), mapped.size());

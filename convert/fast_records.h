@@ -79,7 +79,6 @@ class FastRecords {
   const std::string& constraintDateText_;
   const std::string& projectDateText_;
   std::unique_ptr<Tables> tables_;
-  CActivityCost costs_;
   BackgroundListFields* listsBehind_ = nullptr;
 };
 

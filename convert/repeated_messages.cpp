@@ -1,14 +1,7 @@
 #include "convert/repeated_messages.h"
 
-#include "platform/platform.h"
-
 namespace zeb {
 namespace {
-
-void ShowError(const std::string& text, const char* caption) {
-  platform::ShowMessage(text, caption, platform::MessageIcon::kError,
-                        platform::MessageOwner::kNone);
-}
 
 // The closing message of a kind that was counted `repeats` times.
 std::string CountText(RepeatedMessage kind, long long repeats, const std::string& subject) {
@@ -29,8 +22,8 @@ std::string CountText(RepeatedMessage kind, long long repeats, const std::string
 
 }  // namespace
 
-void RepeatedMessages::Show(RepeatedMessage kind, const std::string& text, const char* caption,
-                            std::string_view subject) {
+void RepeatedMessages::Report(RepeatedMessage kind, const std::string& text, const char* caption,
+                              std::string_view subject) {
   Kind& entry = kinds_[static_cast<int>(kind)];
   if (entry.shown) {
     ++entry.repeats;
@@ -39,26 +32,26 @@ void RepeatedMessages::Show(RepeatedMessage kind, const std::string& text, const
   entry.shown = true;
   entry.caption = caption;
   entry.subject.assign(subject);
-  ShowError(text, caption);
+  report_.Add(text, caption);
 }
 
-void RepeatedMessages::ShowRepeatCounts() {
+void RepeatedMessages::ReportRepeatCounts() {
   for (int i = 0; i < kKinds; ++i) {
     Kind& entry = kinds_[i];
     if (entry.repeats > 0) {
-      ShowError(CountText(static_cast<RepeatedMessage>(i), entry.repeats, entry.subject),
-                entry.caption);
+      report_.Add(CountText(static_cast<RepeatedMessage>(i), entry.repeats, entry.subject),
+                  entry.caption);
     }
     entry = Kind();
   }
 }
 
-void ShowRepeatable(RepeatedMessages* messages, RepeatedMessage kind, const std::string& text,
-                    const char* caption, std::string_view subject) {
-  if (messages != nullptr) {
-    messages->Show(kind, text, caption, subject);
+void ReportRepeatable(ConversionReport& report, RepeatedMessages* repeats, RepeatedMessage kind,
+                      const std::string& text, const char* caption, std::string_view subject) {
+  if (repeats != nullptr) {
+    repeats->Report(kind, text, caption, subject);
   } else {
-    ShowError(text, caption);
+    report.Add(text, caption);
   }
 }
 

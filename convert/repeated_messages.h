@@ -1,11 +1,13 @@
-// Messages that a conversion would otherwise show once per record (a
+// Messages that a conversion would otherwise report once per record (a
 // missing engineering account file fails every lookup): the first of each
-// kind is shown as it is, the later ones are counted and shown as one
+// kind is reported as it is, the later ones are counted and reported as one
 // message at the end of the conversion.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "convert/conversion_report.h"
 
 namespace zeb {
 
@@ -17,16 +19,20 @@ enum class RepeatedMessage {
 
 class RepeatedMessages {
  public:
-  // Shows `text` (an error box with `caption`, may be null) when it is the
-  // first message of `kind` since the last ShowRepeatCounts; counts it
+  // The messages go to `report`.
+  explicit RepeatedMessages(ConversionReport& report) : report_(report) {}
+
+  // Reports `text` (an error box with `caption`, may be null) when it is the
+  // first message of `kind` since the last ReportRepeatCounts; counts it
   // otherwise. `subject` is what the count message names (a file's path).
-  void Show(RepeatedMessage kind, const std::string& text, const char* caption,
-            std::string_view subject = {});
-  // Shows one message for every kind that was counted, with the count, and
-  // starts afresh.
-  void ShowRepeatCounts();
+  void Report(RepeatedMessage kind, const std::string& text, const char* caption,
+              std::string_view subject = {});
+  // Reports one message for every kind that was counted, with the count,
+  // and starts afresh.
+  void ReportRepeatCounts();
 
  private:
+  ConversionReport& report_;
   static constexpr int kKinds = 3;
   struct Kind {
     bool shown = false;
@@ -37,8 +43,9 @@ class RepeatedMessages {
   Kind kinds_[kKinds];
 };
 
-// Shows a message through `messages`, or every time when there is none.
-void ShowRepeatable(RepeatedMessages* messages, RepeatedMessage kind, const std::string& text,
-                    const char* caption, std::string_view subject = {});
+// Reports a message through `repeats`, or to `report` every time when there
+// is none.
+void ReportRepeatable(ConversionReport& report, RepeatedMessages* repeats, RepeatedMessage kind,
+                      const std::string& text, const char* caption, std::string_view subject = {});
 
 }  // namespace zeb

@@ -179,11 +179,11 @@ void ParseScheduleDetailLine(std::string_view line, ScheduleDetail* detail, int 
   }
 }
 
-bool ReadScheduleDetail(const std::string& path, ScheduleDetail* detail, int costsEnabled) {
+bool ReadScheduleDetail(const std::string& path, ScheduleDetail* detail, int costsEnabled,
+                        ConversionReport& report) {
   LineReader reader;
   if (!reader.Open(path)) {
-    platform::ShowMessage("Could not open file " + path + " for reading", nullptr,
-                          platform::MessageIcon::kError, platform::MessageOwner::kNone);
+    report.Add("Could not open file " + path + " for reading", nullptr);
     return false;
   }
   std::string_view piece;

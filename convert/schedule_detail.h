@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion_report.h"
+
 namespace zeb {
 
 // The eight values the schedule detail file gives. Dates are a day of the
@@ -21,9 +23,10 @@ struct ScheduleDetail {
 };
 
 // Reads the first line of the file at `path` into `detail` and completes
-// its dates. False (after a message box) when the file cannot be opened.
+// its dates. False (its message added to `report`) when the file cannot be
+// opened.
 [[nodiscard]] bool ReadScheduleDetail(const std::string& path, ScheduleDetail* detail,
-                                      int costsEnabled);
+                                      int costsEnabled, ConversionReport& report);
 
 // Fills `detail` from the tab-separated fields of `line` and completes the
 // two dates from each other and from today's date; with `costsEnabled` a

@@ -9,6 +9,18 @@
 #include "settings/p3project.h"
 
 namespace zeb {
+namespace {
+
+// Shows what the conversion reported: its messages in their order, then its
+// status line.
+void ShowConversionReport(const ConversionReport& report) {
+  for (const platform::Message& message : report.messages()) platform::ShowMessage(message);
+  if (!report.statusLine().empty()) {
+    status_write(100, kStatusMessageLine, report.statusLine().c_str());
+  }
+}
+
+}  // namespace
 
 int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
   P3Project settings(project, runMode, costFlag);
@@ -17,13 +29,24 @@ int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
   status_write(1, kStatusWaitLine, "Please Wait...");
 
   int result = 0;
+  ConversionReport report;
+  bool reported = false;
   try {
-    result = ConvertInterfaceFile(settings);
+    result = ConvertInterfaceFile(settings, report);
+    reported = true;
+    ShowConversionReport(report);
     if (result != 0) result = LoadIntoP6(settings);
   } catch (...) {
     // A failure that escaped the conversion or the loading fails the run;
-    // the status window is still cleared and closed.
+    // what the conversion reported before it is still shown, and the status
+    // window is still cleared and closed.
     result = 0;
+    if (!reported) {
+      try {
+        ShowConversionReport(report);
+      } catch (...) {
+      }
+    }
   }
   // The importer has ended, or will not run: the password in the project
   // lines has served its purpose, whatever the result.

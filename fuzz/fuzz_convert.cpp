@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t count =
       zeb::fuzz::WriteRunFiles(std::string_view(reinterpret_cast<const char*>(data), size));
 
-  zeb::platform::MessageRecorder recorder;
+  zeb::ConversionReport report;
   zebhost_ClearEvents();
   zeb::P3Project settings(zebhost_Project(), ZEB_FUZZ_RUN_MODE, kRuk ? 1 : 0);
-  const int result = zeb::ConvertInterfaceFile(settings);
+  const int result = zeb::ConvertInterfaceFile(settings, report);
   Check(result == 0 || result == 1, "the conversion gives 0 or 1");
   Check(AllStreamsClosed(), "every network file is closed after the conversion");
   // The interface file always exists, so the conversion reads it to the

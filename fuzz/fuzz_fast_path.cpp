@@ -52,18 +52,17 @@ std::string Bytes(const fs::path& path) {
 }
 
 Outcome ConvertOnce(bool fast) {
-  zeb::platform::MessageRecorder recorder;
+  zeb::ConversionReport report;
   zeb::P3Project settings(zebhost_Project(), ZEB_FUZZ_RUN_MODE, kRuk ? 1 : 0);
   Outcome outcome;
   zeb::ConversionOptions options;
   options.fastRecords = fast;
-  outcome.result = zeb::ConvertInterfaceFile(settings, options);
+  outcome.result = zeb::ConvertInterfaceFile(settings, options, report);
   for (std::string_view name : zeb::network_files::kNames) {
     outcome.files.push_back(Bytes(zeb::fuzz::RunNetworkDir() / name));
   }
-  for (const zeb::platform::ShownMessage& m : recorder.messages()) {
-    outcome.messages.push_back(m.text);
-  }
+  for (const zeb::platform::Message& m : report.messages()) outcome.messages.push_back(m.text);
+  outcome.messages.push_back(report.statusLine());
   return outcome;
 }
 

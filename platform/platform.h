@@ -51,18 +51,24 @@ std::string SystemErrorText(std::uint32_t code);
 enum class MessageIcon { kNone, kError };
 enum class MessageOwner { kNone, kFocusWindow };
 
-struct ShownMessage {
+// A message box's text, caption, icon and owner: what ShowMessage shows, and
+// what a part of the module returns for its caller to show.
+struct Message {
   std::string text;
   std::optional<std::string> caption;  // nullopt: the system's default caption
   MessageIcon icon = MessageIcon::kNone;
   MessageOwner owner = MessageOwner::kNone;
 };
+// A message as a MessageRecorder recorded it.
+using ShownMessage = Message;
 
 // Shows a modal message box with an OK button. `caption` null means the
 // system's default caption. Where no box can be shown (native builds, a
 // Windows session without a desktop) the message is written to standard
 // error as one line "message [CAPTION]: TEXT" with line breaks as "\n".
 void ShowMessage(std::string_view text, const char* caption, MessageIcon icon, MessageOwner owner);
+// The same for a message that was returned rather than shown.
+void ShowMessage(const Message& message);
 
 // While an object of this class lives, every ShowMessage is also recorded in
 // it (for tests). Recorders do not nest.

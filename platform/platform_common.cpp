@@ -72,6 +72,11 @@ void ShowMessage(std::string_view text, const char* caption, MessageIcon icon, M
   std::fflush(stderr);
 }
 
+void ShowMessage(const Message& message) {
+  ShowMessage(message.text, message.caption ? message.caption->c_str() : nullptr, message.icon,
+              message.owner);
+}
+
 std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
   std::vector<std::string> arguments;
   std::size_t pos = 0;

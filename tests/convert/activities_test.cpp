@@ -182,7 +182,9 @@ class DictionaryCodeFields : public ::testing::Test {
     dir_.WriteFile("ZOCODES.STD", text);
     TextWriter codeFile;
     ASSERT_TRUE(codeFile.Create(dir_.Path("Code.Tmp")));
-    ASSERT_EQ(ActivityCodeDictionary().LoadCodeDictionary(dir_.Path("ZOCODES.STD"), codeFile), 1);
+    ConversionReport report;
+    ASSERT_EQ(
+        ActivityCodeDictionary().LoadCodeDictionary(dir_.Path("ZOCODES.STD"), codeFile, report), 1);
   }
   static std::string Title(char type) {
     return Columns({{0, "CDEF CODE"}, {11, std::string(1, type)}, {21, "TITLE"}});

@@ -53,7 +53,7 @@ std::string QuorlValueLine(const std::string& number, const std::string& descrip
   return "C|" + Field(number, 5) + "|" + Field(description, 20) + "\r\n";
 }
 
-void ExpectErrorMessage(const platform::MessageRecorder& recorder, const std::string& text) {
+void ExpectErrorMessage(const ConversionReport& recorder, const std::string& text) {
   ASSERT_EQ(recorder.messages().size(), 1u);
   const platform::ShownMessage& shown = recorder.messages()[0];
   EXPECT_EQ(shown.text, text);
@@ -72,12 +72,14 @@ class CodeDictionary : public ::testing::Test {
     {
       TextWriter codeFile;
       EXPECT_TRUE(codeFile.Create(dir_.Path("Code.Tmp")));
-      EXPECT_EQ(dictionary_.LoadCodeDictionary(path, codeFile), expectedResult);
+      EXPECT_EQ(dictionary_.LoadCodeDictionary(path, codeFile, report_), expectedResult);
     }
     return ReadBytes(dir_.Path("Code.Tmp"));
   }
 
   TempDirectory dir_;
+  // What the loads reported.
+  ConversionReport report_;
   CActivityCodeType dictionary_;
 };
 
@@ -159,7 +161,7 @@ TEST_F(CodeDictionary, ReloadingEmptiesTheEarlierContent) {
 TEST_F(CodeDictionary, MissingFileShowsItsMessageAndEmptiesTheDictionary) {
   Load(DataFile("zocodes.std"));
   const std::string missing = dir_.Path("ZOCODES.STD");
-  platform::MessageRecorder recorder;
+  const ConversionReport& recorder = report_;
   EXPECT_EQ(Load(missing, 0), "");
   ExpectErrorMessage(recorder, "Could not open file " + missing + " for reading");
   EXPECT_EQ(dictionary_.FindCode(1, "APRC"), -1);
@@ -167,9 +169,9 @@ TEST_F(CodeDictionary, MissingFileShowsItsMessageAndEmptiesTheDictionary) {
 
 TEST_F(CodeDictionary, ClosedCodeFileFailsWithoutTouchingTheDictionary) {
   Load(DataFile("zocodes.std"));
-  platform::MessageRecorder recorder;
+  const ConversionReport& recorder = report_;
   TextWriter closed;
-  EXPECT_EQ(dictionary_.LoadCodeDictionary(dir_.Path("ZOCODES.STD"), closed), 0);
+  EXPECT_EQ(dictionary_.LoadCodeDictionary(dir_.Path("ZOCODES.STD"), closed, report_), 0);
   EXPECT_TRUE(recorder.messages().empty());
   EXPECT_EQ(dictionary_.FindCode(1, "APRC"), 0);
 }

@@ -113,7 +113,7 @@ class ConversionRun {
   fs::path project_;
 };
 
-std::vector<std::string> MessageTexts(const platform::MessageRecorder& recorder) {
+std::vector<std::string> MessageTexts(const ConversionReport& recorder) {
   std::vector<std::string> texts;
   for (const platform::ShownMessage& m : recorder.messages()) texts.push_back(m.text);
   return texts;
@@ -150,7 +150,7 @@ class ConverterTest : public ::testing::Test {
     platform::SetFixedDateForTesting(std::nullopt);
     EXPECT_TRUE(AllStreamsClosed());
   }
-  platform::MessageRecorder messages_;
+  ConversionReport messages_;
 };
 
 // ---------------------------------------------------------------------------
@@ -159,7 +159,7 @@ class ConverterTest : public ::testing::Test {
 TEST_F(ConverterTest, RukWithCostsWritesEveryNetworkFile) {
   ConversionRun run("ruk");
   auto settings = RukSettings(run, 1);
-  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  ASSERT_EQ(ConvertInterfaceFile(*settings, messages_), 1);
   for (const char* name : kAllNetworkFiles) {
     EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("ruk/expected/") + name))) << name;
   }
@@ -183,7 +183,7 @@ TEST_F(ConverterTest, RukWithoutCostsDeletesStaleCostFiles) {
   run.WriteFile("Curve.Tmp", "stale\r\n");
   run.WriteFile("Activity.Tmp", "stale activity line that must go\r\n");
   auto settings = RukSettings(run, 0);
-  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  ASSERT_EQ(ConvertInterfaceFile(*settings, messages_), 1);
   EXPECT_FALSE(Exists(run.File("Cost.Tmp")));
   EXPECT_FALSE(Exists(run.File("Curve.Tmp")));
   // The previous files, set aside while the new ones were written, are gone.
@@ -206,7 +206,7 @@ TEST_F(ConverterTest, RukWithoutCostsDeletesStaleCostFiles) {
 TEST_F(ConverterTest, QuorlWritesItsNetworkFiles) {
   ConversionRun run("quorl");
   auto settings = QuorlSettings(run);
-  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  ASSERT_EQ(ConvertInterfaceFile(*settings, messages_), 1);
   for (const char* name :
        {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp", "Code.Tmp", "Misc.Tmp"}) {
     EXPECT_EQ(run.Bytes(name), ReadBytes(FixturePath(std::string("quorl/expected/") + name)))
@@ -225,7 +225,7 @@ TEST_F(ConverterTest, QuorlWritesItsNetworkFiles) {
 // ---------------------------------------------------------------------------
 // Failures
 
-void ExpectWriteError(const platform::MessageRecorder& recorder, const std::string& path) {
+void ExpectWriteError(const ConversionReport& recorder, const std::string& path) {
   ASSERT_EQ(recorder.messages().size(), 1u);
   const platform::ShownMessage& shown = recorder.messages()[0];
   EXPECT_EQ(shown.text, "\nError in writing to the file \"" + path + "\"\n");
@@ -239,7 +239,7 @@ TEST_F(ConverterTest, NetworkFileThatCannotBeCreatedIsNamed) {
   // A folder in the file's place cannot be opened for writing.
   fs::create_directories(run.File("Relationship.Tmp"));
   auto settings = RukSettings(run, 1);
-  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
   ExpectWriteError(messages_, run.File("Relationship.Tmp"));
   EXPECT_EQ(run.Bytes("Activity.Tmp"), "");
   EXPECT_FALSE(Exists(run.File("Resource.Tmp")));
@@ -250,7 +250,7 @@ TEST_F(ConverterTest, MissingNetworkFolderNamesActivityFile) {
   auto settings = RukSettings(run, 0);
   const std::string folder = run.File("no such folder");
   ConversionRun::Set(settings->networkDir, folder);
-  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
   ExpectWriteError(messages_, platform::JoinPath(folder, "Activity.Tmp"));
 }
 
@@ -259,7 +259,7 @@ TEST_F(ConverterTest, SettingsErrorIsShownBeforeAnyFileIsTouched) {
   run.WriteFile("Activity.Tmp", "kept\r\n");
   auto settings = RukSettings(run, 1);
   settings->settingsError = "The project folder name is too long.";
-  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
   ASSERT_EQ(messages_.messages().size(), 1u);
   EXPECT_EQ(messages_.messages()[0].text, "The project folder name is too long.");
   EXPECT_EQ(messages_.messages()[0].caption, "Error");
@@ -273,7 +273,7 @@ TEST_F(ConverterTest, MissingDataFolderStopsSilently) {
   ConversionRun run("ruk");
   run.LoadHost(false);
   auto settings = RukSettings(run, 1);
-  EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+  EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
   EXPECT_TRUE(messages_.messages().empty());
   for (const char* name : kAllNetworkFiles) EXPECT_EQ(run.Bytes(name), "") << name;
 }
@@ -298,19 +298,15 @@ TEST_F(ConverterTest, MissingHostDataFilesStopTheRun) {
     messages_.Clear();
     zebhost_ClearEvents();
     auto settings = RukSettings(run, c.costs);
-    EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+    EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
     ASSERT_EQ(messages_.messages().size(), 1u);
     EXPECT_EQ(messages_.messages()[0].text, "Could not open file " + path + " for reading");
     EXPECT_EQ(messages_.messages()[0].icon, platform::MessageIcon::kError);
     EXPECT_EQ(messages_.messages()[0].owner, platform::MessageOwner::kNone);
-    std::vector<std::string> events;
-    for (int i = 0; i < zebhost_EventCount(); ++i) events.push_back(zebhost_EventAt(i));
-    if (c.statusLine) {
-      EXPECT_EQ(events,
-                (std::vector<std::string>{"status_write 100 3 Error in opening ZOCODES2.STD"}));
-    } else {
-      EXPECT_TRUE(events.empty());
-    }
+    // The status line is reported after the message, for the caller to
+    // write; the conversion itself writes none.
+    EXPECT_EQ(messages_.statusLine(), c.statusLine ? "Error in opening ZOCODES2.STD" : "");
+    EXPECT_EQ(zebhost_EventCount(), 0);
     EXPECT_TRUE(AllStreamsClosed());
     EXPECT_EQ(run.Bytes("Activity.Tmp"), "");
   }
@@ -349,7 +345,7 @@ TEST_F(ConverterTest, RepeatedMessagesAreShownOnceAndCountedAtTheEnd) {
     run.WriteFile("DEMO.NET", text);
     messages_.Clear();
     auto settings = RukSettings(run, 1);
-    ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+    ASSERT_EQ(ConvertInterfaceFile(*settings, messages_), 1);
     const std::string firstId = "000200000000";
     const std::vector<std::string> expected =
         c.accountFileExists
@@ -386,7 +382,7 @@ TEST_F(ConverterTest, SingleFailedLookupShowsNoCount) {
   g.resize(72, ' ');
   run.WriteFile("DEMO.NET", g + "0010\n");
   auto settings = RukSettings(run, 0);
-  ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+  ASSERT_EQ(ConvertInterfaceFile(*settings, messages_), 1);
   EXPECT_EQ(MessageTexts(messages_),
             std::vector<std::string>{"Could not open file " + run.DataFile("ENGACCTS.STD") +
                                      " for reading."});
@@ -397,7 +393,7 @@ TEST_F(ConverterTest, MissingInterfaceFileStopsSilently) {
     ConversionRun run("ruk");
     fs::remove(run.File("DEMO.NET"));
     auto settings = RukSettings(run, 1);
-    EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+    EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
     // The preliminary steps have written their files.
     EXPECT_EQ(run.Bytes("Code.Tmp"), ReadBytes(FixturePath("ruk/expected/Code.Tmp")));
     EXPECT_EQ(run.Bytes("Curve.Tmp"), ReadBytes(FixturePath("ruk/expected/Curve.Tmp")));
@@ -406,7 +402,7 @@ TEST_F(ConverterTest, MissingInterfaceFileStopsSilently) {
     ConversionRun run("quorl");
     fs::remove(run.File("SPANNET"));
     auto settings = QuorlSettings(run);
-    EXPECT_EQ(ConvertInterfaceFile(*settings), 0);
+    EXPECT_EQ(ConvertInterfaceFile(*settings, messages_), 0);
   }
   EXPECT_TRUE(messages_.messages().empty());
 }
@@ -446,7 +442,7 @@ TEST_F(ConverterTest, WriteFailureIsNotReportedAsSuccess) {
   int result;
   {
     FileSizeLimit limit(64 * 1024);
-    result = ConvertInterfaceFile(*settings);
+    result = ConvertInterfaceFile(*settings, messages_);
   }
   EXPECT_EQ(result, 0);
   ExpectWriteError(messages_, run.File("Activity.Tmp"));
@@ -464,7 +460,7 @@ class RecordsRun {
     const std::string file = mode == std::string(kModeRuk) ? "DEMO.NET" : "SPANNET";
     run_.WriteFile(file, records);
     settings_ = mode == std::string(kModeRuk) ? RukSettings(run_, costs) : QuorlSettings(run_);
-    result_ = ConvertInterfaceFile(*settings_);
+    result_ = ConvertInterfaceFile(*settings_, report_);
   }
   int result() const { return result_; }
   std::string Bytes(const std::string& name) const { return run_.Bytes(name); }
@@ -473,6 +469,7 @@ class RecordsRun {
  private:
   ConversionRun run_;
   std::unique_ptr<P3Project> settings_;
+  ConversionReport report_;
   int result_ = 0;
 };
 
@@ -573,7 +570,7 @@ TEST_F(ConverterTest, ProjectLineFields) {
     auto settings = RukSettings(run, 0);
     ConversionRun::Set(settings->primaveraProjectName, c.name);
     ConversionRun::Set(settings->epsId, std::string(45, 'E'));
-    ASSERT_EQ(ConvertInterfaceFile(*settings), 1);
+    ASSERT_EQ(ConvertInterfaceFile(*settings, messages_), 1);
     const std::string line = run.Bytes("Misc.Tmp");
     EXPECT_EQ(line.substr(0, c.lineStart.size()), c.lineStart) << c.name;
     EXPECT_NE(line.find("| " + std::string(40, 'E') + "| DEMO| "), std::string::npos) << line;

@@ -50,8 +50,8 @@ class DurationConversion : public ::testing::TestWithParam<DurationCase> {};
 TEST_P(DurationConversion, RewritesTheText) {
   const DurationCase& c = GetParam();
   TempDirectory dir;  // no ENGACCTS.STD: no identifier here may look it up
-  EngineeringAccounts accounts(dir.path());
-  platform::MessageRecorder recorder;
+  ConversionReport recorder;
+  EngineeringAccounts accounts(dir.path(), recorder);
   DurationArea area(c.text);
   ConvertActivityDuration(accounts, ParseRunMode(c.mode), "000100000001", area.chars);
   EXPECT_EQ(area.Text(), c.converted);
@@ -118,11 +118,11 @@ class EngineeringAccountFile : public ::testing::Test {
   }
 
   TempDirectory dir_;
-  platform::MessageRecorder recorder_;
+  ConversionReport recorder_;
 };
 
 TEST_F(EngineeringAccountFile, PathIsTheDataDirectoryAndTheFileName) {
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   EXPECT_EQ(accounts.path(), platform::JoinPath(dir_.path(), "ENGACCTS.STD"));
 }
 
@@ -137,7 +137,7 @@ class AccountDurations : public EngineeringAccountFile,
 
 TEST_P(AccountDurations, ReplaceTheStartOfTheRecordsDuration) {
   const AccountDurationCase& c = GetParam();
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   // The G record's duration is 0125 (12.5 days, 104 hours).
   EXPECT_EQ(Convert(accounts, "RUK", c.identifier, "0125"), c.converted);
   EXPECT_TRUE(recorder_.messages().empty());
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AccountDurationCase>& info) { return info.param.name; });
 
 TEST_F(EngineeringAccountFile, UnknownAccountShowsItsMessageForEveryLookup) {
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   EXPECT_EQ(Convert(accounts, "RUK", "000200009999", "0125"), " 104");
   EXPECT_EQ(Convert(accounts, "RUK", "0002000099  ", "0010"), "   8");
   ASSERT_EQ(recorder_.messages().size(), 2u);
@@ -174,7 +174,7 @@ TEST_F(EngineeringAccountFile, UnknownAccountShowsItsMessageForEveryLookup) {
 
 TEST_F(EngineeringAccountFile, MissingFileShowsItsMessageForEveryLookup) {
   TempDirectory empty;
-  EngineeringAccounts accounts(empty.path());
+  EngineeringAccounts accounts(empty.path(), recorder_);
   EXPECT_EQ(Convert(accounts, "RUK", "000200000199", "0125"), " 104");
   EXPECT_EQ(Convert(accounts, "RUK", "000200000199", "0014"), "  16");
   // Only identifiers beginning 0002 in RUK runs look the file up.
@@ -192,7 +192,7 @@ TEST_F(EngineeringAccountFile, MissingFileShowsItsMessageForEveryLookup) {
 }
 
 TEST_F(EngineeringAccountFile, FileIsReadOnceForTheRun) {
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   EXPECT_EQ(Convert(accounts, "RUK", "000200000199", "0125"), "  32");
   std::filesystem::remove(dir_.Path("ENGACCTS.STD"));
   EXPECT_EQ(Convert(accounts, "RUK", "000200000699", "0125"), " 120");
@@ -200,7 +200,7 @@ TEST_F(EngineeringAccountFile, FileIsReadOnceForTheRun) {
 }
 
 TEST_F(EngineeringAccountFile, CurveLookupStoresColumn60) {
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   struct Case {
     std::string identifier;
     int result;
@@ -223,7 +223,7 @@ TEST_F(EngineeringAccountFile, CurveLookupStoresColumn60) {
 }
 
 TEST_F(EngineeringAccountFile, DurationLookupKeepsTheCharactersItDoesNotCopy) {
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   char duration[8] = {'9', '9', '9', '9', 'X', 'Y', '\0', '\0'};
   EXPECT_EQ(accounts.LookupEngineeringAccount("000200000499", "DURATION", duration), 0);
   EXPECT_EQ(std::string(duration), "4999XY");
@@ -232,7 +232,7 @@ TEST_F(EngineeringAccountFile, DurationLookupKeepsTheCharactersItDoesNotCopy) {
 }
 
 TEST_F(EngineeringAccountFile, KeyIsTheIdentifiersFirstTenCharacters) {
-  EngineeringAccounts accounts(dir_.path());
+  EngineeringAccounts accounts(dir_.path(), recorder_);
   char curve = '-';
   EXPECT_EQ(accounts.LookupEngineeringAccount("0002000001", "CURV", &curve), 0);
   EXPECT_EQ(curve, 'A');

@@ -95,7 +95,7 @@ class Differential : public ::testing::Test {
     const bool ruk = std::string(mode) == kModeRuk;
     const std::string name = ruk ? "DIFF.NET" : "SPANNET";
     folder_.WriteFile("project/" + name, interface);
-    platform::MessageRecorder recorder;
+    ConversionReport report;
     zebhost_ClearEvents();
     P3Project settings(zebhost_Project(), mode, costs);
     settings.runMode = mode;
@@ -109,11 +109,12 @@ class Differential : public ::testing::Test {
     ConversionOptions options;
     options.fastRecords = fast;
     options.backgroundWrites = threads;
-    outcome.result = ConvertInterfaceFile(settings, options);
+    outcome.result = ConvertInterfaceFile(settings, options, report);
     for (const char* file : kNetworkFiles) {
       outcome.files.push_back(ReadBytes(folder_.Path(std::string("project/") + file)));
     }
-    for (const platform::ShownMessage& m : recorder.messages()) outcome.messages.push_back(m.text);
+    for (const platform::ShownMessage& m : report.messages()) outcome.messages.push_back(m.text);
+    if (!report.statusLine().empty()) outcome.messages.push_back("status: " + report.statusLine());
     for (int i = 0; i < zebhost_EventCount(); ++i) outcome.events.push_back(zebhost_EventAt(i));
     return outcome;
   }

@@ -115,8 +115,8 @@ TEST_F(ScheduleDetailTest, ReadsOnlyTheFirstLineAndAtMost255Characters) {
   line += "19\r\nx\ty\tz\tTHURSDAY\t3\r\n";
   const std::string path = folder.WriteFile("sch0000.tmp", line);
   ScheduleDetail detail;
-  platform::MessageRecorder messages;
-  ASSERT_TRUE(ReadScheduleDetail(path, &detail, 0));
+  ConversionReport messages;
+  ASSERT_TRUE(ReadScheduleDetail(path, &detail, 0, messages));
   EXPECT_TRUE(messages.messages().empty());
   EXPECT_EQ(Joined(detail), "WEDNESDAY/4/1 APR 24/2 APR 24");
 }
@@ -126,7 +126,8 @@ TEST_F(ScheduleDetailTest, LineEndsAtItsFirstNul) {
   const std::string path =
       folder.WriteFile("sch0000.tmp", std::string("x\ty\tz\tFRIDAY\t6\0\t1\tJAN\t24\n", 25));
   ScheduleDetail detail;
-  ASSERT_TRUE(ReadScheduleDetail(path, &detail, 0));
+  ConversionReport report;
+  ASSERT_TRUE(ReadScheduleDetail(path, &detail, 0, report));
   EXPECT_EQ(Joined(detail), "FRIDAY/6/10 JUL 24/10 JUL 24");
 }
 
@@ -134,7 +135,8 @@ TEST_F(ScheduleDetailTest, EmptyFileKeepsTheInitialValues) {
   testing::TempDirectory folder;
   const std::string path = folder.WriteFile("sch0000.tmp", "");
   ScheduleDetail detail;
-  ASSERT_TRUE(ReadScheduleDetail(path, &detail, 1));
+  ConversionReport report;
+  ASSERT_TRUE(ReadScheduleDetail(path, &detail, 1, report));
   EXPECT_EQ(Joined(detail), "MONDAY/5/  /  ");
 }
 
@@ -142,8 +144,8 @@ TEST_F(ScheduleDetailTest, MissingFileShowsItsPath) {
   testing::TempDirectory folder;
   const std::string path = folder.Path("sch0000.tmp");
   ScheduleDetail detail;
-  platform::MessageRecorder messages;
-  EXPECT_FALSE(ReadScheduleDetail(path, &detail, 0));
+  ConversionReport messages;
+  EXPECT_FALSE(ReadScheduleDetail(path, &detail, 0, messages));
   ASSERT_EQ(messages.messages().size(), 1u);
   const platform::ShownMessage& shown = messages.messages()[0];
   EXPECT_EQ(shown.text, "Could not open file " + path + " for reading");

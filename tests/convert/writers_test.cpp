@@ -399,7 +399,8 @@ TEST(MapProcurementResourceTest, ByTailAndAccountDigit) {
       {"", "JUNK", 1},
   };
   for (const Case& c : cases) {
-    CActivityCost cost;
+    ConversionReport report;
+    CActivityCost cost(report);
     char resource[9] = "JUNK";
     EXPECT_EQ(cost.MapProcurementResource(c.identifier, resource), c.result) << c.identifier;
     EXPECT_STREQ(resource, c.resource) << '"' << c.identifier << '"';
@@ -429,14 +430,14 @@ class CostLinesTest : public ::testing::Test {
   // `accounts` (none when empty).
   std::string CostBytes(const std::string& record, const std::string& accountsFile = "") {
     if (!accountsFile.empty()) data_.WriteFile("ENGACCTS.STD", accountsFile);
-    EngineeringAccounts accounts(data_.path());
+    EngineeringAccounts accounts(data_.path(), messages_);
     OutputFile out;
-    CActivityCost cost;
+    CActivityCost cost(messages_);
     EXPECT_EQ(cost.WriteCostLines(accounts, record, out.writer()), 0);
     return out.Bytes();
   }
   TempDirectory data_;
-  platform::MessageRecorder messages_;
+  ConversionReport messages_;
 };
 
 TEST_F(CostLinesTest, AmountsToLines) {
@@ -529,9 +530,10 @@ TEST_F(CostLinesTest, MissingAccountFileGivesTheDefaultCurve) {
 
 TEST(CostFileTest, ClosedFileWritesNothing) {
   TempDirectory data;
-  EngineeringAccounts accounts(data.path());
+  ConversionReport report;
+  EngineeringAccounts accounts(data.path(), report);
   TextWriter closed;
-  CActivityCost cost;
+  CActivityCost cost(report);
   EXPECT_EQ(cost.WriteCostLines(accounts, NRecord("000100500050", 'M', "1", 'L', "1"), closed), -1);
 }
 
@@ -550,7 +552,8 @@ TEST(CurveDefinitionsTest, CopiesCurvLinesEachFollowedByANewline) {
                                           "CURV C  BACK LOADED");
   OutputFile out;
   CCurveType curves;
-  EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer()), 1);
+  ConversionReport report;
+  EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer(), report), 1);
   EXPECT_EQ(out.Bytes(),
             "CURV A  FRONT LOADED\r\n\r\n"
             "CURV B  BELL\r\n\r\n"
@@ -566,7 +569,8 @@ TEST(CurveDefinitionsTest, LongLinesAreReadIn111CharacterPieces) {
                                          std::string("CURV\0after nul\n", 15));
   OutputFile out;
   CCurveType curves;
-  EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer()), 1);
+  ConversionReport report;
+  EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer(), report), 1);
   EXPECT_EQ(out.Bytes(), head + "\r\n" + "CURV tail\r\n\r\n" + head + "\r\n" + "CURV\r\n");
 }
 
@@ -574,18 +578,19 @@ TEST(CurveDefinitionsTest, WithoutACurveFileTheFileIsStillRead) {
   TempDirectory data;
   const std::string path = data.WriteFile("ZOCODES2.STD", "CURV A\n");
   CCurveType curves;
-  EXPECT_EQ(curves.CopyCurveDefinitions(path, nullptr), 1);
+  ConversionReport report;
+  EXPECT_EQ(curves.CopyCurveDefinitions(path, nullptr, report), 1);
   TextWriter closed;
-  EXPECT_EQ(curves.CopyCurveDefinitions(path, &closed), 1);
+  EXPECT_EQ(curves.CopyCurveDefinitions(path, &closed, report), 1);
 }
 
 TEST(CurveDefinitionsTest, MissingFileShowsItsPath) {
   TempDirectory data;
   const std::string path = data.Path("ZOCODES2.STD");
-  platform::MessageRecorder messages;
+  ConversionReport messages;
   CCurveType curves;
   OutputFile out;
-  EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer()), 0);
+  EXPECT_EQ(curves.CopyCurveDefinitions(path, &out.writer(), messages), 0);
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "Could not open file " + path + " for reading");
   EXPECT_FALSE(messages.messages()[0].caption.has_value());

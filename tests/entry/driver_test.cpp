@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,7 +33,15 @@ struct Step {
   int costsEnabled = -1;
   std::string projectLines;  // written to Misc.Tmp in the network directory when not empty
   std::string linesSeen;     // Misc.Tmp as the step found it
+  int messagesBefore = -1;   // messages shown when it was called
+  // The converter's report: messages (error boxes, the first owned by the
+  // focus window) and the status line after them.
+  std::vector<std::string> reported;
+  std::string statusLine;
 };
+
+// Every message shown while a test runs.
+zeb::platform::MessageRecorder* g_messages = nullptr;
 
 Step g_convert;
 Step g_load;
@@ -40,6 +49,8 @@ Step g_load;
 int Perform(Step& step, const zeb::P3Project& settings) {
   ++step.calls;
   step.eventsBefore = zebhost_EventCount();
+  step.messagesBefore =
+      g_messages != nullptr ? static_cast<int>(g_messages->messages().size()) : -1;
   step.runMode = settings.runMode;
   step.costsEnabled = settings.costsEnabled;
   const std::string lines =
@@ -58,7 +69,14 @@ int Perform(Step& step, const zeb::P3Project& settings) {
 }  // namespace
 
 namespace zeb {
-int ConvertInterfaceFile(P3Project& settings) { return Perform(g_convert, settings); }
+int ConvertInterfaceFile(P3Project& settings, ConversionReport& report) {
+  for (std::size_t i = 0; i < g_convert.reported.size(); ++i) {
+    report.Add(g_convert.reported[i], i == 0 ? "Error" : nullptr,
+               i == 0 ? platform::MessageOwner::kFocusWindow : platform::MessageOwner::kNone);
+  }
+  report.SetStatusLine(g_convert.statusLine);
+  return Perform(g_convert, settings);
+}
 int LoadIntoP6(const P3Project& settings) { return Perform(g_load, settings); }
 }  // namespace zeb
 
@@ -81,10 +99,15 @@ class DriverTest : public ::testing::Test {
     zebhost_Reset();
     g_convert = Step{};
     g_load = Step{};
+    g_messages = &messages_;
     ASSERT_EQ(zeb::testing::LoadProject("[Project]\nName = P\n", temp_.path()), "");
   }
-  void TearDown() override { zebhost_Reset(); }
+  void TearDown() override {
+    g_messages = nullptr;
+    zebhost_Reset();
+  }
   zeb::testing::TempDirectory temp_;
+  zeb::platform::MessageRecorder messages_;
 };
 
 struct ResultCase {
@@ -200,6 +223,75 @@ TEST_F(DriverTest, NoExceptionLeavesAnExport) {
   g_load.throws = true;
   EXPECT_EQ(RUK_Create_Schedule_Import_init(zebhost_Project(), 1), 0);
 }
+
+struct ReportCase {
+  const char* label;
+  int convert;
+  bool throws;
+  std::vector<std::string> reported;
+  std::string statusLine;
+};
+
+class ConversionReportShown : public DriverTest,
+                              public ::testing::WithParamInterface<ReportCase> {};
+
+// The converter returns what failed; the driver shows it as soon as the
+// conversion returns (or throws): the messages in their order with their
+// captions and owners, then the status line, all before the load starts and
+// within the status window.
+TEST_P(ConversionReportShown, RightAfterTheConversionInItsOrder) {
+  const ReportCase& c = GetParam();
+  g_convert.result = c.convert;
+  g_convert.throws = c.throws;
+  g_convert.reported = c.reported;
+  g_convert.statusLine = c.statusLine;
+  ::testing::internal::CaptureStderr();
+  (void)zeb::RunScheduleImport(zebhost_Project(), "RUK", 0);
+  const std::string output = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(g_convert.messagesBefore, 0);
+  const auto& shown = messages_.messages();
+  ASSERT_EQ(shown.size(), c.reported.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].text, c.reported[i]);
+    EXPECT_EQ(shown[i].caption, i == 0 ? std::optional<std::string>("Error") : std::nullopt);
+    EXPECT_EQ(shown[i].icon, zeb::platform::MessageIcon::kError);
+    EXPECT_EQ(shown[i].owner, i == 0 ? zeb::platform::MessageOwner::kFocusWindow
+                                     : zeb::platform::MessageOwner::kNone);
+  }
+  std::vector<std::string> events = kOpening;
+  if (!c.statusLine.empty()) events.push_back("status_write 100 3 " + c.statusLine);
+  events.insert(events.end(), kClosing.begin(), kClosing.end());
+  EXPECT_EQ(zeb::testing::HostEvents(), events);
+  if (c.convert != 0 && !c.throws) {
+    EXPECT_EQ(g_load.messagesBefore, static_cast<int>(c.reported.size()));
+    EXPECT_EQ(g_load.eventsBefore, static_cast<int>(events.size() - kClosing.size()));
+  } else {
+    EXPECT_EQ(g_load.calls, 0);
+  }
+#ifndef _WIN32
+  // Natively both go to standard error: the messages' lines, then the
+  // status line's.
+  std::size_t at = 0;
+  for (const std::string& text : c.reported) {
+    const std::size_t found = output.find(text, at);
+    ASSERT_NE(found, std::string::npos) << text << " in\n" << output;
+    at = found + text.size();
+  }
+  if (!c.statusLine.empty()) {
+    EXPECT_NE(output.find("status 3: " + c.statusLine, at), std::string::npos) << output;
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ConversionReportShown,
+    ::testing::Values(
+        ReportCase{"nothing_reported", 1, false, {}, ""},
+        ReportCase{"messages_then_load", 1, false, {"first", "second", "third"}, ""},
+        ReportCase{"message_then_status_line", 0, false, {"no curves"}, "Error in opening X"},
+        ReportCase{"shown_when_the_converter_throws", 1, true, {"before", "the throw"}, ""}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.label; });
 
 TEST_F(DriverTest, TwoRunsInARowAreAlike) {
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "RUK", 1), 1);

@@ -151,16 +151,18 @@ struct Outcome {
   int result = -1;
   std::vector<platform::ShownMessage> messages;
   std::vector<std::string> events;
+  std::string statusLine;  // reported for the caller to write after the messages
   std::string problems;
 };
 
 Outcome Convert(const Project& project, bool ruk) {
   auto settings = Settings(project, ruk);
-  platform::MessageRecorder recorder;
+  ConversionReport report;
   zebhost_ClearEvents();
   Outcome outcome;
-  outcome.result = ConvertInterfaceFile(*settings);
-  outcome.messages = recorder.messages();
+  outcome.result = ConvertInterfaceFile(*settings, report);
+  outcome.messages = report.messages();
+  outcome.statusLine = report.statusLine();
   for (int i = 0; i < zebhost_EventCount(); ++i) outcome.events.push_back(zebhost_EventAt(i));
   outcome.problems = NetworkFileProblems(project.ProjectDir(), ruk ? "RUK" : "Quorl");
   return outcome;
@@ -288,8 +290,8 @@ TEST(InterfaceFilePathTest, UnopenableOrLongPathsEndQuietlyOrAreRead) {
     for (const PathCase& p : paths) {
       auto settings = Settings(project, ruk);
       Set(settings->interfaceFile, sizeof settings->interfaceFile, p.path);
-      platform::MessageRecorder recorder;
-      EXPECT_EQ(ConvertInterfaceFile(*settings), 0) << p.name;
+      ConversionReport recorder;
+      EXPECT_EQ(ConvertInterfaceFile(*settings, recorder), 0) << p.name;
       EXPECT_TRUE(recorder.messages().empty()) << p.name;
       EXPECT_EQ(NetworkFileProblems(project.ProjectDir(), ruk ? "RUK" : "Quorl"), "") << p.name;
     }
@@ -318,8 +320,8 @@ TEST(NetworkDirectoryPathTest, LongDirectoriesFailWithTheFileNamedOrWork) {
     ASSERT_EQ(std::string(settings->networkDir), dir);
     std::FILE* detail = std::fopen(platform::JoinPath(dir, "sch0000.tmp").c_str(), "wb");
     if (detail != nullptr) std::fclose(detail);
-    platform::MessageRecorder recorder;
-    const int result = ConvertInterfaceFile(*settings);
+    ConversionReport recorder;
+    const int result = ConvertInterfaceFile(*settings, recorder);
     const std::string activity = platform::JoinPath(dir, "Activity.Tmp");
     if (result == 1) {
       EXPECT_TRUE(testing::Exists(activity)) << length;
@@ -418,10 +420,12 @@ TEST(DataFileTest, BadContentIsReadThroughAndMissingFilesAreReported) {
     EXPECT_EQ(outcome.messages.front().text.rfind(file.missingText, 0), 0u)
         << outcome.messages.front().text;
     EXPECT_EQ(outcome.problems, "") << file.file;
-    if (std::string(file.file) == "ZOCODES2.STD") {
-      EXPECT_EQ(outcome.events,
-                std::vector<std::string>{"status_write 100 3 Error in opening ZOCODES2.STD"});
-    }
+    // The conversion writes no status line itself; the curve file's is
+    // reported after the messages.
+    EXPECT_TRUE(outcome.events.empty()) << file.file;
+    EXPECT_EQ(outcome.statusLine,
+              std::string(file.file) == "ZOCODES2.STD" ? "Error in opening ZOCODES2.STD" : "")
+        << file.file;
   }
 }
 

@@ -139,8 +139,8 @@ TEST(ProjectFileTest, BadFilesAreTakenOrRefusedWithinTheErrorBuffer) {
       }
       EXPECT_TRUE(Terminated(settings.interfaceFile, 1024)) << c.name;
       EXPECT_TRUE(Terminated(settings.userName, 1024)) << c.name;
-      platform::MessageRecorder recorder;
-      const int result = ConvertInterfaceFile(settings);
+      ConversionReport report;
+      const int result = ConvertInterfaceFile(settings, report);
       EXPECT_TRUE(result == 0 || result == 1) << c.name;
     }
   }
@@ -264,8 +264,8 @@ TEST(EnvironmentTest, BadDefaultPasswordsKeepTheProjectLineWhole) {
     ScopedVariable password(kDefaultPasswordVariable, value);
     P3Project settings(zebhost_Project(), kModeRuk, 0);
     ASSERT_TRUE(Terminated(settings.password, sizeof settings.password)) << name;
-    platform::MessageRecorder recorder;
-    EXPECT_EQ(ConvertInterfaceFile(settings), 1) << name;
+    ConversionReport report;
+    EXPECT_EQ(ConvertInterfaceFile(settings, report), 1) << name;
     const bool hasSeparator = value && value->find("| ") != std::string::npos;
     EXPECT_EQ(testing::NetworkFileProblems(settings.networkDir, "RUK", hasSeparator ? 0 : 14), "")
         << name;

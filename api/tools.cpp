@@ -38,6 +38,13 @@ bool ConvertAndShow(P3Project& settings, ConversionReport& report) {
   return result != 0;
 }
 
+// Shows each message of the loading step's discovery when it happens, as a
+// load shows it.
+class LoadMessagesShown final : public LoadReporter {
+ public:
+  void Report(const platform::Message& message) override { platform::ShowMessage(message); }
+};
+
 }  // namespace
 
 bool Convert(P3Project& settings) {
@@ -63,7 +70,8 @@ IntegrationApi LocateIntegrationApi() {
 
 std::optional<std::string> ImporterClassPath(const std::string& libDirectory) {
   std::string classPath;
-  if (!BuildImporterClassPath(libDirectory, classPath)) return std::nullopt;
+  LoadMessagesShown messages;
+  if (!BuildImporterClassPath(libDirectory, classPath, messages)) return std::nullopt;
   return classPath;
 }
 

@@ -20,6 +20,13 @@ void ShowConversionReport(const ConversionReport& report) {
   }
 }
 
+// Shows each message of the loading step when it happens, between the
+// status lines the step writes.
+class LoadMessagesShown final : public LoadReporter {
+ public:
+  void Report(const platform::Message& message) override { platform::ShowMessage(message); }
+};
+
 }  // namespace
 
 int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
@@ -35,7 +42,10 @@ int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag) {
     result = ConvertInterfaceFile(settings, report);
     reported = true;
     ShowConversionReport(report);
-    if (result != 0) result = LoadIntoP6(settings);
+    if (result != 0) {
+      LoadMessagesShown loadMessages;
+      result = LoadIntoP6(settings, loadMessages);
+    }
   } catch (...) {
     // A failure that escaped the conversion or the loading fails the run;
     // what the conversion reported before it is still shown, and the status

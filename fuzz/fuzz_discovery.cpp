@@ -66,6 +66,15 @@ void WalkKey(RegistryRoot root, const std::string& path) {
   }
 }
 
+// The loading step's messages, kept and never shown.
+class Messages final : public zeb::LoadReporter {
+ public:
+  void Report(const zeb::platform::Message& message) override { kept_.push_back(message); }
+
+ private:
+  std::vector<zeb::platform::Message> kept_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeb::IntegrationApiLocation location = zeb::LocateIntegrationApi();
   if (!location.libDirectory.empty()) {
     std::string classPath;
-    static_cast<void>(zeb::BuildImporterClassPath(location.libDirectory, classPath));
+    Messages messages;
+    static_cast<void>(zeb::BuildImporterClassPath(location.libDirectory, classPath, messages));
   }
   std::string application;
   static_cast<void>(zeb::FindApplicationPath(application));

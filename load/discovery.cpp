@@ -66,14 +66,15 @@ IntegrationApiLocation LocateIntegrationApi() {
   return location;
 }
 
-bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath) {
+bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath,
+                            LoadReporter& reporter) {
   const std::string installDirectory = InstallDirectory();
   classPath = Joined(installDirectory, "") + ";";
   classPath += Joined(installDirectory, kImporterJar) + ";";
 
   platform::FileSearch search;
   if (!search.Start(Joined(libDirectory, "*.jar"))) {
-    ShowLastSystemError();
+    ReportLastSystemError(reporter);
     return false;
   }
   std::vector<std::string> names;
@@ -84,12 +85,12 @@ bool BuildImporterClassPath(const std::string& libDirectory, std::string& classP
       names.push_back(search.name());
     }
   } while (search.Next());
-  if (platform::LastErrorCode() != platform::kErrorNoMoreFiles) ShowLastSystemError();
+  if (platform::LastErrorCode() != platform::kErrorNoMoreFiles) ReportLastSystemError(reporter);
   search.Close();
   if (names.empty()) {
     // Only names that are no jars: as if nothing had matched.
     platform::SetLastErrorCode(platform::kErrorFileNotFound);
-    ShowLastSystemError();
+    ReportLastSystemError(reporter);
     return false;
   }
 
@@ -137,10 +138,9 @@ bool FindJavaHome(const std::string& keyPath, std::string& javaHome) {
 
 double ReadVersionNumber(std::string_view name) { return ReadDecimal(name).value; }
 
-void ShowLastSystemError() {
-  const std::string text = platform::SystemErrorText(platform::LastErrorCode());
-  platform::ShowMessage(text, "Error", platform::MessageIcon::kError,
-                        platform::MessageOwner::kFocusWindow);
+void ReportLastSystemError(LoadReporter& reporter) {
+  reporter.Report({platform::SystemErrorText(platform::LastErrorCode()), "Error",
+                   platform::MessageIcon::kError, platform::MessageOwner::kFocusWindow});
 }
 
 }  // namespace zeb

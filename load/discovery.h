@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "load/load_reporter.h"
+
 namespace zeb {
 
 // The user setting of the Integration API root and the environment variables
@@ -33,8 +35,10 @@ IntegrationApiLocation LocateIntegrationApi();
 // Sets `classPath` to the host's installation directory, the importer's jar
 // beside it and every "*.jar" of `libDirectory` in search order, joined by
 // ";"; a match whose long name does not end in ".jar" is skipped. False
-// (after showing the system's error) when no jar is found.
-[[nodiscard]] bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath);
+// when no jar is found. A failed search reports the system's error to
+// `reporter`.
+[[nodiscard]] bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath,
+                                          LoadReporter& reporter);
 
 // The javaw.exe candidate: below JAVA_HOME when it exists there, else below
 // the Java home that FindJavaHome leaves in `javaHome`. Existence untested.
@@ -49,8 +53,9 @@ std::string LocateJavaRuntime(std::string& javaHome);
 // it (leading number only: "1.8.0_301" is 1.8); 0 when there is none.
 double ReadVersionNumber(std::string_view name);
 
-// Shows the system's message for the calling thread's last error code in a
-// box captioned "Error" with the error icon, owned by the focus window.
-void ShowLastSystemError();
+// Reports the system's message for the calling thread's last error code to
+// `reporter`: a box captioned "Error" with the error icon, owned by the
+// focus window.
+void ReportLastSystemError(LoadReporter& reporter);
 
 }  // namespace zeb

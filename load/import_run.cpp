@@ -38,15 +38,15 @@ constexpr char kLoadFailedStatus[] = "Error in loading into P6 database";
 
 constexpr std::uint32_t kErrorInvalidParameter = 87;
 
-void ShowRunMessage(const std::string& text, const char* caption) {
-  platform::ShowMessage(text, caption, platform::MessageIcon::kNone, platform::MessageOwner::kNone);
+void ShowRunMessage(LoadReporter& reporter, const std::string& text, const char* caption) {
+  reporter.Report({text, caption, platform::MessageIcon::kNone, platform::MessageOwner::kNone});
 }
 
 // A run that is refused before the importer starts, for a reason the
 // importer's command line or its error log gives.
-void ShowRefusal(const std::string& text) {
-  platform::ShowMessage(text, kCaptionJava, platform::MessageIcon::kError,
-                        platform::MessageOwner::kNone);
+void ShowRefusal(LoadReporter& reporter, const std::string& text) {
+  reporter.Report(
+      {text, kCaptionJava, platform::MessageIcon::kError, platform::MessageOwner::kNone});
 }
 
 std::string Joined(std::string_view directory, std::string_view name) {
@@ -100,32 +100,32 @@ std::optional<HeapSizes> ReadHeapSizes(const std::string& installDirectory) {
 // Locate phase: the Integration API, the class path, the scheduling
 // application (which must exist and not run yet), the Java runtime and the
 // heap settings. nullopt after the message of what is missing.
-std::optional<ImporterSite> LocateImporter() {
+std::optional<ImporterSite> LocateImporter(LoadReporter& reporter) {
   ImporterSite site;
   site.api = LocateIntegrationApi();
   if (!site.api.libExists) {
-    ShowRunMessage(kLibMissingText, kCaptionNoBlank);
+    ShowRunMessage(reporter, kLibMissingText, kCaptionNoBlank);
     return std::nullopt;
   }
-  if (!BuildImporterClassPath(site.api.libDirectory, site.classPath)) {
-    ShowRunMessage(kClassPathText, kCaptionNoBlank);
+  if (!BuildImporterClassPath(site.api.libDirectory, site.classPath, reporter)) {
+    ShowRunMessage(reporter, kClassPathText, kCaptionNoBlank);
     return std::nullopt;
   }
   if (FindApplicationPath(site.applicationPath)) {
     if (!ffile_exists(site.applicationPath.c_str())) {
-      ShowRunMessage(kApplicationMissingText, kCaptionBlank);
+      ShowRunMessage(reporter, kApplicationMissingText, kCaptionBlank);
       status_write(kStatusProgress, kStatusMessageLine, kApplicationMissingText);
       return std::nullopt;
     }
     if (CzoAppUtils::FindProcessId(site.applicationPath.c_str())) {
-      ShowRunMessage(kRunningBeforeText, kCaptionBlank);
+      ShowRunMessage(reporter, kRunningBeforeText, kCaptionBlank);
       return std::nullopt;
     }
   }
   std::string javaHome;
   site.javaw = LocateJavaRuntime(javaHome);
   if (!ffile_exists(site.javaw.c_str())) {
-    ShowRunMessage(kJavawMissingText, kCaptionJava);
+    ShowRunMessage(reporter, kJavawMissingText, kCaptionJava);
     return std::nullopt;
   }
   site.heap = ReadHeapSizes(site.api.installDirectory);
@@ -177,7 +177,8 @@ std::string CommandProblem(const ImporterSite& site, const std::string& networkD
 // Command phase: the importer's command line, formed once and checked.
 // nullopt after the refusal when it cannot carry the values found.
 std::optional<ImporterCommand> FormImporterCommand(const ImporterSite& site,
-                                                   const std::string& networkDirectory) {
+                                                   const std::string& networkDirectory,
+                                                   LoadReporter& reporter) {
   ImporterCommand command;
   command.program = site.javaw;
   command.arguments =
@@ -185,7 +186,7 @@ std::optional<ImporterCommand> FormImporterCommand(const ImporterSite& site,
   command.commandLine = FormCommandLine(command.program, command.arguments);
   const std::string problem = CommandProblem(site, networkDirectory, command);
   if (!problem.empty()) {
-    ShowRefusal(problem);
+    ShowRefusal(reporter, problem);
     return std::nullopt;
   }
   return command;
@@ -257,21 +258,22 @@ class VariableKeptFromChildren {
 // for it. nullopt after the refusal when the old log cannot go or the
 // importer cannot be started.
 std::optional<ImportOutcome> RunImporter(const ImporterCommand& command,
-                                         const std::string& networkDirectory) {
+                                         const std::string& networkDirectory,
+                                         LoadReporter& reporter) {
   ImportOutcome outcome;
   // Only a log that this run's importer writes may decide the result.
   outcome.logPath = Joined(networkDirectory, kImporterLogFile);
   if (!ClearOldLog(outcome.logPath)) {
     const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
-    ShowRefusal(
-        "The importer was not started: the error log of an earlier run could not be "
-        "removed:\n" +
-        outcome.logPath + "\n" + reason);
+    ShowRefusal(reporter,
+                "The importer was not started: the error log of an earlier run could not be "
+                "removed:\n" +
+                    outcome.logPath + "\n" + reason);
     return std::nullopt;
   }
   if (!RunCommandLineAndWait(command.program, command.commandLine, &outcome.exitStatus)) {
     const std::string reason = platform::SystemErrorText(platform::LastErrorCode());
-    ShowRefusal("Unable to start the importer \"" + command.program + "\":\n" + reason);
+    ShowRefusal(reporter, "Unable to start the importer \"" + command.program + "\":\n" + reason);
     return std::nullopt;
   }
   status_write(kStatusProgress, kStatusMessageLine, kLoadedStatus);
@@ -281,7 +283,8 @@ std::optional<ImportOutcome> RunImporter(const ImporterCommand& command,
 
 // Judge phase: true when the importer loaded the schedule. A log means
 // failure and is shown in the host's error dialog.
-bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command) {
+bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command,
+                 LoadReporter& reporter) {
   if (ffile_exists(outcome.logPath.c_str())) {
     status_write(kStatusProgress, kStatusMessageLine, kLoadFailedStatus);
     // The module runs on the host's thread: the host's main window owns the dialog.
@@ -294,9 +297,9 @@ bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command) {
   // not load it, say) has loaded nothing: that must not read as success.
   if (outcome.exitStatus != 0) {
     status_write(kStatusProgress, kStatusMessageLine, kLoadFailedStatus);
-    ShowRefusal("The importer \"" + command.program + "\" ended with exit status " +
-                std::to_string(outcome.exitStatus) +
-                " without writing its error log; the schedule was not loaded.");
+    ShowRefusal(reporter, "The importer \"" + command.program + "\" ended with exit status " +
+                              std::to_string(outcome.exitStatus) +
+                              " without writing its error log; the schedule was not loaded.");
     return false;
   }
   return true;
@@ -304,9 +307,9 @@ bool JudgeImport(const ImportOutcome& outcome, const ImporterCommand& command) {
 
 // Launch phase: starts the scheduling application unless it runs already.
 // 1 when its launch was requested.
-int LaunchApplication(const std::string& applicationPath) {
+int LaunchApplication(const std::string& applicationPath, LoadReporter& reporter) {
   if (CzoAppUtils::FindProcessId(applicationPath.c_str())) {
-    ShowRunMessage(kRunningAfterText, kCaptionBlank);
+    ShowRunMessage(reporter, kRunningAfterText, kCaptionBlank);
     return 0;
   }
   (void)CzoAppUtils::LaunchProcessWait(applicationPath.c_str(),
@@ -316,23 +319,25 @@ int LaunchApplication(const std::string& applicationPath) {
 
 }  // namespace
 
-int LoadIntoP6(const P3Project& settings) {
+int LoadIntoP6(const P3Project& settings, LoadReporter& reporter) {
   return LoadNetworkDirectoryIntoP6(
-      std::string(settings.networkDir, strnlen(settings.networkDir, sizeof settings.networkDir)));
+      std::string(settings.networkDir, strnlen(settings.networkDir, sizeof settings.networkDir)),
+      reporter);
 }
 
-int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory) {
+int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory, LoadReporter& reporter) {
   // The default password is the module's setting: neither the importer nor
   // the application inherits it.
   const VariableKeptFromChildren keptBack(kDefaultPasswordVariable);
-  const std::optional<ImporterSite> site = LocateImporter();
+  const std::optional<ImporterSite> site = LocateImporter(reporter);
   if (!site) return 0;
-  const std::optional<ImporterCommand> command = FormImporterCommand(*site, networkDirectory);
+  const std::optional<ImporterCommand> command =
+      FormImporterCommand(*site, networkDirectory, reporter);
   if (!command) return 0;
-  const std::optional<ImportOutcome> outcome = RunImporter(*command, networkDirectory);
+  const std::optional<ImportOutcome> outcome = RunImporter(*command, networkDirectory, reporter);
   if (!outcome) return 0;
-  if (!JudgeImport(*outcome, *command)) return 0;
-  return LaunchApplication(site->applicationPath);
+  if (!JudgeImport(*outcome, *command, reporter)) return 0;
+  return LaunchApplication(site->applicationPath, reporter);
 }
 
 bool FindApplicationPath(std::string& applicationPath) {

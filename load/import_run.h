@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "load/load_reporter.h"
+
 namespace zeb {
 
 class P3Project;
@@ -26,10 +28,12 @@ inline constexpr std::size_t kArgumentsBufferSize = 2047;
 inline constexpr std::size_t kCommandLineBufferSize = 2048;
 
 // Runs the importer on the settings' network directory and, when it loaded
-// the schedule, starts the scheduling application. 1 on success.
-[[nodiscard]] int LoadIntoP6(const P3Project& settings);
+// the schedule, starts the scheduling application. 1 on success. Each
+// message of what failed goes to `reporter` when it happens.
+[[nodiscard]] int LoadIntoP6(const P3Project& settings, LoadReporter& reporter);
 // The same for a network directory.
-[[nodiscard]] int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory);
+[[nodiscard]] int LoadNetworkDirectoryIntoP6(const std::string& networkDirectory,
+                                             LoadReporter& reporter);
 
 // The scheduling application's executable from the open command of the
 // "xerFile" (else ".xer") file class. True also when the path found is

@@ -13,6 +13,7 @@
 #include "convert/converter.h"
 #include "harness/host/standin_host.h"
 #include "harness/tests/host/host_test_support.h"
+#include "host/host.h"
 #include "load/import_run.h"
 #include "platform/platform.h"
 #include "settings/p3project.h"
@@ -35,7 +36,8 @@ struct Step {
   std::string linesSeen;     // Misc.Tmp as the step found it
   int messagesBefore = -1;   // messages shown when it was called
   // The converter's report: messages (error boxes, the first owned by the
-  // focus window) and the status line after them.
+  // focus window) and the status line after them. The loader's messages,
+  // each followed by a status line "after TEXT".
   std::vector<std::string> reported;
   std::string statusLine;
 };
@@ -77,7 +79,14 @@ int ConvertInterfaceFile(P3Project& settings, ConversionReport& report) {
   report.SetStatusLine(g_convert.statusLine);
   return Perform(g_convert, settings);
 }
-int LoadIntoP6(const P3Project& settings) { return Perform(g_load, settings); }
+int LoadIntoP6(const P3Project& settings, LoadReporter& reporter) {
+  for (const std::string& text : g_load.reported) {
+    reporter.Report(
+        {text, "Error(Scheduling)", platform::MessageIcon::kNone, platform::MessageOwner::kNone});
+    status_write(100, kStatusMessageLine, ("after " + text).c_str());
+  }
+  return Perform(g_load, settings);
+}
 }  // namespace zeb
 
 namespace {
@@ -292,6 +301,38 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"message_then_status_line", 0, false, {"no curves"}, "Error in opening X"},
         ReportCase{"shown_when_the_converter_throws", 1, true, {"before", "the throw"}, ""}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return info.param.label; });
+
+// The loader hands each message to the driver's reporter when it happens:
+// it is shown at once, before the status line the loader writes next.
+TEST_F(DriverTest, LoadMessagesAreShownWhenTheyHappen) {
+  g_load.reported = {"no importer", "no application"};
+  ::testing::internal::CaptureStderr();
+  (void)zeb::RunScheduleImport(zebhost_Project(), "RUK", 0);
+  const std::string output = ::testing::internal::GetCapturedStderr();
+  const auto& shown = messages_.messages();
+  ASSERT_EQ(shown.size(), 2u);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].text, g_load.reported[i]);
+    EXPECT_EQ(shown[i].caption, "Error(Scheduling)");
+    EXPECT_EQ(shown[i].icon, zeb::platform::MessageIcon::kNone);
+    EXPECT_EQ(shown[i].owner, zeb::platform::MessageOwner::kNone);
+  }
+  std::vector<std::string> events = kOpening;
+  for (const std::string& text : g_load.reported)
+    events.push_back("status_write 100 3 after " + text);
+  events.insert(events.end(), kClosing.begin(), kClosing.end());
+  EXPECT_EQ(zeb::testing::HostEvents(), events);
+#ifndef _WIN32
+  std::size_t at = 0;
+  for (const std::string& text : g_load.reported) {
+    const std::size_t message = output.find("[Error(Scheduling)]: " + text, at);
+    ASSERT_NE(message, std::string::npos) << text << " in\n" << output;
+    const std::size_t status = output.find("status 3: after " + text, message);
+    ASSERT_NE(status, std::string::npos) << text << " in\n" << output;
+    at = status;
+  }
+#endif
+}
 
 TEST_F(DriverTest, TwoRunsInARowAreAlike) {
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "RUK", 1), 1);

@@ -118,7 +118,7 @@ TEST_F(DiscoveryTest, ClassPathListsInstallDirImporterJarAndEveryLibJar) {
   temp_.MakeDirectory("API/lib/folder.jar");  // collected too: attributes are not looked at
 
   std::string classPath = "previous text";
-  ASSERT_TRUE(BuildImporterClassPath(lib, classPath));
+  ASSERT_TRUE(BuildImporterClassPath(lib, classPath, recorder_));
   ASSERT_EQ(classPath.rfind(ImporterEntries(), 0), 0u) << classPath;
   EXPECT_NE(classPath.back(), ';');
 
@@ -142,7 +142,7 @@ TEST_F(DiscoveryTest, ClassPathOfOneJarEndsWithIt) {
   const std::string lib = temp_.MakeDirectory("API/lib");
   temp_.WriteFile("API/lib/only.jar", "jar");
   std::string classPath;
-  ASSERT_TRUE(BuildImporterClassPath(lib, classPath));
+  ASSERT_TRUE(BuildImporterClassPath(lib, classPath, recorder_));
   EXPECT_EQ(classPath, ImporterEntries() + Join(lib, "only.jar"));
 }
 
@@ -151,7 +151,7 @@ TEST_F(DiscoveryTest, NoJarShowsTheSystemErrorAndKeepsTheImporterEntries) {
   const std::string lib = temp_.MakeDirectory("API/lib");
   temp_.WriteFile("API/lib/readme.txt", "not a jar");
   std::string classPath;
-  EXPECT_FALSE(BuildImporterClassPath(lib, classPath));
+  EXPECT_FALSE(BuildImporterClassPath(lib, classPath, recorder_));
   EXPECT_EQ(classPath, ImporterEntries());
   ExpectOneSystemErrorBox(platform::kErrorFileNotFound);
 }
@@ -161,7 +161,7 @@ TEST_F(DiscoveryTest, OnlyNamesThatAreNoJarsCountAsNoJar) {
   const std::string lib = temp_.MakeDirectory("API/lib");
   temp_.WriteFile("API/lib/readme.jarx", "not a jar");
   std::string classPath;
-  EXPECT_FALSE(BuildImporterClassPath(lib, classPath));
+  EXPECT_FALSE(BuildImporterClassPath(lib, classPath, recorder_));
   EXPECT_EQ(classPath, ImporterEntries());
   ExpectOneSystemErrorBox(platform::kErrorFileNotFound);
 }
@@ -169,7 +169,7 @@ TEST_F(DiscoveryTest, OnlyNamesThatAreNoJarsCountAsNoJar) {
 TEST_F(DiscoveryTest, MissingLibFolderShowsTheSystemError) {
   LoadHost(std::nullopt);
   std::string classPath;
-  EXPECT_FALSE(BuildImporterClassPath(temp_.Path("API/lib"), classPath));
+  EXPECT_FALSE(BuildImporterClassPath(temp_.Path("API/lib"), classPath, recorder_));
   ExpectOneSystemErrorBox(platform::kErrorPathNotFound);
 }
 
@@ -347,7 +347,7 @@ TEST_F(JavaRuntimeTest, RegisteredHomeIsTakenWithoutCheckingItsJavaw) {
 
 TEST_F(DiscoveryTest, SystemErrorBoxShowsTheLastErrorsText) {
   platform::SetLastErrorCode(platform::kErrorAccessDenied);
-  ShowLastSystemError();
+  ReportLastSystemError(recorder_);
   ExpectOneSystemErrorBox(platform::kErrorAccessDenied);
 }
 

@@ -370,7 +370,7 @@ const char kRunningAfter[] =
     "\nUnable to launch Primavera Project Management application as it is already running.";
 
 TEST_F(LoadTest, SuccessfulImportLaunchesTheApplicationInItsDirectory) {
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 1);
   const std::optional<testing::ChildReport> importer = ImporterReport();
   ASSERT_TRUE(importer.has_value());
   EXPECT_EQ(importer->arguments, PlainArguments());
@@ -390,7 +390,7 @@ TEST_F(LoadTest, SuccessfulImportLaunchesTheApplicationInItsDirectory) {
 
 TEST_F(LoadTest, MissingLibDirectoryStopsBeforeEverything) {
   LoadHost(temp_.Path("NoSuchAPI"));
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectOneMessage(kLibMissing, "Error(Scheduling)");
   EXPECT_TRUE(HostEvents().empty());
   EXPECT_FALSE(ImporterReport().has_value());
@@ -398,7 +398,7 @@ TEST_F(LoadTest, MissingLibDirectoryStopsBeforeEverything) {
 
 TEST_F(LoadTest, LibWithoutJarsShowsTheSystemErrorThenTheClassPathMessage) {
   std::filesystem::remove(std::filesystem::path(Join(Join(root_, "lib"), "a.jar")));
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ASSERT_EQ(recorder_.messages().size(), 2u);
   EXPECT_EQ(recorder_.messages()[0].caption, "Error");
   EXPECT_EQ(recorder_.messages()[0].text, platform::SystemErrorText(platform::kErrorFileNotFound));
@@ -414,7 +414,7 @@ TEST_F(LoadTest, AssociatedApplicationMissingOrEmptyStopsWithMessageAndStatusLin
     recorder_.Clear();
     zebhost_ClearEvents();
     Associate(*xerFile_, command);
-    EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0) << command;
+    EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0) << command;
     ExpectOneMessage(kApplicationMissing, "Error (Scheduling)");
     EXPECT_EQ(HostEvents(), (std::vector<std::string>{
                                 "status_write 100 3 Project Management Application is not found"}));
@@ -425,7 +425,7 @@ TEST_F(LoadTest, AssociatedApplicationMissingOrEmptyStopsWithMessageAndStatusLin
 TEST_F(LoadTest, ApplicationRunningBeforeTheImportStopsIt) {
   testing::RunningProgram running(children_, application_);
   ASSERT_TRUE(running.running());
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectOneMessage(kRunningBefore, "Error (Scheduling)");
   EXPECT_TRUE(HostEvents().empty());
   EXPECT_FALSE(ImporterReport().has_value());
@@ -433,7 +433,7 @@ TEST_F(LoadTest, ApplicationRunningBeforeTheImportStopsIt) {
 
 TEST_F(LoadTest, MissingJavawStops) {
   javaHomeVariable_.emplace("JAVA_HOME", temp_.MakeDirectory("NoJava"));
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectOneMessage(kJavawMissing, "Error in Scheduling");
   EXPECT_TRUE(HostEvents().empty());
   EXPECT_FALSE(ImporterReport().has_value());
@@ -441,7 +441,7 @@ TEST_F(LoadTest, MissingJavawStops) {
 
 TEST_F(LoadTest, WithoutAssociationTheImportRunsAndTheEmptyPathIsLaunched) {
   xerFile_ = std::unique_ptr<testing::TestRegistry>(NewClassKeys("xerFile"));
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 1);
   EXPECT_TRUE(ImporterReport().has_value());
   EXPECT_EQ(HostEvents(), LoadedEvents());
   ExpectMessages({});
@@ -461,7 +461,7 @@ TEST_F(LoadTest, HeapSettingsFileAddsHeapOptionsWithDefaultsAndCuts) {
   for (const auto& c : cases) {
     WriteHeapSettings(c.content);
     children_.Install(javaw_);
-    EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1) << c.content;
+    EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 1) << c.content;
     const std::optional<testing::ChildReport> importer = ImporterReport();
     ASSERT_TRUE(importer.has_value()) << c.content;
     std::vector<std::string> expected = c.heap;
@@ -481,7 +481,7 @@ TEST_F(LoadTest, ImporterLogMeansFailureAndIsShownInTheErrorDialog) {
   testing::ChildPlan plan;
   plan.createFile = log_;
   children_.Install(javaw_, plan);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   std::vector<std::string> expected = LoadedEvents();
   expected.push_back("status_write 100 3 Error in loading into P6 database");
   expected.push_back("close_errors");
@@ -498,7 +498,7 @@ TEST_F(LoadTest, ImporterFailingWithoutALogFails) {
   testing::ChildPlan plan;
   plan.exitCode = 1;
   children_.Install(javaw_, plan);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   std::vector<std::string> expected = LoadedEvents();
   expected.push_back("status_write 100 3 Error in loading into P6 database");
   EXPECT_EQ(HostEvents(), expected);
@@ -516,7 +516,7 @@ TEST_F(LoadTest, ApplicationStartedDuringTheImportIsNotLaunchedAgain) {
   testing::ChildPlan applicationPlan;
   applicationPlan.pauseMilliseconds = 60000;
   children_.Install(application_, applicationPlan);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectOneMessage(kRunningAfter, "Error (Scheduling)");
   EXPECT_EQ(HostEvents(), LoadedEvents());
 }
@@ -528,7 +528,7 @@ TEST_F(LoadTest, LogOfAnEarlierRunIsRemovedBeforeTheImporterStarts) {
   testing::ChildPlan plan;
   plan.probe = log_;
   children_.Install(javaw_, plan);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 1);
   const std::optional<testing::ChildReport> importer = ImporterReport();
   ASSERT_TRUE(importer.has_value());
   EXPECT_EQ(importer->probeExisted, false);
@@ -545,7 +545,7 @@ TEST_F(LoadTest, OldLogHeldOpenWithDeleteSharingDoesNotDecideTheRun) {
   testing::ChildPlan plan;
   plan.probe = log_;
   children_.Install(javaw_, plan);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 1);
   const std::optional<testing::ChildReport> importer = ImporterReport();
   ASSERT_TRUE(importer.has_value());
   EXPECT_EQ(importer->probeExisted, false);
@@ -559,7 +559,7 @@ TEST_F(LoadTest, LogThatCannotBeRemovedStopsBeforeTheImporterStarts) {
   temp_.WriteFile("Network/SPANNET.LOG", "earlier failure");
   testing::RemovalBlocker blocker(log_);
   if (!blocker.active()) GTEST_SKIP() << "a read-only folder does not stop the superuser";
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ASSERT_EQ(recorder_.messages().size(), 1u);
   const platform::ShownMessage& shown = recorder_.messages()[0];
   EXPECT_EQ(shown.text.rfind("The importer was not started: the error log of an earlier run "
@@ -582,7 +582,7 @@ TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
   plan.variable = kDefaultPasswordVariable;
   children_.Install(javaw_, plan);
   children_.Install(application_, plan);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 1);
   const std::optional<testing::ChildReport> importer = ImporterReport();
   ASSERT_TRUE(importer.has_value());
   EXPECT_EQ(importer->variableSet, false);
@@ -595,7 +595,7 @@ TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
 // A program that cannot be started is not a successful load.
 TEST_F(LoadTest, ImporterThatCannotBeStartedIsReportedAndFails) {
   temp_.WriteFile("Java/bin/javaw.exe", "not a program");
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ASSERT_EQ(recorder_.messages().size(), 1u);
   const platform::ShownMessage& shown = recorder_.messages()[0];
   const std::string prefix = "Unable to start the importer \"" + javaw_ + "\":\n";
@@ -619,7 +619,7 @@ TEST_F(LoadTest, RootAndNetworkDirectoryEndingInABackslashArriveUnchanged) {
   const std::string network = temp_.MakeDirectory("Network\\");
 #endif
   LoadHost(root);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network), 1);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network, recorder_), 1);
   const std::optional<testing::ChildReport> importer = ImporterReport();
   ASSERT_TRUE(importer.has_value());
   ASSERT_EQ(importer->arguments.size(), 5u);
@@ -630,7 +630,7 @@ TEST_F(LoadTest, RootAndNetworkDirectoryEndingInABackslashArriveUnchanged) {
 
 TEST_F(LoadTest, DoubleQuoteInTheNetworkDirectoryStopsTheRun) {
   const std::string network = network_ + "\" -Devil=1 \"";
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network, recorder_), 0);
   ExpectQuoteRefusal("network directory", network);
 }
 
@@ -641,14 +641,14 @@ TEST_F(LoadTest, DoubleQuoteInTheIntegrationRootStopsTheRun) {
   const std::string root = temp_.MakeDirectory("API\"x");
   temp_.WriteFile("API\"x/lib/a.jar", "jar");
   LoadHost(root);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectQuoteRefusal("Integration API root", root);
 }
 
 TEST_F(LoadTest, DoubleQuoteInTheClassPathStopsTheRun) {
   installDirectory_ = temp_.MakeDirectory("Host\"x");
   LoadHost(root_);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectQuoteRefusal("class path", installDirectory_ + "/;" + installDirectory_ +
                                        "/PMDataImport.jar;" + root_ + "/lib/a.jar");
 }
@@ -658,7 +658,7 @@ TEST_F(LoadTest, DoubleQuoteInTheJavaRuntimePathStopsTheRun) {
   const std::string javaw = home + "/bin/javaw.exe";
   children_.Install(javaw);
   javaHomeVariable_.emplace("JAVA_HOME", home);
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0);
   ExpectQuoteRefusal("Java runtime path", javaw);
   EXPECT_FALSE(children_.Report(javaw).has_value());
 }
@@ -676,7 +676,7 @@ TEST_F(LoadTest, HeapSizeThatIsNotOneWordStopsTheRun) {
   for (const auto& c : cases) {
     recorder_.Clear();
     WriteHeapSettings(c.content);
-    EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0) << c.content;
+    EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_, recorder_), 0) << c.content;
     ExpectOneMessage(std::string("The importer was not started: the value of ") + c.key +
                          " in PMDataImport.INI contains a blank or a double quote:\n" + c.value,
                      "Error in Scheduling", MessageIcon::kError);
@@ -708,12 +708,13 @@ TEST_F(LoadTest, ArgumentsAndCommandLineLongerThanTheirBuffersStopTheRun) {
     ASSERT_EQ(FormImporterArguments(std::nullopt, classPath_, root_, network).size(),
               c.argumentsLength);
     if (c.message != nullptr) {
-      EXPECT_EQ(LoadNetworkDirectoryIntoP6(network), 0);
+      EXPECT_EQ(LoadNetworkDirectoryIntoP6(network, recorder_), 0);
       ExpectOneMessage(std::string("The importer was not started: ") + c.message,
                        "Error in Scheduling", MessageIcon::kError);
       EXPECT_FALSE(ImporterReport().has_value());
     } else {
-      (void)LoadNetworkDirectoryIntoP6(network);  // the importer's arguments are what counts
+      (void)LoadNetworkDirectoryIntoP6(network,
+                                       recorder_);  // the importer's arguments are what counts
       const std::optional<testing::ChildReport> importer = ImporterReport();
       ASSERT_TRUE(importer.has_value());
       EXPECT_EQ(importer->arguments.back(), network);

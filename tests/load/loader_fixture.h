@@ -1,7 +1,7 @@
 // The common ground of the discovery and import run tests: a temporary
 // folder, the environment variables of Java and the Integration API cleared,
 // the registry keys the tests write, a stand-in host project and the
-// recorded message boxes.
+// messages the loading step reported.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "harness/host/standin_host.h"
 #include "harness/tests/host/host_test_support.h"
 #include "platform/platform.h"
+#include "tests/load/reported_messages.h"
 #include "tests/load/test_support.h"
 #include "tests/support/files.h"
 
@@ -55,7 +56,7 @@ class LoaderFixture : public ::testing::Test {
   // Where the Java runtime tests keep their runtime keys (below
   // HKEY_LOCAL_MACHINE); natively the whole in-memory registry.
   TestRegistry machine_;
-  platform::MessageRecorder recorder_;
+  ReportedMessages recorder_;
   std::string installDirectory_;
 };
 

@@ -16,6 +16,7 @@
 #include "load/import_run.h"
 #include "platform/platform.h"
 #include "settings/p3project.h"
+#include "tests/load/reported_messages.h"
 #include "tests/robustness/network_file_check.h"
 #include "tests/support/files.h"
 
@@ -213,8 +214,8 @@ TEST(EnvironmentTest, BadJavaAndIntegrationHomesStopTheImportWithAMessage) {
     std::string javaHome;
     const std::string javaw = LocateJavaRuntime(javaHome);
     EXPECT_FALSE(testing::Exists(javaw)) << name;
-    platform::MessageRecorder recorder;
-    EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path()), 0) << name;
+    testing::ReportedMessages recorder;
+    EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path(), recorder), 0) << name;
     ASSERT_EQ(recorder.messages().size(), 1u) << name;
     EXPECT_EQ(recorder.messages()[0].caption.value_or(""), "Error(Scheduling)") << name;
   }
@@ -234,8 +235,8 @@ TEST(EnvironmentTest, QuoteInTheIntegrationRootIsRefused) {
   ScopedVariable api(kIntegrationHomeVariable, root.string());
   ScopedVariable home(kJavaHomeVariable, java.string());
   platform::memory_registry::Clear();
-  platform::MessageRecorder recorder;
-  EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path()), 0);
+  testing::ReportedMessages recorder;
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(folder.path(), recorder), 0);
   ASSERT_EQ(recorder.messages().size(), 1u);
   EXPECT_NE(recorder.messages()[0].text.find("double quote"), std::string::npos)
       << recorder.messages()[0].text;

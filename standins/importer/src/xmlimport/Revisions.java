@@ -242,6 +242,7 @@ final class Revisions {
             + " AND x.activity_id BETWEEN ? AND ? AND +t.project_id = ?"
             + " ORDER BY x.activity_id")) {
       for (PreparedStatement s : new PreparedStatement[] {a, k}) {
+        Sql.streamed(s);
         s.setLong(1, first);
         s.setLong(2, last);
         s.setLong(3, projectId);

@@ -64,6 +64,7 @@ public final class ImporterTests {
     CASES.put("large_project_loads_in_a_small_heap", ImporterTests::smallHeap);
     CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
     CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
+    CASES.put("references_hold_for_every_writer_on_a_server", ServerTests::referencesHold);
   }
 
   private ImporterTests() {}
@@ -385,20 +386,40 @@ public final class ImporterTests {
     return hex.toString();
   }
 
-  // A database error in the middle of a replacement rolls it back completely: the earlier load
-  // of the project is still there, and the error is logged.
+  // A database error in the middle of a replacement rolls it back completely, also when many
+  // rows have been stored before it (a server gets them in parts, ahead of the reading): the
+  // earlier load of the project is still there, and the error is logged. So does a faulty line
+  // at the very end of the files.
   private static void databaseErrorRollsBack(String name) throws Exception {
-    Site site = Site.create(name);
+    record Refusal(String what, int activities, String identifier) {}
+    List<Refusal> refusals = List.of(new Refusal("the last of three activities", 0, "A300"),
+        new Refusal("an activity near the end of 60,000", 60_000, "L59990"));
+    for (int i = 0; i < refusals.size(); i++) {
+      Refusal r = refusals.get(i);
+      Site site = Site.create(name + "_" + i);
+      loaded(site, site.load(Fixtures.ruk(site)));
+      site.refuseInsert("activities", "identifier", r.identifier(), "refused for the test");
+      List<String> before = site.snapshot();
+      NetDir d = r.activities() == 0 ? Fixtures.ruk(site)
+                                     : Fixtures.large(site, "DFLT1", r.activities());
+      d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
+      Check.equal(1, site.load(d), r.what() + ": exit status");
+      List<String> log = site.logLines();
+      Check.that(log != null && log.size() == 1 && log.get(0).startsWith("database error: ")
+          && log.get(0).contains("refused for the test"), r.what() + ": one database error"
+          + " line: " + log);
+      Check.lines(before, site.snapshot(), r.what() + ": database unchanged");
+    }
+
+    Site site = Site.create(name + "_late");
     loaded(site, site.load(Fixtures.ruk(site)));
-    site.refuseInsert("activities", "identifier", "A300", "refused for the test");
     List<String> before = site.snapshot();
-    NetDir d = Fixtures.ruk(site);
-    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
-    Check.equal(1, site.load(d), "exit status");
-    List<String> log = site.logLines();
-    Check.that(log != null && log.size() == 1 && log.get(0).startsWith("database error: ")
-        && log.get(0).contains("refused for the test"), "one database error line: " + log);
-    Check.lines(before, site.snapshot(), "database unchanged");
+    NetDir d = Fixtures.large(site, "DFLT1", 60_000);
+    d.set(COST, 60_000, d.lines(COST).get(59_999).substring(0, 33));
+    Check.equal(1, site.load(d), "a faulty last line: exit status");
+    Check.lines(List.of("Cost.Tmp line 60000: a Cost.Tmp line must be 34 characters long, not 33"),
+        site.logLines(), "a faulty last line: SPANNET.LOG");
+    Check.lines(before, site.snapshot(), "a faulty last line: database unchanged");
   }
 
   // Quotes and SQL in the files are stored as they are.

@@ -36,6 +36,13 @@ final class Loader implements Network.Sink {
   private final long resourceBase;
   private final long typeBase;
   private final long valueBase;
+  private final long relationshipBase;
+  private final long assignmentBase;
+  private final long costBase;
+  private final long curveBase;
+  private long relationshipCount;
+  private long assignmentCount;
+  private long costCount;
   private final Bulk bulk;
   private final Bulk.Table resources;
   private final Bulk.Table codeTypes;
@@ -58,6 +65,10 @@ final class Loader implements Network.Sink {
     resourceBase = dialect.nextId(c, "resource_id", "resources");
     typeBase = dialect.nextId(c, "code_type_id", "code_types");
     valueBase = dialect.nextId(c, "code_value_id", "code_values");
+    relationshipBase = dialect.nextId(c, "relationship_id", "relationships");
+    assignmentBase = dialect.nextId(c, "assignment_id", "resource_assignments");
+    costBase = dialect.nextId(c, "cost_id", "costs");
+    curveBase = dialect.nextId(c, "curve_id", "curves");
     bulk = dialect.bulk(c);
     // In the order of their references: a table's rows go only after those they point into.
     resources = bulk.table("resources", "resource_id, project_id, code, unit, description");
@@ -69,11 +80,12 @@ final class Loader implements Network.Sink {
         + " start_date");
     activityCodes = bulk.table("activity_codes", "activity_id, code_type_id, code_value_id");
     relationships = bulk.table("relationships",
-        "activity_id, linked_activity_id, type, lag_hours");
-    assignments = bulk.table("resource_assignments", "activity_id, resource_id, quantity");
+        "relationship_id, activity_id, linked_activity_id, type, lag_hours");
+    assignments = bulk.table("resource_assignments",
+        "assignment_id, activity_id, resource_id, quantity");
     costs = bulk.table("costs",
-        "activity_id, resource_id, resource_text, cost_type, amount, curve_code");
-    curves = bulk.table("curves", "project_id, seq, definition");
+        "cost_id, activity_id, resource_id, resource_text, cost_type, amount, curve_code");
+    curves = bulk.table("curves", "curve_id, project_id, seq, definition");
   }
 
   private boolean skipping() {
@@ -185,10 +197,11 @@ final class Loader implements Network.Sink {
     if (skipping()) return;
     try {
       Bulk.Table s = relationships;
-      s.setLong(1, activityBase + activity);
-      s.setLong(2, activityBase + linkedActivity);
-      s.setString(3, type);
-      s.setLong(4, lagHours);
+      s.setLong(1, relationshipBase + relationshipCount++);
+      s.setLong(2, activityBase + activity);
+      s.setLong(3, activityBase + linkedActivity);
+      s.setString(4, type);
+      s.setLong(5, lagHours);
       s.end();
     } catch (SQLException e) {
       throw new Failure(e);
@@ -200,9 +213,10 @@ final class Loader implements Network.Sink {
     if (skipping()) return;
     try {
       Bulk.Table s = assignments;
-      s.setLong(1, activityBase + activity);
-      s.setLong(2, resourceBase + resource);
-      s.setNumber(3, quantity);
+      s.setLong(1, assignmentBase + assignmentCount++);
+      s.setLong(2, activityBase + activity);
+      s.setLong(3, resourceBase + resource);
+      s.setNumber(4, quantity);
       s.end();
     } catch (SQLException e) {
       throw new Failure(e);
@@ -215,16 +229,17 @@ final class Loader implements Network.Sink {
     if (skipping()) return;
     try {
       Bulk.Table s = costs;
-      s.setLong(1, activityBase + activity);
+      s.setLong(1, costBase + costCount++);
+      s.setLong(2, activityBase + activity);
       if (resource < 0) {
-        s.setNull(2);
+        s.setNull(3);
       } else {
-        s.setLong(2, resourceBase + resource);
+        s.setLong(3, resourceBase + resource);
       }
-      s.setString(3, resourceText);
-      s.setText(4, costType);
-      s.setNumber(5, amount);
-      s.setText(6, curveCode);
+      s.setString(4, resourceText);
+      s.setText(5, costType);
+      s.setNumber(6, amount);
+      s.setText(7, curveCode);
       s.end();
     } catch (SQLException e) {
       throw new Failure(e);
@@ -236,9 +251,10 @@ final class Loader implements Network.Sink {
     if (skipping()) return;
     try {
       Bulk.Table s = curves;
-      s.setLong(1, projectId);
-      s.setLong(2, seq);
-      s.setString(3, definition);
+      s.setLong(1, curveBase + seq);
+      s.setLong(2, projectId);
+      s.setLong(3, seq);
+      s.setString(4, definition);
       s.end();
     } catch (SQLException e) {
       throw new Failure(e);

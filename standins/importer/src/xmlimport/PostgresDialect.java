@@ -60,6 +60,7 @@ final class PostgresDialect implements Dialect {
     for (String sql : new SqliteDialect().createSchema()) {
       all.add(translate(withoutCascades(sql, references)));
     }
+    for (int i = 0; i < all.size(); i++) all.set(i, rangeIndex(all.get(i), references));
     for (Reference r : references) all.addAll(referenceTriggers(r));
     all.add("CREATE TABLE schema_version (version BIGINT NOT NULL)");
     all.add("CREATE SEQUENCE row_id_spaces");
@@ -144,17 +145,21 @@ final class PostgresDialect implements Dialect {
       locked.add("l." + key + " = n." + column);
     }
     String violation = "insert or update on table \"" + r.child() + "\" violates its reference ("
-        + childColumns + ") to table \"" + r.parent() + "\" (" + parentKeys + "): % row(s)"
-        + " point at nothing";
+        + childColumns + ") to table \"" + r.parent() + "\" (" + parentKeys + "): % key(s)"
+        + " of no row";
     List<String> all = new ArrayList<>();
-    all.add("CREATE FUNCTION " + n + "_check() RETURNS trigger LANGUAGE plpgsql AS $$"
+    // Each key that the new rows name (once, however many rows name it) looks up its parent by
+    // the parent's key (an index): the check costs the statement's rows, not the parent table's,
+    // however stale the planner's counts of a table that this very transaction fills.
+    all.add("CREATE FUNCTION " + n + "_check() RETURNS trigger LANGUAGE plpgsql"
+        + " SET enable_hashjoin = off SET enable_mergejoin = off AS $$"
         + " DECLARE me xid := pg_current_xact_id()::xid; missing bigint; others bigint;"
         // Planned anew for every statement (EXECUTE), for the rows it brings and the parent's
         // size now: a plan kept from a first small part would not fit a large table.
         + " BEGIN EXECUTE 'SELECT count(*) FILTER (WHERE p.ctid IS NULL),"
-        + " count(*) FILTER (WHERE p.xmin <> $1) FROM new_rows n LEFT JOIN " + r.parent()
-        + " p ON " + String.join(" AND ", match) + " WHERE " + String.join(" AND ", present)
-        + "' INTO missing, others USING me;"
+        + " count(*) FILTER (WHERE p.xmin <> $1) FROM (SELECT DISTINCT " + childColumns
+        + " FROM new_rows n WHERE " + String.join(" AND ", present) + ") n LEFT JOIN "
+        + r.parent() + " p ON " + String.join(" AND ", match) + "' INTO missing, others USING me;"
         + " IF missing = 0 AND others > 0 THEN"
         + " WITH l AS MATERIALIZED (SELECT " + prefixed("p.", r.keys()) + " FROM " + r.parent()
         + " p WHERE (" + prefixed("p.", r.keys()) + ") IN (SELECT " + prefixed("n.", r.columns())
@@ -170,9 +175,18 @@ final class PostgresDialect implements Dialect {
           + " ON " + r.child() + " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT"
           + " EXECUTE FUNCTION " + n + "_check()");
     }
-    all.add("CREATE FUNCTION " + n + "_cascade() RETURNS trigger LANGUAGE plpgsql AS $$"
-        + " BEGIN EXECUTE 'DELETE FROM " + r.child() + " x USING old_rows o WHERE "
-        + String.join(" AND ", fromOld) + "'; RETURN NULL; END $$");
+    // The range of the deleted keys bounds the child rows to look at, which a range index (or a
+    // B-tree) finds by pages; a join per deleted row through a range index would read it whole
+    // for every row, hence no nested loop.
+    String first = r.columns().get(0);
+    all.add("CREATE FUNCTION " + n + "_cascade() RETURNS trigger LANGUAGE plpgsql"
+        + " SET enable_nestloop = off AS $$"
+        + " DECLARE low bigint; high bigint;"
+        + " BEGIN SELECT min(" + r.keys().get(0) + "), max(" + r.keys().get(0) + ") INTO low,"
+        + " high FROM old_rows;"
+        + " EXECUTE 'DELETE FROM " + r.child() + " x USING old_rows o WHERE x." + first
+        + " BETWEEN $1 AND $2 AND " + String.join(" AND ", fromOld) + "' USING low, high;"
+        + " RETURN NULL; END $$");
     all.add("CREATE TRIGGER " + n + "_cascade AFTER DELETE ON " + r.parent()
         + " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION " + n
         + "_cascade()");
@@ -193,6 +207,31 @@ final class PostgresDialect implements Dialect {
     all.add("CREATE TRIGGER " + n + "_truncate AFTER TRUNCATE ON " + r.parent()
         + " FOR EACH STATEMENT EXECUTE FUNCTION " + n + "_truncate()");
     return all;
+  }
+
+  private static final Pattern INDEX = Pattern.compile("^CREATE INDEX (\\w+) ON (\\w+) \\(([\\w, ]+)\\)$");
+
+  /**
+   * {@code sql}, when it makes the index of the child columns of a cascading reference that no
+   * reading joins through, as a block range index (BRIN) instead of a B-tree: the links'
+   * successor, the resource of an assignment or a cost, the value of an activity code. Such an
+   * index serves the deletion of a revision's rows only, and the rows of one load have ids of one
+   * range (its id space) and lie together in the table, so a range index finds them as well, at
+   * a fraction of a B-tree's cost for every row a load inserts. The columns that name a row's
+   * activity or project keep their B-trees: a revision's rows are read and counted through them.
+   */
+  static String rangeIndex(String sql, List<Reference> references) {
+    Matcher m = INDEX.matcher(sql);
+    if (!m.matches()) return sql;
+    for (Reference r : references) {
+      String first = r.columns().get(0);
+      if (r.child().equals(m.group(2)) && String.join(", ", r.columns()).equals(m.group(3))
+          && !first.equals("activity_id") && !first.equals("project_id")) {
+        return "CREATE INDEX " + m.group(1) + " ON " + m.group(2) + " USING brin (" + m.group(3)
+            + ") WITH (pages_per_range = 16, autosummarize = on)";
+      }
+    }
+    return sql;
   }
 
   /** {@code sql}, a statement of this program's schema, with the server's type names. */

@@ -86,7 +86,8 @@ final class CopyBulk implements Bulk {
         free.offer(part.data());
       } catch (SQLException e) {
         failure = e;
-      } catch (RuntimeException e) {
+      } catch (RuntimeException | Error e) {
+        // Also an Error: the thread goes on taking parts, so the reader never waits for it in vain.
         failure = new SQLException("COPY failed: " + e, e);
       }
     }

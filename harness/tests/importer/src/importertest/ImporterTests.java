@@ -448,6 +448,10 @@ public final class ImporterTests {
     NetDir d = Fixtures.ruk(site);
     d.set(MISC, 1, Fixtures.rukProject(project, "T' OR '1'='1", site.user, site.password));
     d.set(ACTIVITY, 3, activity("A'300", "8", description, ""));
+    // What COPY's text format escapes (a backslash, "\N" that stands for NULL there) and
+    // characters beyond ASCII arrive as they are.
+    String escapes = "C:\\N\\t\\\\ caf\u00e9 \u20ac5";
+    d.set(ACTIVITY, 2, activity("A200", "16", escapes, ""));
     d.set(RELATIONSHIP, 2, link("A200", "A'300", "FS", "    "));
     d.set(RELATIONSHIP, 3, link("A100", "A'300", "FF", "  -8"));
     d.set(RESOURCE, 2, assignment("A'300", "", ""));
@@ -456,6 +460,9 @@ public final class ImporterTests {
         "project");
     Check.lines(List.of("A'300|" + description),
         site.rows("SELECT identifier, description FROM activities WHERE line = 3"), "activity");
+    Check.lines(List.of("A200|" + escapes),
+        site.rows("SELECT identifier, description FROM activities WHERE line = 2"),
+        "an activity with escapes");
     Check.equal(2, site.count("relationships WHERE linked_activity_id = (SELECT activity_id"
         + " FROM activities WHERE identifier = 'A''300')"), "links to A'300");
 

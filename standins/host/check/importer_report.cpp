@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "convert/fields.h"
+#include "standins/host/check/review_lines.h"
 #include "standins/host/check/text_lines.h"
 #include "text/text.h"
 
@@ -157,6 +158,8 @@ ImporterReport ParseCheckReport(std::string_view text) {
       report.removed.emplace_back(line.substr(18));
     } else if (line.starts_with("activity: changed ")) {
       report.changed.emplace_back(line.substr(18));
+    } else if (IsReviewLine(line)) {
+      report.review.emplace_back(line);
     } else {
       report.unknownLines.emplace_back(line);
     }

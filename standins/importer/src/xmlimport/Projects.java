@@ -33,11 +33,14 @@ public final class Projects {
       case "list" -> args.length == 1;
       case "history" -> args.length == 2;
       case "restore" -> args.length == 3 && args[2].matches("[1-9][0-9]{0,8}");
+      case "compare" -> args.length >= 2 && args.length <= 4 && revisionNumbers(args, 2);
+      case "health" -> args.length >= 2 && args.length <= 4 && healthArguments(args);
       default -> false;
     };
     if (!valid) {
       System.err.println("usage: java -D" + Settings.ROOT_PROPERTY + "=ROOT "
-          + Projects.class.getName() + " list | history NAME | restore NAME REVISION");
+          + Projects.class.getName() + " list | history NAME | restore NAME REVISION"
+          + " | compare NAME [A [B]] | health NAME [REVISION] [--all]");
       return 2;
     }
     Settings settings;
@@ -52,6 +55,9 @@ public final class Projects {
       return switch (command) {
         case "list" -> list(c, out);
         case "history" -> history(c, args[1], out);
+        case "compare" -> Review.compare(c, args[1], revision(args, 2), revision(args, 3), out);
+        case "health" -> Review.health(c, args[1], revision(args, 2), args[args.length - 1]
+            .equals("--all"), out);
         default -> restore(c, settings, args[1], Integer.parseInt(args[2]), out);
       };
     } catch (SQLException e) {
@@ -59,6 +65,24 @@ public final class Projects {
           ? "the schedule database is in use by another import" : Sql.describe(e)));
       return 1;
     }
+  }
+
+  private static boolean revisionNumbers(String[] args, int from) {
+    for (int i = from; i < args.length; i++) {
+      if (!args[i].matches("[1-9][0-9]{0,8}")) return false;
+    }
+    return true;
+  }
+
+  private static boolean healthArguments(String[] args) {
+    int numbers = args.length - (args[args.length - 1].equals("--all") ? 1 : 0);
+    return numbers <= 3 && revisionNumbers(java.util.Arrays.copyOf(args, numbers), 2);
+  }
+
+  /** Argument {@code i} as a revision number, or null when absent or not a number. */
+  private static Integer revision(String[] args, int i) {
+    return i < args.length && args[i].matches("[1-9][0-9]{0,8}") ? Integer.valueOf(args[i])
+        : null;
   }
 
   private static int list(Connection c, PrintStream out) throws SQLException {

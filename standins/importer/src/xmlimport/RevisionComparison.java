@@ -36,6 +36,9 @@ public final class RevisionComparison {
   private final int[] oldLinkOf;
   /** Per link of {@code before}: matched by a link of {@code after}. */
   private final BitSet oldLinkKept;
+  /** The later links by predecessor: positions linkFirst[i] to linkFirst[i + 1] of linkByFrom. */
+  private int[] linkFirst;
+  private int[] linkByFrom;
 
   private final List<String> summary = new ArrayList<>();
   private final List<String> why = new ArrayList<>();
@@ -131,6 +134,8 @@ public final class RevisionComparison {
     int[] fill = Arrays.copyOf(first, n);
     for (int k = 0; k < after.links(); k++) byFrom[fill[after.from[k]]++] = k;
     fill = null;
+    linkFirst = first;
+    linkByFrom = byFrom;
     Arrays.fill(oldLinkOf, -1);
     for (int k = 0; k < before.links(); k++) {
       int a = newOf[before.from[k]];
@@ -317,7 +322,33 @@ public final class RevisionComparison {
    * item}; for a removed link the earlier link), where along the path it lies ({@code at}, the
    * later early start of the activity it concerns) and whether it is on the later path.
    */
-  private record Candidate(int kind, int item, long at, boolean onLaterPath) {}
+  private record Candidate(int kind, int item, long at, boolean onLaterPath, int[] restores) {
+    Candidate(int kind, int item, long at, boolean onLaterPath) {
+      this(kind, item, at, onLaterPath, new int[0]);
+    }
+  }
+
+  /**
+   * The earlier links that added activity {@code x} replaces: removed links A -> B of the
+   * earlier driving path where the later network links A -> x -> B.
+   */
+  private int[] replacedBy(int x, List<Integer> removedOnPath) {
+    List<Integer> found = new ArrayList<>();
+    for (int k : removedOnPath) {
+      int a = newOf[before.from[k]];
+      int b = newOf[before.to[k]];
+      boolean in = false;
+      boolean out = false;
+      for (int e = linkFirst[a]; e < linkFirst[a + 1] && !in; e++) in = after.to[linkByFrom[e]] == x;
+      for (int e = linkFirst[x]; e < linkFirst[x + 1] && !out; e++) {
+        out = after.to[linkByFrom[e]] == b;
+      }
+      if (in && out) found.add(k);
+    }
+    int[] result = new int[found.size()];
+    for (int i = 0; i < result.length; i++) result[i] = found.get(i);
+    return result;
+  }
 
   private void explain(long oldFinishDay, long newFinishDay, LocalDate oldFinish,
       LocalDate newFinish) {
@@ -354,21 +385,36 @@ public final class RevisionComparison {
           && was.drives(before.from[o], o, before.to[o]);
       long at = now.dated(b) ? now.earlyStart(b) : Long.MAX_VALUE;
       if (o < 0 && onLater) {
-        found.add(new Candidate(LINK_ADDED, k, at, true));
+        // A link of an added activity comes and goes with it.
+        if (oldOf[a] >= 0 && oldOf[b] >= 0) found.add(new Candidate(LINK_ADDED, k, at, true));
       } else if (o >= 0 && (onLater || onEarlier)
           && (after.lagHours[k] != before.lagHours[o] || after.type[k] != before.type[o])) {
         found.add(new Candidate(LINK_CHANGED, k, at, onLater));
       }
     }
+    List<Integer> removedOnPath = new ArrayList<>();
     for (int k = 0; k < before.links(); k++) {
       if (oldLinkKept.get(k)) continue;
       int a = before.from[k];
       int b = before.to[k];
       if (!earlierPath.get(a) || !earlierPath.get(b) || !was.drives(a, k, b)) continue;
       if (newOf[a] < 0 || newOf[b] < 0) continue;
-      int nb = newOf[b];
+      removedOnPath.add(k);
+    }
+    // An added activity between two that were linked replaces their link: one change.
+    java.util.Set<Integer> replaced = new java.util.HashSet<>();
+    for (int c = 0; c < found.size(); c++) {
+      Candidate x = found.get(c);
+      if (x.kind() != ADDED || removedOnPath.isEmpty()) continue;
+      int[] restores = replacedBy(x.item(), removedOnPath);
+      for (int k : restores) replaced.add(k);
+      found.set(c, new Candidate(ADDED, x.item(), x.at(), true, restores));
+    }
+    for (int k : removedOnPath) {
+      if (replaced.contains(k)) continue;
+      int nb = newOf[before.to[k]];
       found.add(new Candidate(LINK_REMOVED, k, now.dated(nb) ? now.earlyStart(nb)
-          : Long.MAX_VALUE, false));
+          : Long.MAX_VALUE, false, new int[] {k}));
     }
     found.sort((x, y) -> x.at() != y.at() ? Long.compare(x.at(), y.at())
         : x.kind() != y.kind() ? Integer.compare(x.kind(), y.kind())
@@ -418,7 +464,7 @@ public final class RevisionComparison {
     for (int c : moving) {
       why.add(Days.signed(share[c]) + " working days: " + describe(weighed.get(c)));
     }
-    if (together != 0) {
+    if (together > 0) {
       List<String> names = new ArrayList<>();
       for (int c = 0; c < weighed.size(); c++) {
         if (share[c] == 0) names.add(describe(weighed.get(c)));
@@ -428,13 +474,22 @@ public final class RevisionComparison {
       }
       why.add(Days.signed(together) + " working days: only from these changes together, no one"
           + " of them alone: " + String.join("; ", names));
+    } else if (together < 0) {
+      why.add(Days.signed(together) + " working days: the changes above overlap (together they"
+          + " move the finish less than each alone, added up)");
     }
     if (unexplained != 0) {
+      List<String> gone = new ArrayList<>();
+      for (int j = earlierPath.nextSetBit(0); j >= 0; j = earlierPath.nextSetBit(j + 1)) {
+        if (newOf[j] < 0 && gone.size() < 10) gone.add(before.identifier(j));
+      }
       why.add(Days.signed(unexplained) + " working days not explained by the changes on the"
           + " driving path" + (notWeighed > 0 ? " (" + notWeighed + " more changes on it were"
               + " not weighed one by one)" : "") + "; the other changes: " + added + " added, "
           + removed + " removed, " + changed + " changed activities, " + (linksAdded
-              + linksRemoved + linksChanged) + " relationships added, removed or changed");
+              + linksRemoved + linksChanged) + " relationships added, removed or changed"
+          + (gone.isEmpty() ? "" : "; removed from the earlier driving path: "
+              + String.join(", ", gone)));
     }
   }
 
@@ -516,9 +571,7 @@ public final class RevisionComparison {
           after.week.daysPerWeek()) : after.week;
       earlierStartNotBefore = startMoved ? after.notBeforeTicks(earlierStart) : laterNotBefore;
       int extra = 0;
-      for (Candidate c : candidates) {
-        if (c.kind() == LINK_REMOVED) extra++;
-      }
+      for (Candidate c : candidates) extra += c.restores().length;
       links = after.links() + extra;
       from = Arrays.copyOf(after.from, links);
       to = Arrays.copyOf(after.to, links);
@@ -526,14 +579,33 @@ public final class RevisionComparison {
       lag = Arrays.copyOf(after.lagTicks(), links);
       int k = after.links();
       for (Candidate c : candidates) {
-        if (c.kind() != LINK_REMOVED) continue;
-        from[k] = newOf[before.from[c.item()]];
-        to[k] = newOf[before.to[c.item()]];
-        type[k] = before.type[c.item()];
-        lag[k] = Long.MIN_VALUE;  // binds nothing until the removal is undone
-        k++;
+        for (int o : c.restores()) {
+          from[k] = newOf[before.from[o]];
+          to[k] = newOf[before.to[o]];
+          type[k] = before.type[o];
+          lag[k] = Long.MIN_VALUE;  // binds nothing until the removal is undone
+          k++;
+        }
       }
     }
+
+    /** The links into and out of activity {@code i}. */
+    private int[] linksOf(int i) {
+      int[] found = linksOfAdded.get(i);
+      if (found != null) return found;
+      int n = 0;
+      int[] links = new int[4];
+      for (int k = 0; k < after.links(); k++) {
+        if (after.from[k] != i && after.to[k] != i) continue;
+        if (n == links.length) links = Arrays.copyOf(links, 2 * n);
+        links[n++] = k;
+      }
+      found = Arrays.copyOf(links, n);
+      linksOfAdded.put(i, found);
+      return found;
+    }
+
+    private final java.util.Map<Integer, int[]> linksOfAdded = new java.util.HashMap<>();
 
     /** The finish, as a working day of the later week, with the candidates {@code undo} undone. */
     long finishDay(boolean[] undo) {
@@ -565,6 +637,7 @@ public final class RevisionComparison {
             if (undo[c]) {
               duration[i] = 0;
               notBefore[i] = NetworkSchedule.NONE;
+              for (int k : linksOf(i)) lag[k] = Long.MIN_VALUE;
             }
           }
           case LINK_ADDED -> {
@@ -580,11 +653,11 @@ public final class RevisionComparison {
               type[i] = before.type[o];
             }
           }
-          case LINK_REMOVED -> {
-            if (undo[c]) lag[appended] = before.lagHours[i] * NetworkSchedule.TICKS_PER_HOUR;
-            appended++;
-          }
           default -> {}
+        }
+        for (int o : x.restores()) {
+          if (undo[c]) lag[appended] = before.lagHours[o] * NetworkSchedule.TICKS_PER_HOUR;
+          appended++;
         }
       }
       long finish = NetworkSchedule.finishOf(after.count(), duration, notBefore, links, from, to,
@@ -595,15 +668,19 @@ public final class RevisionComparison {
         Candidate x = candidates.get(c);
         int i = x.item();
         switch (x.kind()) {
-          case DURATION, ADDED -> duration[i] = after.duration[i];
+          case DURATION -> duration[i] = after.duration[i];
+          case ADDED -> {
+            duration[i] = after.duration[i];
+            for (int k : linksOf(i)) lag[k] = after.lagHours[k] * NetworkSchedule.TICKS_PER_HOUR;
+          }
           case LINK_ADDED -> lag[i] = savedLag[c];
           case LINK_CHANGED -> {
             lag[i] = savedLag[c];
             type[i] = savedType[c];
           }
-          case LINK_REMOVED -> lag[appended++] = Long.MIN_VALUE;
           default -> {}
         }
+        for (int o = 0; o < x.restores().length; o++) lag[appended++] = Long.MIN_VALUE;
       }
       if (finish <= 0) return after.week.workingDaysTo(week.start());
       return after.week.workingDaysTo(week.dateOfDay(NetworkSchedule.finishDayOf(finish)));

@@ -234,6 +234,8 @@ public final class ScheduleReport {
           + " activities here, run the application with --activities PREFIX (the activities"
           + " whose identifiers begin with PREFIX) or --group CODE_TYPE_TITLE (another grouping).");
     }
+    PageExtras review = ReviewPage.of(settings, h.id());
+    report.markup(review.headlineHtml + review.reviewHtml, null);
     report.markup("<h2>Schedule</h2>\n" + Gantt.render(p, s, cal, shown, group, type,
         selectedCount > SHOWN ? selected : null), null);
     tables(p, extras, cal, s, selected, shown, shownCodes, report);

@@ -104,6 +104,102 @@ public final class Review {
     return 0;
   }
 
+  /** An activity that fails a metric, by identifier, for a page. */
+  public record PageOffender(String identifier, String description, String note) {}
+
+  /** A metric for a page; {@code pass} null when not applicable. */
+  public record PageMetric(int number, String name, String counted, long count, long total,
+      String share, String threshold, Boolean pass, String note, List<PageOffender> offenders,
+      int offenderCount) {}
+
+  /**
+   * An activity as the earlier revision schedules it (start and finish in working time: days
+   * from 08:00 to 16:00), and how far the shown revision moved it, in working days.
+   */
+  public record PageBaseline(java.time.LocalDateTime earlyStart,
+      java.time.LocalDateTime earlyFinish, double startVarianceDays, double finishVarianceDays) {}
+
+  /**
+   * What the review of a revision gives a page: the revision it replaced (0: none), a headline
+   * when it removed most of that revision's activities (else null), the comparison's summary,
+   * the lines of why the finish moved, the health metrics and the baselines per identifier.
+   */
+  public record Page(String name, int revision, int replaced, String headline,
+      List<String> comparison, List<String> why, List<PageMetric> health,
+      java.util.Map<String, PageBaseline> baselines) {}
+
+  /** The most activities a page's baselines hold; beyond, only those that moved. */
+  static final int PAGE_BASELINES = 200_000;
+  /** The most offending activities a page lists per metric. */
+  static final int PAGE_OFFENDERS = 100;
+
+  /** The review of revision {@code projectId} for a page, against the revision it replaced. */
+  public static Page page(Connection c, long projectId) throws SQLException {
+    RevisionNetwork after = RevisionNetwork.read(c, projectId);
+    List<PageMetric> health = new ArrayList<>();
+    for (ScheduleHealth.Metric m : ScheduleHealth.of(after).metrics()) {
+      List<PageOffender> offenders = new ArrayList<>();
+      for (ScheduleHealth.Offender o : m.offenders()) {
+        if (offenders.size() == PAGE_OFFENDERS) break;
+        offenders.add(new PageOffender(after.identifier(o.activity()),
+            after.description(o.activity()).trim(), o.note()));
+      }
+      health.add(new PageMetric(m.number(), m.name(), m.counted(), m.count(), m.total(),
+          m.share(), m.threshold(), m.pass(), m.note(), offenders, m.offenders().size()));
+    }
+    long[] earlier = null;
+    for (long[] r : revisions(c, after.name)) {
+      if (r[1] < after.revision) {
+        earlier = r;
+        break;
+      }
+    }
+    if (earlier == null) {
+      return new Page(after.name, after.revision, 0, null, List.of(), List.of(), health,
+          java.util.Map.of());
+    }
+    RevisionNetwork before = RevisionNetwork.read(c, earlier[0]);
+    RevisionComparison comparison = RevisionComparison.of(before, after);
+    int removed = 0;
+    for (int j = 0; j < before.count(); j++) {
+      if (comparison.newIndex(j) < 0) removed++;
+    }
+    String headline = before.count() > 0 && 2L * removed > before.count()
+        ? "Revision " + after.revision + " removed " + removed + " of the " + before.count()
+            + " activities of revision " + before.revision + " and kept "
+            + (before.count() - removed) : null;
+    return new Page(after.name, after.revision, (int) earlier[1], headline,
+        comparison.summary(), comparison.why(), health, baselines(comparison));
+  }
+
+  private static java.util.Map<String, PageBaseline> baselines(RevisionComparison comparison) {
+    RevisionNetwork before = comparison.before();
+    RevisionNetwork after = comparison.after();
+    NetworkSchedule was = before.schedule();
+    NetworkSchedule now = after.schedule();
+    boolean all = after.count() <= PAGE_BASELINES;
+    java.util.Map<String, PageBaseline> baselines = new java.util.HashMap<>();
+    long day = NetworkSchedule.TICKS_PER_DAY;
+    for (int j = 0; j < before.count() && baselines.size() < PAGE_BASELINES; j++) {
+      int i = comparison.newIndex(j);
+      if (i < 0 || !was.dated(j) || !now.dated(i)) continue;
+      // The earlier times on the later week's days, to the tick.
+      long start = comparison.mapDay(Math.floorDiv(was.earlyStart(j), day)) * day
+          + Math.floorMod(was.earlyStart(j), day);
+      long finish = comparison.mapDay(Math.floorDiv(was.earlyFinish(j), day)) * day
+          + Math.floorMod(was.earlyFinish(j), day);
+      double startVariance = (double) (now.earlyStart(i) - start) / day;
+      double finishVariance = (double) (now.earlyFinish(i) - finish) / day;
+      if (!all && startVariance == 0 && finishVariance == 0) continue;
+      boolean milestone = was.earlyFinish(j) <= was.earlyStart(j);
+      java.time.LocalDateTime s = milestone ? before.week.finishTime(was.earlyStart(j))
+          : before.week.startTime(was.earlyStart(j));
+      baselines.put(after.identifier(i), new PageBaseline(s,
+          before.week.finishTime(was.earlyFinish(j)), startVariance, finishVariance));
+    }
+    return baselines;
+  }
+
   /**
    * The check mode's lines: the health of the files and, when the project is in the database,
    * their comparison with its newest revision ({@code currentId}; null for none).

@@ -44,6 +44,29 @@ final class ReviewPage {
     return of(Review.page(c, projectId));
   }
 
+  /** Starts reading the review of revision {@code projectId} on a thread of its own. */
+  static java.util.concurrent.FutureTask<PageExtras> start(xmlimport.Settings settings,
+      long projectId) {
+    java.util.concurrent.FutureTask<PageExtras> task =
+        new java.util.concurrent.FutureTask<>(() -> of(settings, projectId));
+    Thread thread = new Thread(task, "review");
+    thread.setDaemon(true);
+    thread.start();
+    return task;
+  }
+
+  /** The review that {@link #start} reads. */
+  static PageExtras join(java.util.concurrent.FutureTask<PageExtras> task) {
+    try {
+      return task.get();
+    } catch (InterruptedException e) {
+      Thread.currentThread().interrupt();
+      return PageExtras.NONE;
+    } catch (java.util.concurrent.ExecutionException e) {
+      return PageExtras.NONE;
+    }
+  }
+
   /**
    * The page's additions for revision {@code projectId}, read on a connection of its own; when
    * the review cannot be read, a line that says so instead.

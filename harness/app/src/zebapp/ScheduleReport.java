@@ -161,6 +161,7 @@ public final class ScheduleReport {
 
   private static Result build(Settings settings, ProjectReader reader, ProjectData.Header h,
       Options options, Report report, List<String> summary) throws SQLException {
+    FutureTask<PageExtras> reviewing = ReviewPage.start(settings, h.id());
     // The further tables are read on a connection of their own meanwhile.
     FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
       try (Connection c = settings.connectForReading()) {
@@ -234,7 +235,7 @@ public final class ScheduleReport {
           + " activities here, run the application with --activities PREFIX (the activities"
           + " whose identifiers begin with PREFIX) or --group CODE_TYPE_TITLE (another grouping).");
     }
-    PageExtras review = ReviewPage.of(settings, h.id());
+    PageExtras review = ReviewPage.join(reviewing);
     report.markup(review.headlineHtml + review.reviewHtml, null);
     report.markup("<h2>Schedule</h2>\n" + Gantt.render(p, s, cal, shown, group, type,
         selectedCount > SHOWN ? selected : null), null);

@@ -34,8 +34,6 @@ public class NetworkSchedule {
   private final int count;
   private final long[] duration;
   private final long[] earlyStart;
-  private final long[] earlyFinish;
-  private final long[] lateStart;
   private final long[] lateFinish;
   private final boolean[] dated;
   private final int[] predecessors;
@@ -64,8 +62,6 @@ public class NetworkSchedule {
     this.count = count;
     this.duration = durationTicks;
     earlyStart = new long[count];
-    earlyFinish = new long[count];
-    lateStart = new long[count];
     lateFinish = new long[count];
     dated = new boolean[count];
     predecessors = new int[count];
@@ -83,11 +79,15 @@ public class NetworkSchedule {
       successors[from[k]]++;
     }
     for (int i = 0; i < count; i++) first[i + 1] += first[i];
-    int[] byFrom = new int[links];
+    // Links already in the order of their predecessors (as a load gives them) need no index.
+    boolean grouped = true;
+    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
+    int[] byFrom = grouped ? null : new int[links];
     this.byFrom = byFrom;
-    int[] fill = Arrays.copyOf(first, count);
-    for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
-    fill = null;
+    if (!grouped) {
+      int[] fill = Arrays.copyOf(first, count);
+      for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
+    }
 
     // Forward pass in topological order (Kahn): an activity is taken once all its predecessors
     // are. What is never taken lies in a loop or after one.
@@ -102,15 +102,15 @@ public class NetworkSchedule {
     for (int head = 0; head < taken; head++) {
       int i = order[head];
       dated[i] = true;
-      earlyFinish[i] = add(earlyStart[i], duration[i]);
-      latest = Math.max(latest, earlyFinish[i]);
+      long ef = add(earlyStart[i], duration[i]);
+      latest = Math.max(latest, ef);
       for (int e = first[i]; e < first[i + 1]; e++) {
-        int k = byFrom[e];
+        int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
         long bound = switch (type[k]) {
           case SS -> add(earlyStart[i], lagTicks[k]);
-          case FF -> add(add(earlyFinish[i], lagTicks[k]), -duration[s]);
-          default -> add(earlyFinish[i], lagTicks[k]);
+          case FF -> add(add(ef, lagTicks[k]), -duration[s]);
+          default -> add(ef, lagTicks[k]);
         };
         if (bound > earlyStart[s]) earlyStart[s] = bound;
         if (--waiting[s] == 0) order[taken++] = s;
@@ -133,21 +133,20 @@ public class NetworkSchedule {
       int i = order[head];
       long lf = finish;
       for (int e = first[i]; e < first[i + 1]; e++) {
-        int k = byFrom[e];
+        int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
         if (!dated[s]) continue;
         long bound = switch (type[k]) {
-          case SS -> add(add(lateStart[s], -lagTicks[k]), duration[i]);
+          case SS -> add(add(lateStart(s), -lagTicks[k]), duration[i]);
           case FF -> add(lateFinish[s], -lagTicks[k]);
-          default -> add(lateStart[s], -lagTicks[k]);
+          default -> add(lateStart(s), -lagTicks[k]);
         };
         if (bound < lf) lf = bound;
       }
       lateFinish[i] = lf;
-      lateStart[i] = add(lf, -duration[i]);
     }
 
-    loops = taken == count ? List.of() : findLoops(first, byFrom, to);
+    loops = taken == count ? List.of() : findLoops(first, to);
   }
 
   /** The number of activities. */
@@ -165,11 +164,11 @@ public class NetworkSchedule {
   }
 
   public long earlyFinish(int i) {
-    return earlyFinish[i];
+    return dated[i] ? add(earlyStart[i], duration[i]) : 0;
   }
 
   public long lateStart(int i) {
-    return lateStart[i];
+    return add(lateFinish[i], -duration[i]);
   }
 
   public long lateFinish(int i) {
@@ -177,7 +176,7 @@ public class NetworkSchedule {
   }
 
   public long totalFloat(int i) {
-    return add(lateStart[i], -earlyStart[i]);
+    return add(lateStart(i), -earlyStart[i]);
   }
 
   /** True for a dated activity without float. */
@@ -221,25 +220,25 @@ public class NetworkSchedule {
    * at the project start, or when its start-no-earlier-than time sets it, the day of its time.
    */
   public long earlyStartDay(int i) {
-    if (earlyFinish[i] <= earlyStart[i]) return zeroLengthDay(earlyStart[i], isHeld(i));
+    if (earlyFinish(i) <= earlyStart[i]) return zeroLengthDay(earlyStart[i], isHeld(i));
     return startDay(earlyStart[i]);
   }
 
   /** The working day of activity {@code i}'s last worked hour; for no duration its start day. */
   public long earlyFinishDay(int i) {
-    if (earlyFinish[i] <= earlyStart[i]) return earlyStartDay(i);
-    return Math.floorDiv(earlyFinish[i] - 1, TICKS_PER_DAY);
+    if (earlyFinish(i) <= earlyStart[i]) return earlyStartDay(i);
+    return Math.floorDiv(earlyFinish(i) - 1, TICKS_PER_DAY);
   }
 
   /** The working day of activity {@code i}'s late start (for no duration as the early one). */
   public long lateStartDay(int i) {
-    if (lateFinish[i] <= lateStart[i]) return zeroLengthDay(lateStart[i], false);
-    return startDay(lateStart[i]);
+    if (lateFinish[i] <= lateStart(i)) return zeroLengthDay(lateStart(i), false);
+    return startDay(lateStart(i));
   }
 
   /** The working day of activity {@code i}'s late finish, its last worked hour. */
   public long lateFinishDay(int i) {
-    if (lateFinish[i] <= lateStart[i]) return lateStartDay(i);
+    if (lateFinish[i] <= lateStart(i)) return lateStartDay(i);
     return Math.floorDiv(lateFinish[i] - 1, TICKS_PER_DAY);
   }
 
@@ -262,13 +261,13 @@ public class NetworkSchedule {
   public java.util.BitSet drivingPath() {
     java.util.BitSet driving = new java.util.BitSet(count);
     for (int i = 0; i < count; i++) {
-      if (dated[i] && earlyFinish[i] == finish && finish > 0) driving.set(i);
+      if (dated[i] && earlyFinish(i) == finish && finish > 0) driving.set(i);
     }
     for (int head = taken - 1; head >= 0; head--) {
       int i = topological[head];
       if (driving.get(i)) continue;
       for (int e = first[i]; e < first[i + 1]; e++) {
-        int k = byFrom[e];
+        int k = byFrom == null ? e : byFrom[e];
         int s = linkTo[k];
         if (driving.get(s) && drives(i, k, s)) {
           driving.set(i);
@@ -284,8 +283,8 @@ public class NetworkSchedule {
     if (!dated[i] || !dated[s]) return false;
     return switch (linkType[k]) {
       case SS -> add(earlyStart[i], linkLag[k]) == earlyStart[s];
-      case FF -> add(earlyFinish[i], linkLag[k]) == earlyFinish[s];
-      default -> add(earlyFinish[i], linkLag[k]) == earlyStart[s];
+      case FF -> add(earlyFinish(i), linkLag[k]) == earlyFinish(s);
+      default -> add(earlyFinish(i), linkLag[k]) == earlyStart[s];
     };
   }
 
@@ -296,7 +295,7 @@ public class NetworkSchedule {
 
   /** The link number at position {@code e} of the links by predecessor. */
   public int linkAt(int e) {
-    return byFrom[e];
+    return byFrom == null ? e : byFrom[e];
   }
 
   /** The working day of the project finish's last worked hour (0 for an empty schedule). */
@@ -317,10 +316,13 @@ public class NetworkSchedule {
       waiting[to[k]]++;
     }
     for (int i = 0; i < count; i++) first[i + 1] += first[i];
-    int[] byFrom = new int[links];
-    int[] fill = Arrays.copyOf(first, count);
-    for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
-    fill = null;
+    boolean grouped = true;
+    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
+    int[] byFrom = grouped ? null : new int[links];
+    if (!grouped) {
+      int[] fill = Arrays.copyOf(first, count);
+      for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
+    }
     long[] es = new long[count];
     int[] order = new int[count];
     int taken = 0;
@@ -334,7 +336,7 @@ public class NetworkSchedule {
       long ef = add(es[i], duration[i]);
       if (ef > latest) latest = ef;
       for (int e = first[i]; e < first[i + 1]; e++) {
-        int k = byFrom[e];
+        int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
         long bound = switch (type[k]) {
           case SS -> add(es[i], lag[k]);
@@ -364,7 +366,7 @@ public class NetworkSchedule {
    * Strongly connected components (Tarjan, with an explicit stack) of the activities without
    * dates; those of two or more activities, or of one linked to itself, are loops.
    */
-  private List<int[]> findLoops(int[] first, int[] byFrom, int[] to) {
+  private List<int[]> findLoops(int[] first, int[] to) {
     int[] index = new int[count];
     int[] low = new int[count];
     int[] component = new int[count];
@@ -391,7 +393,7 @@ public class NetworkSchedule {
       while (depth > 0) {
         int v = callNode[depth - 1];
         if (callEdge[depth - 1] < first[v + 1]) {
-          int w = to[byFrom[callEdge[depth - 1]++]];
+          int w = to[linkAt(callEdge[depth - 1]++)];
           if (dated[w]) continue;
           if (index[w] < 0) {
             index[w] = low[w] = next++;
@@ -422,7 +424,7 @@ public class NetworkSchedule {
         boolean selfLinked = false;
         if (size == 1) {
           for (int e = first[v]; e < first[v + 1] && !selfLinked; e++) {
-            selfLinked = to[byFrom[e]] == v;
+            selfLinked = to[linkAt(e)] == v;
           }
         }
         if (size > 1 || selfLinked) {
@@ -452,7 +454,7 @@ public class NetworkSchedule {
           depth--;
           continue;
         }
-        int w = to[byFrom[callEdge[depth - 1]++]];
+        int w = to[linkAt(callEdge[depth - 1]++)];
         if (component[w] != c || seen[w]) continue;
         seen[w] = true;
         walk[length++] = w;

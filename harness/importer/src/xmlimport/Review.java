@@ -54,8 +54,9 @@ public final class Review {
               + name + ").");
       return 1;
     }
-    RevisionNetwork n = RevisionNetwork.read(c, chosen[0]);
-    for (String line : ScheduleHealth.of(n).lines(HEALTH, all ? Integer.MAX_VALUE : LISTED)) {
+    RevisionNetwork n = RevisionNetwork.read(c, chosen[0], false);
+    int listed = all ? Integer.MAX_VALUE : LISTED;
+    for (String line : ScheduleHealth.of(n, listed).lines(HEALTH, listed)) {
       out.println(line);
     }
     out.flush();
@@ -97,9 +98,7 @@ public final class Review {
     RevisionNetwork before = RevisionNetwork.read(c, earlier[0]);
     before.schedule();
     RevisionNetwork after = RevisionNetwork.read(c, later[0]);
-    for (String line : RevisionComparison.of(before, after).lines(COMPARE, WHY)) {
-      out.println(line);
-    }
+    RevisionComparison.of(before, after).write(out, COMPARE, WHY);
     out.flush();
     return 0;
   }
@@ -137,7 +136,7 @@ public final class Review {
   public static Page page(Connection c, long projectId) throws SQLException {
     RevisionNetwork after = RevisionNetwork.read(c, projectId);
     List<PageMetric> health = new ArrayList<>();
-    for (ScheduleHealth.Metric m : ScheduleHealth.of(after).metrics()) {
+    for (ScheduleHealth.Metric m : ScheduleHealth.of(after, PAGE_OFFENDERS).metrics()) {
       List<PageOffender> offenders = new ArrayList<>();
       for (ScheduleHealth.Offender o : m.offenders()) {
         if (offenders.size() == PAGE_OFFENDERS) break;
@@ -145,7 +144,8 @@ public final class Review {
             after.description(o.activity()).trim(), o.note()));
       }
       health.add(new PageMetric(m.number(), m.name(), m.counted(), m.count(), m.total(),
-          m.share(), m.threshold(), m.pass(), m.note(), offenders, m.offenders().size()));
+          m.share(), m.threshold(), m.pass(), m.note(), offenders,
+          (int) Math.min(Integer.MAX_VALUE, m.offenderCount())));
     }
     long[] earlier = null;
     for (long[] r : revisions(c, after.name)) {
@@ -206,7 +206,7 @@ public final class Review {
    */
   static List<String> checkLines(Connection c, Long currentId, RevisionNetwork files)
       throws SQLException {
-    List<String> lines = new ArrayList<>(ScheduleHealth.of(files).lines(HEALTH, 20));
+    List<String> lines = new ArrayList<>(ScheduleHealth.of(files, 20).lines(HEALTH, 20));
     if (c != null && currentId != null) {
       RevisionNetwork before = RevisionNetwork.read(c, currentId);
       lines.addAll(RevisionComparison.of(before, files).lines(COMPARE, WHY));

@@ -42,7 +42,6 @@ public final class RevisionComparison {
 
   private final List<String> summary = new ArrayList<>();
   private final List<String> why = new ArrayList<>();
-  private final List<String> details = new ArrayList<>();
   private long finishMovement;
 
   // Counts of the summary.
@@ -84,7 +83,7 @@ public final class RevisionComparison {
     List<String> out = new ArrayList<>();
     for (String s : summary) out.add(comparePrefix + s);
     for (String s : why) out.add(whyPrefix + s);
-    for (String s : details) out.add(comparePrefix + s);
+    eachDetail(line -> out.add(comparePrefix + line));
     return out;
   }
 
@@ -96,8 +95,18 @@ public final class RevisionComparison {
     return why;
   }
 
+  /** One line per change (made anew at every call). */
   public List<String> details() {
-    return details;
+    List<String> lines = new ArrayList<>();
+    eachDetail(lines::add);
+    return lines;
+  }
+
+  /** Writes the lines of {@link #lines} to {@code out} without holding them. */
+  public void write(java.io.PrintStream out, String comparePrefix, String whyPrefix) {
+    for (String s : summary) out.println(comparePrefix + s);
+    for (String s : why) out.println(whyPrefix + s);
+    eachDetail(line -> out.println(comparePrefix + line));
   }
 
   /** How far the finish moved, in working days (positive: later). */
@@ -168,74 +177,7 @@ public final class RevisionComparison {
     long newFinishDay = now.finishDay();
     finishMovement = newFinishDay - oldFinishDay;
 
-    // Activities in the later load order, then the removed ones in the earlier.
-    for (int i = 0; i < after.count(); i++) {
-      int j = oldOf[i];
-      if (j < 0) {
-        added++;
-        details.add("activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
-            + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
-                now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
-                    now.earlyFinishDay(i)) : ", no dates (loop)"));
-        continue;
-      }
-      List<String> what = new ArrayList<>();
-      if (after.duration[i] != before.duration[j]) {
-        what.add("duration " + Days.of(before.duration[j]) + " -> " + Days.of(after.duration[i])
-            + " days (" + Days.signedOf(after.duration[i] - before.duration[j]) + ")");
-      }
-      if (after.notBeforeDay[i] != before.notBeforeDay[j]) {
-        what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
-            + dateText(after.notBeforeDay[i]));
-      }
-      if (after.codePrint[i] != before.codePrint[j]) what.add("codes changed");
-      String dates = dateChanges(i, j);
-      if (!what.isEmpty()) {
-        changed++;
-        details.add("activity " + after.identifier(i) + " changed: " + String.join("; ", what)
-            + (dates.isEmpty() ? "" : "; " + dates));
-      } else if (!dates.isEmpty()) {
-        moved++;
-        details.add("activity " + after.identifier(i) + " moved: " + dates);
-      }
-    }
-    for (int j = 0; j < before.count(); j++) {
-      if (newOf[j] >= 0) continue;
-      removed++;
-      details.add("activity " + before.identifier(j) + " removed: " + Days.of(before.duration[j])
-          + " days");
-    }
-    for (int k = 0; k < after.links(); k++) {
-      int o = oldLinkOf[k];
-      String type = RevisionNetwork.typeName(after.type[k]);
-      if (o < 0) {
-        linksAdded++;
-        details.add("relationship " + linkName(after, k) + " " + type + " lag "
-            + Days.ofHours(after.lagHours[k]) + " days added");
-        continue;
-      }
-      List<String> what = new ArrayList<>();
-      if (after.type[k] != before.type[o]) {
-        what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> " + type);
-      }
-      if (after.lagHours[k] != before.lagHours[o]) {
-        what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
-            + Days.ofHours(after.lagHours[k]) + " days");
-      }
-      if (!what.isEmpty()) {
-        linksChanged++;
-        details.add("relationship " + linkName(after, k) + " changed: " + String.join("; ", what));
-      }
-    }
-    for (int k = 0; k < before.links(); k++) {
-      if (oldLinkKept.get(k)) continue;
-      linksRemoved++;
-      details.add("relationship " + linkName(before, k) + " "
-          + RevisionNetwork.typeName(before.type[k]) + " removed");
-    }
-    costLines("resource", before.costByResource, after.costByResource);
-    costLines("account", before.costByAccount, after.costByAccount);
-
+    eachDetail(null);
     long criticalBefore = 0;
     long criticalAfter = 0;
     for (int j = 0; j < before.count(); j++) {
@@ -264,6 +206,82 @@ public final class RevisionComparison {
     explain(oldFinishDay, newFinishDay, oldFinish, newFinish);
   }
 
+  /**
+   * Hands one line per change to {@code out}, in the order of the lines; with {@code out} null
+   * counts the changes instead.
+   */
+  private void eachDetail(java.util.function.Consumer<String> out) {
+    // Activities in the later load order, then the removed ones in the earlier.
+    for (int i = 0; i < after.count(); i++) {
+      int j = oldOf[i];
+      if (j < 0) {
+        if (out == null) added++;
+        if (out != null) out.accept("activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
+            + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
+                now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
+                    now.earlyFinishDay(i)) : ", no dates (loop)"));
+        continue;
+      }
+      List<String> what = new ArrayList<>();
+      if (after.duration[i] != before.duration[j]) {
+        what.add("duration " + Days.of(before.duration[j]) + " -> " + Days.of(after.duration[i])
+            + " days (" + Days.signedOf(after.duration[i] - before.duration[j]) + ")");
+      }
+      if (after.notBeforeDay[i] != before.notBeforeDay[j]) {
+        what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
+            + dateText(after.notBeforeDay[i]));
+      }
+      if (after.codePrint[i] != before.codePrint[j]) what.add("codes changed");
+      String dates = dateChanges(i, j);
+      if (!what.isEmpty()) {
+        if (out == null) changed++;
+        if (out != null) out.accept("activity " + after.identifier(i) + " changed: " + String.join("; ", what)
+            + (dates.isEmpty() ? "" : "; " + dates));
+      } else if (!dates.isEmpty()) {
+        if (out == null) moved++;
+        if (out != null) out.accept("activity " + after.identifier(i) + " moved: " + dates);
+      }
+    }
+    for (int j = 0; j < before.count(); j++) {
+      if (newOf[j] >= 0) continue;
+      if (out == null) removed++;
+      if (out != null) out.accept("activity " + before.identifier(j) + " removed: " + Days.of(before.duration[j])
+          + " days");
+    }
+    for (int k = 0; k < after.links(); k++) {
+      int o = oldLinkOf[k];
+      String type = RevisionNetwork.typeName(after.type[k]);
+      if (o < 0) {
+        if (out == null) linksAdded++;
+        if (out != null) out.accept("relationship " + linkName(after, k) + " " + type + " lag "
+            + Days.ofHours(after.lagHours[k]) + " days added");
+        continue;
+      }
+      List<String> what = new ArrayList<>();
+      if (after.type[k] != before.type[o]) {
+        what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> " + type);
+      }
+      if (after.lagHours[k] != before.lagHours[o]) {
+        what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
+            + Days.ofHours(after.lagHours[k]) + " days");
+      }
+      if (!what.isEmpty()) {
+        if (out == null) linksChanged++;
+        if (out != null) out.accept("relationship " + linkName(after, k) + " changed: " + String.join("; ", what));
+      }
+    }
+    for (int k = 0; k < before.links(); k++) {
+      if (oldLinkKept.get(k)) continue;
+      if (out == null) linksRemoved++;
+      if (out != null) out.accept("relationship " + linkName(before, k) + " "
+          + RevisionNetwork.typeName(before.type[k]) + " removed");
+    }
+    if (out == null) return;
+    costLines(out, "resource", before.costByResource, after.costByResource);
+    costLines(out, "account", before.costByAccount, after.costByAccount);
+
+  }
+
   private static String label(RevisionNetwork n) {
     return n.revision == 0 ? "the files" : "revision " + n.revision;
   }
@@ -285,14 +303,15 @@ public final class RevisionComparison {
     return epochDay == RevisionNetwork.NO_DATE ? "none" : LocalDate.ofEpochDay(epochDay).toString();
   }
 
-  private void costLines(String kind, Map<String, BigDecimal> was, Map<String, BigDecimal> now) {
+  private void costLines(java.util.function.Consumer<String> out, String kind,
+      Map<String, BigDecimal> was, Map<String, BigDecimal> now) {
     TreeSet<String> keys = new TreeSet<>(was.keySet());
     keys.addAll(now.keySet());
     for (String key : keys) {
       BigDecimal a = was.getOrDefault(key, BigDecimal.ZERO);
       BigDecimal b = now.getOrDefault(key, BigDecimal.ZERO);
       if (a.compareTo(b) == 0) continue;
-      details.add("cost " + kind + " " + key + " " + a.toPlainString() + " -> "
+      out.accept("cost " + kind + " " + key + " " + a.toPlainString() + " -> "
           + b.toPlainString() + " (" + signed(b.subtract(a)) + ")");
     }
   }

@@ -146,12 +146,30 @@ public final class RevisionNetwork {
 
   // Building.
 
+  /** Room for {@code activities} and {@code links} at once, so that no array grows. */
+  private void reserve(int activities, int linkCount) {
+    int a = Math.max(activities, 16);
+    if (a > duration.length) {
+      duration = Arrays.copyOf(duration, a);
+      notBeforeDay = Arrays.copyOf(notBeforeDay, a);
+      line = Arrays.copyOf(line, a);
+      codePrint = Arrays.copyOf(codePrint, a);
+    }
+    int l = Math.max(linkCount, 16);
+    if (l > from.length) {
+      from = Arrays.copyOf(from, l);
+      to = Arrays.copyOf(to, l);
+      type = Arrays.copyOf(type, l);
+      lagHours = Arrays.copyOf(lagHours, l);
+    }
+  }
+
   private int addActivity(String identifier, int fileLine, double hours, LocalDate notBefore,
       long print) {
     int index = ids.add(identifier, fileLine);
     if (index < 0) return -1;
     if (index == duration.length) {
-      int size = 2 * index;
+      int size = index + index / 2 + 16;
       duration = Arrays.copyOf(duration, size);
       notBeforeDay = Arrays.copyOf(notBeforeDay, size);
       line = Arrays.copyOf(line, size);
@@ -167,7 +185,7 @@ public final class RevisionNetwork {
 
   private void addLink(int a, int b, String typeText, int lag) {
     if (links == from.length) {
-      int size = 2 * links;
+      int size = links + links / 2 + 16;
       from = Arrays.copyOf(from, size);
       to = Arrays.copyOf(to, size);
       type = Arrays.copyOf(type, size);
@@ -236,6 +254,14 @@ public final class RevisionNetwork {
    * ids (the load order), so no read needs a sort.
    */
   static RevisionNetwork read(Connection c, long projectId) throws SQLException {
+    return read(c, projectId, true);
+  }
+
+  /**
+   * Reads revision {@code projectId}; without {@code codes} the activities' codes are not read
+   * (the health needs none of them).
+   */
+  static RevisionNetwork read(Connection c, long projectId, boolean codes) throws SQLException {
     RevisionNetwork n;
     try (PreparedStatement s = c.prepareStatement("SELECT name, revision, project_date,"
         + " week_start_day, days_per_week, loaded_at FROM projects WHERE project_id = ?")) {
@@ -263,7 +289,10 @@ public final class RevisionNetwork {
       }
     }
     if (firstId == Long.MAX_VALUE) return n;
-    long[] activityIds = new long[1024];
+    RowCounts recorded = Revisions.recorded(c, projectId);
+    n.reserve((int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.ACTIVITIES)),
+        (int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.RELATIONSHIPS)));
+    long[] activityIds = new long[Math.max(16, n.duration.length)];
     try (PreparedStatement s = c.prepareStatement("SELECT activity_id, identifier, line,"
         + " original_duration_hours, start_date FROM activities"
         + " WHERE activity_id BETWEEN ? AND ? AND +project_id = ? ORDER BY activity_id")) {
@@ -275,7 +304,7 @@ public final class RevisionNetwork {
           int i = n.addActivity(r.getString(2), r.getInt(3), r.getDouble(4),
               date(r.getString(5)), 0);
           if (i < 0) continue;
-          if (i == activityIds.length) activityIds = Arrays.copyOf(activityIds, 2 * i);
+          if (i >= activityIds.length) activityIds = Arrays.copyOf(activityIds, i + i / 2 + 16);
           activityIds[i] = r.getLong(1);
         }
       }
@@ -283,7 +312,7 @@ public final class RevisionNetwork {
     d.ids = activityIds;
     ActivityIndex index = new ActivityIndex(activityIds, n.count);
     // The codes of each activity as pairs (type order, value number), as a load compares them.
-    try (PreparedStatement s = c.prepareStatement("SELECT x.activity_id, t.seq, v.number"
+    if (codes) try (PreparedStatement s = c.prepareStatement("SELECT x.activity_id, t.seq, v.number"
         + " FROM activity_codes x CROSS JOIN code_types t CROSS JOIN code_values v"
         + " WHERE t.code_type_id = x.code_type_id AND v.code_value_id = x.code_value_id"
         + " AND x.activity_id BETWEEN ? AND ? AND +t.project_id = ? ORDER BY x.activity_id")) {
@@ -325,25 +354,29 @@ public final class RevisionNetwork {
         }
       }
     }
-    for (String sql : new String[] {
-        "SELECT x.activity_id FROM resource_assignments x CROSS JOIN activities a"
-            + " WHERE a.activity_id = x.activity_id AND a.project_id = ?",
-        "SELECT x.activity_id FROM costs x CROSS JOIN activities a"
-            + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"}) {
-      try (PreparedStatement s = c.prepareStatement(sql)) {
-        s.setLong(1, projectId);
-        try (ResultSet r = s.executeQuery()) {
-          while (r.next()) {
-            int a = index.of(r.getLong(1));
-            if (a >= 0) n.resourced.set(a);
-          }
+    // The activities that carry neither a resource nor a cost, found by the indexes of both.
+    n.resourced.set(0, n.count);
+    try (PreparedStatement s = c.prepareStatement("SELECT a.activity_id FROM activities a"
+        + " WHERE a.activity_id BETWEEN ? AND ? AND +a.project_id = ?"
+        + " AND NOT EXISTS (SELECT 1 FROM resource_assignments x"
+        + " WHERE x.activity_id = a.activity_id)"
+        + " AND NOT EXISTS (SELECT 1 FROM costs y WHERE y.activity_id = a.activity_id)")) {
+      s.setLong(1, firstId);
+      s.setLong(2, lastId);
+      s.setLong(3, projectId);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          int a = index.of(r.getLong(1));
+          if (a >= 0) n.resourced.clear(a);
         }
       }
     }
+    // The costs added up by the database.
     try (PreparedStatement s = c.prepareStatement("SELECT COALESCE(r.code, x.resource_text),"
-        + " x.amount FROM costs x CROSS JOIN activities a"
+        + " sum(x.amount) FROM costs x CROSS JOIN activities a"
         + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
-        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?")) {
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
+        + " GROUP BY COALESCE(r.code, x.resource_text)")) {
       s.setLong(1, projectId);
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) addCost(n.costByResource, r.getString(1), decimal(r.getString(2)));
@@ -362,11 +395,11 @@ public final class RevisionNetwork {
       }
     }
     if (accountType != null && !n.costByResource.isEmpty()) {
-      try (PreparedStatement s = c.prepareStatement("SELECT v.code, x.amount"
+      try (PreparedStatement s = c.prepareStatement("SELECT v.code, sum(x.amount)"
           + " FROM costs x CROSS JOIN activities a"
           + " LEFT JOIN activity_codes k ON k.activity_id = a.activity_id AND k.code_type_id = ?"
           + " LEFT JOIN code_values v ON v.code_value_id = k.code_value_id"
-          + " WHERE a.activity_id = x.activity_id AND a.project_id = ?")) {
+          + " WHERE a.activity_id = x.activity_id AND a.project_id = ? GROUP BY v.code")) {
         s.setLong(1, accountType);
         s.setLong(2, projectId);
         try (ResultSet r = s.executeQuery()) {

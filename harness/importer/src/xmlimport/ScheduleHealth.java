@@ -25,7 +25,14 @@ public final class ScheduleHealth {
    * {@code count} of {@code total} counted, compared with the threshold.
    */
   public record Metric(int number, String name, String counted, long count, long total,
-      String threshold, Boolean pass, String note, List<Offender> offenders) {
+      String threshold, Boolean pass, String note, List<Offender> offenders,
+      long offenderCount) {
+    Metric(int number, String name, String counted, long count, long total, String threshold,
+        Boolean pass, String note, Found found) {
+      this(number, name, counted, count, total, threshold, pass, note, found.kept,
+          found.count);
+    }
+
     /** The share in percent, one decimal ("9.4%"); "-" for nothing to count. */
     public String share() {
       return total == 0 ? "-" : String.format(Locale.ROOT, "%.1f%%", 100.0 * count / total);
@@ -37,16 +44,47 @@ public final class ScheduleHealth {
     }
   }
 
-  private final RevisionNetwork network;
-  private final List<Metric> metrics = new ArrayList<>();
+  /** The offenders of a metric: all counted, the first {@code keep} kept. */
+  final class Found {
+    final List<Offender> kept = new ArrayList<>();
+    long count;
 
-  private ScheduleHealth(RevisionNetwork network) {
-    this.network = network;
+    /** True when the next offender is kept (its note is then made). */
+    boolean keeps() {
+      return kept.size() < keep;
+    }
+
+    void add(int activity, String note) {
+      count++;
+      if (note != null) kept.add(new Offender(activity, note));
+    }
+
+    int size() {
+      return (int) Math.min(Integer.MAX_VALUE, count);
+    }
+
+    boolean isEmpty() {
+      return count == 0;
+    }
   }
 
-  /** The assessment of {@code n}. */
+  private final RevisionNetwork network;
+  private final int keep;
+  private final List<Metric> metrics = new ArrayList<>();
+
+  private ScheduleHealth(RevisionNetwork network, int keep) {
+    this.network = network;
+    this.keep = keep;
+  }
+
+  /** The assessment of {@code n}, every offending activity kept. */
   public static ScheduleHealth of(RevisionNetwork n) {
-    ScheduleHealth h = new ScheduleHealth(n);
+    return of(n, Integer.MAX_VALUE);
+  }
+
+  /** The assessment of {@code n}, the first {@code keep} offending activities of each kept. */
+  public static ScheduleHealth of(RevisionNetwork n, int keep) {
+    ScheduleHealth h = new ScheduleHealth(n, keep);
     h.assess();
     return h;
   }
@@ -87,16 +125,14 @@ public final class ScheduleHealth {
         lastActivity = i;
       }
     }
-    List<Offender> logic = new ArrayList<>();
+    Found logic = new Found();
     for (int i = 0; i < count; i++) {
       boolean noPredecessor = s.predecessorCount(i) == 0 && i != firstActivity;
       boolean noSuccessor = s.successorCount(i) == 0 && i != lastActivity;
-      if (noPredecessor && noSuccessor) {
-        logic.add(new Offender(i, "no predecessor and no successor"));
-      } else if (noPredecessor) {
-        logic.add(new Offender(i, "no predecessor"));
-      } else if (noSuccessor) {
-        logic.add(new Offender(i, "no successor"));
+      if (noPredecessor || noSuccessor) {
+        logic.add(i, !logic.keeps() ? null : noPredecessor && noSuccessor
+            ? "no predecessor and no successor" : noPredecessor ? "no predecessor"
+            : "no successor");
       }
     }
     String excepted = (firstActivity < 0 ? "" : "first activity " + n.identifier(firstActivity))
@@ -107,19 +143,18 @@ public final class ScheduleHealth {
         excepted.isEmpty() ? "" : "the project's " + excepted + " excepted", logic));
 
     // 2 Leads, 3 Lags, 4 Relationship types.
-    List<Offender> leads = new ArrayList<>();
-    List<Offender> lags = new ArrayList<>();
-    List<Offender> types = new ArrayList<>();
+    Found leads = new Found();
+    Found lags = new Found();
+    Found types = new Found();
     for (int k = 0; k < n.links; k++) {
-      String link = RevisionNetwork.typeName(n.type[k]) + " to " + n.identifier(n.to[k]);
       if (n.lagHours[k] < 0) {
-        leads.add(new Offender(n.from[k], "lead of " + Days.count(-n.lagHours[k]
-            * NetworkSchedule.TICKS_PER_HOUR) + ", " + link));
+        leads.add(n.from[k], leads.keeps() ? "lead of " + Days.count(-n.lagHours[k]
+            * NetworkSchedule.TICKS_PER_HOUR) + ", " + link(k) : null);
       } else if (n.lagHours[k] > 0) {
-        lags.add(new Offender(n.from[k], "lag of " + Days.count(n.lagHours[k]
-            * NetworkSchedule.TICKS_PER_HOUR) + ", " + link));
+        lags.add(n.from[k], lags.keeps() ? "lag of " + Days.count(n.lagHours[k]
+            * NetworkSchedule.TICKS_PER_HOUR) + ", " + link(k) : null);
       }
-      if (n.type[k] != NetworkSchedule.FS) types.add(new Offender(n.from[k], link));
+      if (n.type[k] != NetworkSchedule.FS) types.add(n.from[k], types.keeps() ? link(k) : null);
     }
     metrics.add(new Metric(2, "Leads", "relationships with a negative lag", leads.size(),
         n.links, "0", leads.isEmpty(), "", leads));
@@ -139,24 +174,24 @@ public final class ScheduleHealth {
     metrics.add(new Metric(5, "Hard constraints", "activities with a hard constraint", 0, count,
         "at most 5%", true, "start-no-earlier-than dates are soft constraints (they hold an"
             + " activity back, never pull it): " + notBefore + " not counted",
-        List.of()));
+        new Found()));
 
     // 6 High float, 7 Negative float, 8 High duration.
-    List<Offender> highFloat = new ArrayList<>();
-    List<Offender> negativeFloat = new ArrayList<>();
-    List<Offender> highDuration = new ArrayList<>();
+    Found highFloat = new Found();
+    Found negativeFloat = new Found();
+    Found highDuration = new Found();
     long dated = 0;
     for (int i = 0; i < count; i++) {
       if (n.duration[i] > HIGH_DAYS * day) {
-        highDuration.add(new Offender(i, Days.count(n.duration[i])));
+        highDuration.add(i, highDuration.keeps() ? Days.count(n.duration[i]) : null);
       }
       if (!s.dated(i)) continue;
       dated++;
       long tf = s.totalFloat(i);
       if (tf > HIGH_DAYS * day) {
-        highFloat.add(new Offender(i, "total float " + Days.count(tf)));
+        highFloat.add(i, highFloat.keeps() ? "total float " + Days.count(tf) : null);
       } else if (tf < 0) {
-        negativeFloat.add(new Offender(i, "total float " + Days.count(tf)));
+        negativeFloat.add(i, negativeFloat.keeps() ? "total float " + Days.count(tf) : null);
       }
     }
     metrics.add(new Metric(6, "High float", "activities with more than " + HIGH_DAYS
@@ -172,12 +207,14 @@ public final class ScheduleHealth {
         + " which an estimate's schedule does not carry"));
 
     // 10 Resources: activities with work (a duration) that carry neither a resource nor a cost.
-    List<Offender> unresourced = new ArrayList<>();
+    Found unresourced = new Found();
     long working = 0;
     for (int i = 0; i < count; i++) {
       if (n.duration[i] <= 0) continue;
       working++;
-      if (!n.resourced.get(i)) unresourced.add(new Offender(i, "no resource and no cost"));
+      if (!n.resourced.get(i)) {
+        unresourced.add(i, unresourced.keeps() ? "no resource and no cost" : null);
+      }
     }
     metrics.add(new Metric(10, "Resources", "activities with a duration but neither a resource"
         + " nor a cost", unresourced.size(), working, "0", unresourced.isEmpty(),
@@ -193,7 +230,7 @@ public final class ScheduleHealth {
   }
 
   private static Metric notApplicable(int number, String name, String reason) {
-    return new Metric(number, name, "", 0, 0, "-", null, reason, List.of());
+    return new Metric(number, name, "", 0, 0, "-", null, reason, List.of(), 0);
   }
 
   /**
@@ -212,7 +249,7 @@ public final class ScheduleHealth {
     String counted = "finish moved by a slip of " + TEST_SLIP_DAYS + " working days";
     if (tested < 0) {
       return new Metric(12, name, counted, 0, 0, "the same", false, "no critical activity",
-          List.of());
+          List.of(), 0);
     }
     long[] notBefore = n.notBeforeTicks(n.week);
     notBefore[tested] = NetworkSchedule.add(s.earlyStart(tested),
@@ -224,7 +261,8 @@ public final class ScheduleHealth {
     return new Metric(12, name, counted, moved, TEST_SLIP_DAYS, "the same", pass,
         n.identifier(tested) + " started " + TEST_SLIP_DAYS + " working days later moves the"
             + " finish by " + moved, pass ? List.of() : List.of(new Offender(tested,
-                "a start " + TEST_SLIP_DAYS + " days later moves the finish by " + moved)));
+                "a start " + TEST_SLIP_DAYS + " days later moves the finish by " + moved)),
+        pass ? 0 : 1);
   }
 
   /**
@@ -266,14 +304,20 @@ public final class ScheduleHealth {
       out.add(line.toString());
       int shown = 0;
       for (Offender o : m.offenders()) {
-        if (shown++ == listed) break;
+        if (shown == listed) break;
+        shown++;
         out.add(prefix + "  " + place(o.activity()) + ": " + o.note());
       }
-      if (m.offenders().size() > listed) {
-        out.add(prefix + "  ... and " + (m.offenders().size() - listed) + " more");
+      if (m.offenderCount() > shown) {
+        out.add(prefix + "  ... and " + (m.offenderCount() - shown) + " more");
       }
     }
     return out;
+  }
+
+  /** "FS to ID" of link {@code k}. */
+  private String link(int k) {
+    return RevisionNetwork.typeName(network.type[k]) + " to " + network.identifier(network.to[k]);
   }
 
   /** "Activity.Tmp line N: ID DESCRIPTION" of activity {@code i}. */

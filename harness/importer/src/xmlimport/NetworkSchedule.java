@@ -48,6 +48,11 @@ public class NetworkSchedule {
   private final int[] linkTo;
   private final byte[] linkType;
   private final long[] linkLag;
+  /** The lags in whole hours instead of {@link #linkLag}; {@link #UNLINKED} binds nothing. */
+  private final int[] linkLagHours;
+
+  /** A lag in {@code lagHours} of a link that binds nothing. */
+  public static final int UNLINKED = Integer.MIN_VALUE;
   private final int[] topological;
   private final int taken;
 
@@ -59,6 +64,17 @@ public class NetworkSchedule {
    */
   public NetworkSchedule(int count, long[] durationTicks, long[] notBefore, int links, int[] from, int[] to,
       byte[] type, long[] lagTicks) {
+    this(count, durationTicks, notBefore, links, from, to, type, lagTicks, null);
+  }
+
+  /** The same with the lags in whole working hours ({@link #UNLINKED}: the link binds nothing). */
+  public NetworkSchedule(int count, long[] durationTicks, long[] notBefore, int links, int[] from,
+      int[] to, byte[] type, int[] lagHours) {
+    this(count, durationTicks, notBefore, links, from, to, type, null, lagHours);
+  }
+
+  private NetworkSchedule(int count, long[] durationTicks, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, long[] lagTicks, int[] lagHours) {
     this.count = count;
     this.duration = durationTicks;
     earlyStart = new long[count];
@@ -73,6 +89,7 @@ public class NetworkSchedule {
     this.linkTo = to;
     this.linkType = type;
     this.linkLag = lagTicks;
+    this.linkLagHours = lagHours;
     for (int k = 0; k < links; k++) {
       first[from[k] + 1]++;
       predecessors[to[k]]++;
@@ -108,9 +125,9 @@ public class NetworkSchedule {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
         long bound = switch (type[k]) {
-          case SS -> add(earlyStart[i], lagTicks[k]);
-          case FF -> add(add(ef, lagTicks[k]), -duration[s]);
-          default -> add(ef, lagTicks[k]);
+          case SS -> add(earlyStart[i], lag(k));
+          case FF -> add(add(ef, lag(k)), -duration[s]);
+          default -> add(ef, lag(k));
         };
         if (bound > earlyStart[s]) earlyStart[s] = bound;
         if (--waiting[s] == 0) order[taken++] = s;
@@ -137,9 +154,9 @@ public class NetworkSchedule {
         int s = to[k];
         if (!dated[s]) continue;
         long bound = switch (type[k]) {
-          case SS -> add(add(lateStart(s), -lagTicks[k]), duration[i]);
-          case FF -> add(lateFinish[s], -lagTicks[k]);
-          default -> add(lateStart(s), -lagTicks[k]);
+          case SS -> add(add(lateStart(s), negate(lag(k))), duration[i]);
+          case FF -> add(lateFinish[s], negate(lag(k)));
+          default -> add(lateStart(s), negate(lag(k)));
         };
         if (bound < lf) lf = bound;
       }
@@ -282,9 +299,9 @@ public class NetworkSchedule {
   public boolean drives(int i, int k, int s) {
     if (!dated[i] || !dated[s]) return false;
     return switch (linkType[k]) {
-      case SS -> add(earlyStart[i], linkLag[k]) == earlyStart[s];
-      case FF -> add(earlyFinish(i), linkLag[k]) == earlyFinish(s);
-      default -> add(earlyFinish(i), linkLag[k]) == earlyStart[s];
+      case SS -> add(earlyStart[i], lag(k)) == earlyStart[s];
+      case FF -> add(earlyFinish(i), lag(k)) == earlyFinish(s);
+      default -> add(earlyFinish(i), lag(k)) == earlyStart[s];
     };
   }
 
@@ -309,6 +326,17 @@ public class NetworkSchedule {
    */
   public static long finishOf(int count, long[] duration, long[] notBefore, int links,
       int[] from, int[] to, byte[] type, long[] lag) {
+    return finishOf(count, duration, notBefore, links, from, to, type, lag, null);
+  }
+
+  /** The same with the lags in whole working hours ({@link #UNLINKED}: binds nothing). */
+  public static long finishOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, int[] lagHours) {
+    return finishOf(count, duration, notBefore, links, from, to, type, null, lagHours);
+  }
+
+  private static long finishOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, long[] lag, int[] lagHours) {
     int[] first = new int[count + 1];
     int[] waiting = new int[count];
     for (int k = 0; k < links; k++) {
@@ -338,10 +366,11 @@ public class NetworkSchedule {
       for (int e = first[i]; e < first[i + 1]; e++) {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
+        long l = lagHours == null ? lag[k] : ticksOfHours(lagHours[k]);
         long bound = switch (type[k]) {
-          case SS -> add(es[i], lag[k]);
-          case FF -> add(add(ef, lag[k]), -duration[s]);
-          default -> add(ef, lag[k]);
+          case SS -> add(es[i], l);
+          case FF -> add(add(ef, l), -duration[s]);
+          default -> add(ef, l);
         };
         if (bound > es[s]) es[s] = bound;
         if (--waiting[s] == 0) order[taken++] = s;
@@ -353,6 +382,21 @@ public class NetworkSchedule {
   /** The working day of the last worked hour of a finish at {@code ticks} (0 for none). */
   public static long finishDayOf(long ticks) {
     return ticks <= 0 ? 0 : Math.floorDiv(ticks - 1, TICKS_PER_DAY);
+  }
+
+  /** The lag of link {@code k} in ticks. */
+  private long lag(int k) {
+    return linkLagHours == null ? linkLag[k] : ticksOfHours(linkLagHours[k]);
+  }
+
+  /** A lag in whole hours in ticks; {@link #UNLINKED} the smallest time, which binds nothing. */
+  static long ticksOfHours(int hours) {
+    return hours == UNLINKED ? Long.MIN_VALUE : hours * TICKS_PER_HOUR;
+  }
+
+  /** {@code -v}, held at the ends of the range. */
+  private static long negate(long v) {
+    return v == Long.MIN_VALUE ? Long.MAX_VALUE : -v;
   }
 
   /** {@code a + b}, held at the ends of the range instead of wrapping round. */

@@ -579,7 +579,7 @@ public final class RevisionComparison {
     private final int[] from;
     private final int[] to;
     private final byte[] type;
-    private final long[] lag;
+    private final int[] lag;
 
     Trial(List<Candidate> candidates) {
       this.candidates = candidates;
@@ -592,17 +592,18 @@ public final class RevisionComparison {
       int extra = 0;
       for (Candidate c : candidates) extra += c.restores().length;
       links = after.links() + extra;
-      from = Arrays.copyOf(after.from, links);
-      to = Arrays.copyOf(after.to, links);
+      // The later arrays themselves unless links are put back (whose places follow them).
+      from = extra == 0 ? after.from : Arrays.copyOf(after.from, links);
+      to = extra == 0 ? after.to : Arrays.copyOf(after.to, links);
       type = Arrays.copyOf(after.type, links);
-      lag = Arrays.copyOf(after.lagTicks(), links);
+      lag = Arrays.copyOf(after.lagHours, links);
       int k = after.links();
       for (Candidate c : candidates) {
         for (int o : c.restores()) {
           from[k] = newOf[before.from[o]];
           to[k] = newOf[before.to[o]];
           type[k] = before.type[o];
-          lag[k] = Long.MIN_VALUE;  // binds nothing until the removal is undone
+          lag[k] = NetworkSchedule.UNLINKED;  // binds nothing until the removal is undone
           k++;
         }
       }
@@ -636,7 +637,7 @@ public final class RevisionComparison {
       long[] notBefore = Arrays.copyOf(startUndone ? earlierStartNotBefore : laterNotBefore,
           after.count());
       int appended = after.links();
-      long[] savedLag = new long[candidates.size()];
+      int[] savedLag = new int[candidates.size()];
       byte[] savedType = new byte[candidates.size()];
       for (int c = 0; c < candidates.size(); c++) {
         Candidate x = candidates.get(c);
@@ -656,26 +657,26 @@ public final class RevisionComparison {
             if (undo[c]) {
               duration[i] = 0;
               notBefore[i] = NetworkSchedule.NONE;
-              for (int k : linksOf(i)) lag[k] = Long.MIN_VALUE;
+              for (int k : linksOf(i)) lag[k] = NetworkSchedule.UNLINKED;
             }
           }
           case LINK_ADDED -> {
             savedLag[c] = lag[i];
-            if (undo[c]) lag[i] = Long.MIN_VALUE;
+            if (undo[c]) lag[i] = NetworkSchedule.UNLINKED;
           }
           case LINK_CHANGED -> {
             savedLag[c] = lag[i];
             savedType[c] = type[i];
             if (undo[c]) {
               int o = oldLinkOf[i];
-              lag[i] = before.lagHours[o] * NetworkSchedule.TICKS_PER_HOUR;
+              lag[i] = before.lagHours[o];
               type[i] = before.type[o];
             }
           }
           default -> {}
         }
         for (int o : x.restores()) {
-          if (undo[c]) lag[appended] = before.lagHours[o] * NetworkSchedule.TICKS_PER_HOUR;
+          if (undo[c]) lag[appended] = before.lagHours[o];
           appended++;
         }
       }
@@ -690,7 +691,7 @@ public final class RevisionComparison {
           case DURATION -> duration[i] = after.duration[i];
           case ADDED -> {
             duration[i] = after.duration[i];
-            for (int k : linksOf(i)) lag[k] = after.lagHours[k] * NetworkSchedule.TICKS_PER_HOUR;
+            for (int k : linksOf(i)) lag[k] = after.lagHours[k];
           }
           case LINK_ADDED -> lag[i] = savedLag[c];
           case LINK_CHANGED -> {
@@ -699,7 +700,7 @@ public final class RevisionComparison {
           }
           default -> {}
         }
-        for (int o = 0; o < x.restores().length; o++) lag[appended++] = Long.MIN_VALUE;
+        for (int o = 0; o < x.restores().length; o++) lag[appended++] = NetworkSchedule.UNLINKED;
       }
       if (finish <= 0) return after.week.workingDaysTo(week.start());
       return after.week.workingDaysTo(week.dateOfDay(NetworkSchedule.finishDayOf(finish)));

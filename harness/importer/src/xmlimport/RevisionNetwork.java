@@ -35,11 +35,10 @@ public final class RevisionNetwork {
   /** The project date as loaded (null: none, the week then counts from the day of loading). */
   final LocalDate projectDate;
 
-  final IdentifierIndex ids = new IdentifierIndex();
+  IdentifierIndex ids = new IdentifierIndex();
   int count;
   long[] duration = new long[1024];
   int[] notBeforeDay = new int[1024];
-  int[] line = new int[1024];
   long[] codePrint = new long[1024];
   /** Activities with a resource assignment or a cost line. */
   final BitSet resourced = new BitSet();
@@ -77,6 +76,11 @@ public final class RevisionNetwork {
     return count;
   }
 
+  /** The Activity.Tmp line of activity {@code i}. */
+  int line(int i) {
+    return ids.line(i);
+  }
+
   /** The number of relationships. */
   public int links() {
     return links;
@@ -107,7 +111,7 @@ public final class RevisionNetwork {
   public NetworkSchedule schedule() {
     if (schedule == null) {
       schedule = new NetworkSchedule(count, duration, notBeforeTicks(week), links, from, to, type,
-          lagTicks());
+          lagHours);
     }
     return schedule;
   }
@@ -149,10 +153,10 @@ public final class RevisionNetwork {
   /** Room for {@code activities} and {@code links} at once, so that no array grows. */
   private void reserve(int activities, int linkCount) {
     int a = Math.max(activities, 16);
+    if (count == 0 && a > 1024) ids = new IdentifierIndex(a);
     if (a > duration.length) {
       duration = Arrays.copyOf(duration, a);
       notBeforeDay = Arrays.copyOf(notBeforeDay, a);
-      line = Arrays.copyOf(line, a);
       codePrint = Arrays.copyOf(codePrint, a);
     }
     int l = Math.max(linkCount, 16);
@@ -172,12 +176,10 @@ public final class RevisionNetwork {
       int size = index + index / 2 + 16;
       duration = Arrays.copyOf(duration, size);
       notBeforeDay = Arrays.copyOf(notBeforeDay, size);
-      line = Arrays.copyOf(line, size);
       codePrint = Arrays.copyOf(codePrint, size);
     }
     duration[index] = ticks(hours);
     notBeforeDay[index] = notBefore == null ? NO_DATE : (int) notBefore.toEpochDay();
-    line[index] = fileLine;
     codePrint[index] = print;
     count = index + 1;
     return index;
@@ -272,10 +274,9 @@ public final class RevisionNetwork {
         LocalDate loadDay = date(loaded);
         n = new RevisionNetwork(r.getString(1), r.getInt(2), date(r.getString(3)),
             r.getString(4), r.getInt(5), loadDay == null ? LocalDate.now() : loadDay,
-            new DatabaseDescriptions(c));
+            new DatabaseDescriptions(c, projectId));
       }
     }
-    DatabaseDescriptions d = (DatabaseDescriptions) n.descriptions;
     long firstId = Long.MAX_VALUE;
     long lastId = Long.MIN_VALUE;
     try (PreparedStatement s = c.prepareStatement(
@@ -309,7 +310,6 @@ public final class RevisionNetwork {
         }
       }
     }
-    d.ids = activityIds;
     ActivityIndex index = new ActivityIndex(activityIds, n.count);
     // The codes of each activity as pairs (type order, value number), as a load compares them.
     if (codes) try (PreparedStatement s = c.prepareStatement("SELECT x.activity_id, t.seq, v.number"
@@ -429,20 +429,23 @@ public final class RevisionNetwork {
   /** Descriptions read one by one for the activities named. */
   private static final class DatabaseDescriptions implements Descriptions {
     private final Connection c;
-    long[] ids;
+    private final long projectId;
     private PreparedStatement query;
 
-    DatabaseDescriptions(Connection c) {
+    DatabaseDescriptions(Connection c, long projectId) {
       this.c = c;
+      this.projectId = projectId;
     }
 
     @Override
     public String of(RevisionNetwork n, int activity) {
       try {
         if (query == null) {
-          query = c.prepareStatement("SELECT description FROM activities WHERE activity_id = ?");
+          query = c.prepareStatement(
+              "SELECT description FROM activities WHERE project_id = ? AND identifier = ?");
         }
-        query.setLong(1, ids[activity]);
+        query.setLong(1, projectId);
+        query.setString(2, n.identifier(activity));
         try (ResultSet r = query.executeQuery()) {
           return r.next() ? r.getString(1) : "";
         }

@@ -255,7 +255,7 @@ public final class ScheduleHealth {
     notBefore[tested] = NetworkSchedule.add(s.earlyStart(tested),
         TEST_SLIP_DAYS * NetworkSchedule.TICKS_PER_DAY);
     long finish = NetworkSchedule.finishOf(n.count(), n.duration, notBefore, n.links, n.from,
-        n.to, n.type, n.lagTicks());
+        n.to, n.type, n.lagHours);
     long moved = NetworkSchedule.finishDayOf(finish) - s.finishDay();
     boolean pass = moved == TEST_SLIP_DAYS;
     return new Metric(12, name, counted, moved, TEST_SLIP_DAYS, "the same", pass,
@@ -323,7 +323,7 @@ public final class ScheduleHealth {
   /** "Activity.Tmp line N: ID DESCRIPTION" of activity {@code i}. */
   String place(int i) {
     String description = network.description(i).trim();
-    return "Activity.Tmp line " + network.line[i] + ": " + network.identifier(i)
+    return "Activity.Tmp line " + network.line(i) + ": " + network.identifier(i)
         + (description.isEmpty() ? "" : " " + description);
   }
 }

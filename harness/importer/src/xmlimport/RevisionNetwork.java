@@ -186,6 +186,10 @@ public final class RevisionNetwork {
   }
 
   private void addLink(int a, int b, String typeText, int lag) {
+    addLink(a, b, typeOf(typeText), lag);
+  }
+
+  private void addLink(int a, int b, byte linkType, int lag) {
     if (links == from.length) {
       int size = links + links / 2 + 16;
       from = Arrays.copyOf(from, size);
@@ -195,7 +199,7 @@ public final class RevisionNetwork {
     }
     from[links] = a;
     to[links] = b;
-    type[links] = typeOf(typeText);
+    type[links] = linkType;
     lagHours[links] = lag;
     links++;
   }
@@ -260,8 +264,8 @@ public final class RevisionNetwork {
   }
 
   /**
-   * Reads revision {@code projectId}; without {@code codes} the activities' codes are not read
-   * (the health needs none of them).
+   * Reads revision {@code projectId}; without {@code codes} the activities' codes and the cost
+   * sums are not read (the health needs neither).
    */
   static RevisionNetwork read(Connection c, long projectId, boolean codes) throws SQLException {
     RevisionNetwork n;
@@ -339,8 +343,10 @@ public final class RevisionNetwork {
         if (current >= 0) n.codePrint[current] = codesPrint(pairs, pairsCount);
       }
     }
+    // The type as a number: a text per row costs as much as the rest of the row.
     try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
-        + " r.type, r.lag_hours FROM relationships r CROSS JOIN activities a"
+        + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
+        + " FROM relationships r CROSS JOIN activities a"
         + " WHERE a.activity_id = r.activity_id AND a.activity_id BETWEEN ? AND ?"
         + " AND a.project_id = ? ORDER BY r.relationship_id")) {
       s.setLong(1, firstId);
@@ -350,7 +356,7 @@ public final class RevisionNetwork {
         while (r.next()) {
           int a = index.of(r.getLong(1));
           int b = index.of(r.getLong(2));
-          if (a >= 0 && b >= 0) n.addLink(a, b, r.getString(3), r.getInt(4));
+          if (a >= 0 && b >= 0) n.addLink(a, b, (byte) r.getInt(3), r.getInt(4));
         }
       }
     }
@@ -371,8 +377,8 @@ public final class RevisionNetwork {
         }
       }
     }
-    // The costs added up by the database.
-    try (PreparedStatement s = c.prepareStatement("SELECT COALESCE(r.code, x.resource_text),"
+    // The costs added up by the database (a comparison's only).
+    if (codes) try (PreparedStatement s = c.prepareStatement("SELECT COALESCE(r.code, x.resource_text),"
         + " sum(x.amount) FROM costs x CROSS JOIN activities a"
         + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
         + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
@@ -394,7 +400,7 @@ public final class RevisionNetwork {
         }
       }
     }
-    if (accountType != null && !n.costByResource.isEmpty()) {
+    if (codes && accountType != null && !n.costByResource.isEmpty()) {
       try (PreparedStatement s = c.prepareStatement("SELECT v.code, sum(x.amount)"
           + " FROM costs x CROSS JOIN activities a"
           + " LEFT JOIN activity_codes k ON k.activity_id = a.activity_id AND k.code_type_id = ?"

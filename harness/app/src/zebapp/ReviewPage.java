@@ -33,8 +33,8 @@ final class ReviewPage {
       + ".review-goto{display:inline-block;cursor:pointer;text-decoration:underline;"
       + "margin-right:.5em;font-family:monospace}"
       + ".review-note{color:#555}"
-      + ".review-headline{background:#fff3cd;border:1px solid #c9a227;padding:.4em .6em;"
-      + "font-weight:600}"
+      + ".review-headline{display:block;background:#fff3cd;border:1px solid #c9a227;"
+      + "padding:.4em .6em;font-weight:600}"
       + "</style>";
 
   private ReviewPage() {}
@@ -82,7 +82,7 @@ final class ReviewPage {
 
   static PageExtras of(Review.Page r) {
     String headline = r.headline() == null ? ""
-        : "<p class=\"review-headline\">" + escape(r.headline()) + "</p>";
+        : "<span class=\"review-headline\">" + escape(r.headline()) + "</span>";
     StringBuilder html = new StringBuilder(STYLE).append("<section class=\"review\">");
     html.append("<h2>Review of revision ").append(r.revision()).append("</h2>");
     if (r.replaced() > 0) {

@@ -47,8 +47,8 @@ public final class ReviewPageTests {
     if (html.contains("<1>") || html.contains("<!>") || html.contains("<x>")) {
       failures.append("\n  a value is not escaped");
     }
-    if (!extras.headlineHtml.equals("<p class=\"review-headline\">Revision 3 removed 3 of the 4"
-        + " activities of revision 2 and kept 1 &lt;!&gt;</p>")) {
+    if (!extras.headlineHtml.equals("<span class=\"review-headline\">Revision 3 removed 3 of"
+        + " the 4 activities of revision 2 and kept 1 &lt;!&gt;</span>")) {
       failures.append("\n  headline: ").append(extras.headlineHtml);
     }
     PageExtras.Baseline b = extras.baselines.get("B2");

@@ -35,6 +35,8 @@ final class ReviewPage {
       + ".review-note{color:#555}"
       + ".review-headline{display:block;background:#fff3cd;border:1px solid #c9a227;"
       + "padding:.4em .6em;font-weight:600}"
+      // In print the schedule keeps the pages: the health panel is left to the screen.
+      + "@media print{.review-health{display:none}}"
       + "</style>";
 
   private ReviewPage() {}

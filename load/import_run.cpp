@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "load/discovery.h"
 #include "load/registry.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "text/text.h"
 
 namespace zeb {

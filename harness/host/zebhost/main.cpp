@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/converter.h"
-#include "entry/p3project.h"
+#include "api/tools.h"
 #include "harness/host/check/check_command.h"
 #include "harness/host/check/verdict.h"
 #include "harness/host/standin_host.h"
@@ -242,7 +241,7 @@ int main(int argc, char** argv) {
   if (arguments->command == Command::kConvert) {
     try {
       zeb::P3Project settings(project, arguments->mode.c_str(), arguments->costs ? 1 : 0);
-      succeeded = zeb::ConvertInterfaceFile(settings) != 0;
+      succeeded = zeb::tools::Convert(settings);
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "zebhost: conversion failed: %s\n", failure.what());
       return kExitFailure;

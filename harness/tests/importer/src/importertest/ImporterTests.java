@@ -157,7 +157,9 @@ public final class ImporterTests {
     Check.lines(List.of("DFLT1|1", "SITE EXTENSION1|1", "DFLT1|2"),
         site.rows("SELECT name, revision FROM projects ORDER BY project_id"),
         "revisions, oldest first");
-    Check.lines(List.of("replaced: DFLT1 revision 1 by revision 2",
+    // A100 stays, A200 and A300 go: most of the project is removed, and the result line says so.
+    Check.lines(List.of("replaced: DFLT1 revision 1 by revision 2: 2 of its 3 activities removed,"
+            + " 1 kept, 1 added",
             "table: activities 3 2", "table: relationships 3 1", "table: resources 3 3",
             "table: resource_assignments 2 0", "table: code_values 8 8",
             "table: activity_codes 7 1", "table: costs 2 0", "table: curves 2 0",
@@ -717,8 +719,20 @@ public final class ImporterTests {
     List<String> lines = List.of(text.substring(0, text.length() - 2).split("\r\n", -1));
     Check.lines(lines, site.lastOutput().lines().toList(), "standard output repeats CHECK.LOG");
     Files.delete(log);
-    return lines;
+    // The schedule review (health, compare, why) follows the other lines; it is kept apart.
+    List<String> others = new ArrayList<>();
+    lastReview = new ArrayList<>();
+    for (String line : lines) {
+      boolean review = line.startsWith("health: ") || line.startsWith("compare: ")
+          || line.startsWith("why: ");
+      Check.that(review || lastReview.isEmpty(), "the review lines come last: " + lines);
+      (review ? lastReview : others).add(line);
+    }
+    return others;
   }
+
+  /** The review lines of the last CHECK.LOG read. */
+  private static List<String> lastReview = List.of();
 
   private static List<String> tableLines(long... nowAndAfter) {
     String[] tables = {"activities", "relationships", "resources", "resource_assignments",
@@ -743,6 +757,9 @@ public final class ImporterTests {
     expected.addAll(tableLines(0, 3, 0, 3, 0, 3, 0, 2, 0, 8, 0, 7, 0, 2, 0, 2));
     Check.lines(expected, checkLog(site), "check without a database");
     Check.that(!site.hasTables(), "no database created by a check");
+    Check.that(!lastReview.isEmpty() && lastReview.get(0).startsWith(
+        "health: DFLT1 (the files): 3 activities, 3 relationships,"), "health of the files: "
+        + lastReview);
 
     site.addUser(site.user, site.password);
     List<String> before = site.snapshot();
@@ -761,6 +778,8 @@ public final class ImporterTests {
     expected.addAll(List.of("activity: changed A100", "activity: added A400",
         "activity: removed A200", "activity: removed A300"));
     Check.lines(expected, lines.subList(1, lines.size()), "check of a replace");
+    Check.that(lastReview.contains("compare: DFLT1 revision 1 -> the files"),
+        "the comparison with revision 1: " + lastReview);
     Check.that(site.logLines() == null, "no SPANNET.LOG after a check");
 
     // Problems, a refusal among them, each as the load's log line would be.

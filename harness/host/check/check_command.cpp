@@ -15,6 +15,7 @@
 #include "harness/host/check/analysis.h"
 #include "harness/host/check/importer_process.h"
 #include "harness/host/check/importer_report.h"
+#include "harness/host/check/review_lines.h"
 #include "harness/host/check/verdict.h"
 #include "host/host.h"
 #include "platform/platform.h"
@@ -245,6 +246,7 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
           for (const TableChange& table : report->tables) {
             if (table.table == "activities") now = table.now;
           }
+          if (const auto health = HealthWarning(report->review)) warnings.push_back(*health);
           const long long removed = static_cast<long long>(report->removed.size());
           if (report->existing && now > 0 && removed * 2 > now) {
             warnings.push_back("a load would remove " + std::to_string(removed) + " of the " +
@@ -274,6 +276,9 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
       std::fprintf(out, "existing project: %s, owner %s, mode %s, revision %s, loaded %s\n",
                    existing.name.c_str(), existing.owner.c_str(), existing.mode.c_str(),
                    existing.revision.c_str(), existing.loaded.c_str());
+    }
+    for (const std::string& line : DescribeReview(report->review, analysis, interfaceName)) {
+      std::fprintf(out, "%s\n", line.c_str());
     }
   }
   const int status = !problems.empty()   ? kCheckProblems

@@ -5,6 +5,7 @@
 
 #include "api/tools.h"
 #include "contract/network_files.h"
+#include "harness/host/check/review_lines.h"
 #include "harness/host/check/text_lines.h"
 #include "text/text.h"
 
@@ -158,6 +159,8 @@ ImporterReport ParseCheckReport(std::string_view text) {
       report.removed.emplace_back(line.substr(18));
     } else if (line.starts_with("activity: changed ")) {
       report.changed.emplace_back(line.substr(18));
+    } else if (IsReviewLine(line)) {
+      report.review.emplace_back(line);
     } else {
       report.unknownLines.emplace_back(line);
     }

@@ -301,8 +301,10 @@ case_check_example() {
     tr -d '\r' <"$ws/$name.out.crlf" >"$ws/$name.out"
     sed 's/^/   | /' "$ws/$name.out"
     if [[ $name == clean ]]; then
-      ((status == 0)) || fail "the check of the example ended with exit status $status"
-      expect_line "$ws/clean.out" "check: 0 problems, 0 warnings: a load would succeed"
+      # The example's schedule fails five health metrics: warnings only (native_review.sh).
+      ((status == 3)) || fail "the check of the example ended with exit status $status"
+      expect_line "$ws/clean.out" "warning: schedule health: 5 of 10 metrics fail (1 Logic, 3 Lags, 4 Relationship types, 6 High float, 10 Resources); see the health lines"
+      expect_line "$ws/clean.out" "check: 0 problems, 1 warning: a load would succeed"
       expect_line "$ws/clean.out" "change: activities 0 -> 32"
     else
       ((status == 1)) || fail "the check of the dangling link ended with exit status $status"

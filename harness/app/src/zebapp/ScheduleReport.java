@@ -182,6 +182,7 @@ public final class ScheduleReport {
 
   private static Result build(Settings settings, ProjectReader reader, ProjectData.Header h,
       Options options, Report report, List<String> summary) throws SQLException {
+    FutureTask<PageExtras> reviewing = ReviewPage.start(settings, h.id());
     // The further tables are read on a connection of their own meanwhile.
     FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
       try (Connection c = settings.connectForReading()) {
@@ -256,7 +257,7 @@ public final class ScheduleReport {
     ProjectReader.Extras extras = ProjectReader.join(further);
     report.title("Project " + h.name());
     // The review's heading line, when a review gives one.
-    PageExtras pageExtras = PageExtras.NONE;
+    PageExtras pageExtras = ReviewPage.join(reviewing);
     if (!pageExtras.headlineHtml.isEmpty()) {
       report.markup("<p class=\"headline\">" + pageExtras.headlineHtml + "</p>\n", null);
     }

@@ -6,8 +6,10 @@ class CzoProject;
 namespace zeb {
 
 // Builds the settings, shows the status window, converts the schedule
-// interface file and, when that succeeded, loads the network files; closes
-// the status window and returns the result (0: failure).
+// interface file, shows what the conversion reported and, when it
+// succeeded, loads the network files, showing each of the loading step's
+// messages when it happens; closes the status window and returns the
+// result (0: failure).
 int RunScheduleImport(CzoProject* project, const char* runMode, int costFlag);
 
 }  // namespace zeb

@@ -106,6 +106,7 @@ bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
     return false;
   }
   StoreCut(settings.networkDir, *shortForm);
+  settings.projectDirectory = settings.networkDir;
   return true;
 }
 
@@ -189,6 +190,14 @@ void P3Project::RefuseLineBreaks() {
       return;
     }
   }
+  // The fields of the project line end in "| ": a password holding "|"
+  // would be split there, the import would fail, and the part after it
+  // would stay in the file in clear when the password field is blanked.
+  if (std::strchr(password, '|') != nullptr) {
+    settingsError =
+        "The Primavera password contains \"|\", the field separator of the network files, "
+        "which they cannot carry. Set a password without \"|\".";
+  }
 }
 
 P3Project::~P3Project() = default;
@@ -205,6 +214,7 @@ void P3Project::ResetSettings() {
   interfaceFile[0] = '\0';
   userName[0] = '\0';
   password[0] = '\0';
+  projectDirectory.clear();
   projectDateDay[0] = '\0';
   projectDateMonth[0] = '\0';
   projectDateYear[0] = '\0';

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "entry/p3project.h"
 #include "host/host.h"
@@ -235,22 +237,30 @@ bool ClearOldLog(const std::string& logPath) {
 }
 
 // Keeps an environment variable of this process out of the programs that
-// start while it lives: removed from the environment, then put back.
+// start while it lives: every spelling of its name (Windows names are
+// case-insensitive, so a program reads any of them as the variable) is
+// removed from the environment, then put back.
 class VariableKeptFromChildren {
  public:
   explicit VariableKeptFromChildren(const char* name)
-      : name_(name), saved_(platform::GetEnvironmentVariable(name)) {
-    if (saved_) platform::SetEnvironmentVariable(name_, std::nullopt);
+      : saved_(platform::EnvironmentVariablesNamed(name)) {
+    for (const auto& [spelling, value] : saved_) {
+      platform::SetEnvironmentVariable(spelling.c_str(), std::nullopt);
+    }
   }
   ~VariableKeptFromChildren() {
-    if (saved_) platform::SetEnvironmentVariable(name_, saved_);
+    // In reverse order: where names are case-insensitive the spellings
+    // become one variable again, with the value of the first, which is the
+    // one the module read.
+    for (auto entry = saved_.rbegin(); entry != saved_.rend(); ++entry) {
+      platform::SetEnvironmentVariable(entry->first.c_str(), entry->second);
+    }
   }
   VariableKeptFromChildren(const VariableKeptFromChildren&) = delete;
   VariableKeptFromChildren& operator=(const VariableKeptFromChildren&) = delete;
 
  private:
-  const char* name_;
-  std::optional<std::string> saved_;
+  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 // Run phase: removes the log of an earlier run, runs the importer and waits

@@ -4,6 +4,7 @@
 // names for GetEnvironmentVariable and SetEnvironmentVariable collide with
 // the <windows.h> macros, so those macros are removed below.
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/win32/handles.h"
+#include "text/text.h"
 // After windows.h, which they need.
 #include <wincred.h>
 
@@ -262,6 +264,23 @@ std::optional<std::string> GetEnvironmentVariable(const char* name) {
 
 void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value) {
   ::SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+std::vector<std::pair<std::string, std::string>> EnvironmentVariablesNamed(std::string_view name) {
+  std::vector<std::pair<std::string, std::string>> found;
+  LPCH block = ::GetEnvironmentStringsA();
+  if (block == nullptr) return found;
+  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+    const std::string_view text(entry);
+    // "=C:=C:\dir" entries (a drive's current folder) name no variable.
+    const std::size_t equals = text.find('=', 1);
+    if (equals == std::string_view::npos) continue;
+    if (EqualsIgnoreCase(text.substr(0, equals), name)) {
+      found.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+    }
+  }
+  ::FreeEnvironmentStringsA(block);
+  return found;
 }
 
 std::optional<std::string> ReadUserCredential(const std::string& target) {

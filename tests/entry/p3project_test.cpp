@@ -163,27 +163,35 @@ TEST_F(SettingsTest, UnresolvedDirectoryEndsConstructionInRukMode) {
 }
 
 // A line break in a value of the Misc.Tmp project line would split that
-// line: the settings refuse it, so the run stops before any file is written.
-TEST_F(SettingsTest, LineBreakInAProjectLineValueIsRefused) {
+// line, and a "|" in the password would split its field (the import fails
+// and the part after it stays in clear when the field is blanked): the
+// settings refuse them, so the run stops before any file is written.
+TEST_F(SettingsTest, ValueTheProjectLineCannotCarryIsRefused) {
+  const std::string lineBreak = " contains a line break, which the network files cannot carry.";
+  const std::string separator =
+      "The Primavera password contains \"|\", the field separator of the network files, which "
+      "they cannot carry. Set a password without \"|\".";
   struct Case {
     const char* mode;
     const char* password;
     const char* sections;
-    const char* what;
+    std::string message;
   } cases[] = {
-      {"RUK", "a\nb", "", "password"},
-      {"RUK", "a\rb", "", "password"},
-      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserName = x\ry\n", "user name"},
-      {"Quorl", "", "[Config 10001]\nProject Title = T\rU\n", "project name"},
+      {"RUK", "a\nb", "", "The Primavera password" + lineBreak},
+      {"RUK", "a\rb", "", "The Primavera password" + lineBreak},
+      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserName = x\ry\n",
+       "The Primavera user name" + lineBreak},
+      {"Quorl", "", "[Config 10001]\nProject Title = T\rU\n",
+       "The Primavera project name" + lineBreak},
+      {"RUK", "Bar| tail-SECRET-9", "", separator},
+      {"RUK", "|", "", separator},
+      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserPassword = a|b\n", separator},
   };
   for (const Case& c : cases) {
     ScopedDefaultPassword password{std::string(c.password)};
     Open(c.sections);
     const P3Project settings(zebhost_Project(), c.mode, 0);
-    EXPECT_EQ(settings.settingsError, std::string("The Primavera ") + c.what +
-                                          " contains a line break, which the network files "
-                                          "cannot carry.")
-        << c.mode << " " << c.what;
+    EXPECT_EQ(settings.settingsError, c.message) << c.mode << " " << c.password << c.sections;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entry/p3project.h"
@@ -575,9 +576,21 @@ TEST_F(LoadTest, LogThatCannotBeRemovedStopsBeforeTheImporterStarts) {
 }
 
 // The default password variable (for automated tests) reaches neither the
-// importer nor the application, and is the module's again afterwards.
-TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
-  const testing::ScopedEnvironment password(kDefaultPasswordVariable, "not-for-children");
+// importer nor the application in any spelling of its name (a Windows
+// program reads every spelling as the variable), and is the module's again
+// afterwards, with the value the module read.
+struct PasswordSpellings {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> variables;
+};
+
+void PrintTo(const PasswordSpellings& spellings, std::ostream* out) { *out << spellings.what; }
+
+class DefaultPasswordVariableTest : public LoadTest,
+                                    public ::testing::WithParamInterface<PasswordSpellings> {};
+
+TEST_P(DefaultPasswordVariableTest, ReachesNoProgramItStarts) {
+  const testing::ScopedSpellings planted(GetParam().variables);
   testing::ChildPlan plan;
   plan.variable = kDefaultPasswordVariable;
   children_.Install(javaw_, plan);
@@ -589,8 +602,21 @@ TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
   const std::optional<testing::ChildReport> application = AwaitApplication();
   ASSERT_TRUE(application.has_value());
   EXPECT_EQ(application->variableSet, false);
-  EXPECT_EQ(platform::GetEnvironmentVariable(kDefaultPasswordVariable), "not-for-children");
+  // The first spelling, the one a Windows program reads, is back with its value.
+  EXPECT_EQ(platform::GetEnvironmentVariable(GetParam().variables.front().first.c_str()),
+            "not-for-children");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, DefaultPasswordVariableTest,
+    ::testing::Values(PasswordSpellings{"UsualName",
+                                        {{kDefaultPasswordVariable, "not-for-children"}}},
+                      PasswordSpellings{"TwoSpellings",
+                                        {{kDefaultPasswordVariable, "not-for-children"},
+                                         {"zebexport_default_password", "nor-this-one"}}},
+                      PasswordSpellings{"AnotherSpellingOnly",
+                                        {{"Zebexport_Default_Password", "not-for-children"}}}),
+    [](const ::testing::TestParamInfo<PasswordSpellings>& info) { return info.param.what; });
 
 // A program that cannot be started is not a successful load.
 TEST_F(LoadTest, ImporterThatCannotBeStartedIsReportedAndFails) {

@@ -11,6 +11,8 @@
 
 #include "convert/converter.h"
 #include "entry/p3project.h"
+#include "load/login_file.h"
+#include "platform/platform.h"
 #include "standins/host/check/check_command.h"
 #include "standins/host/check/verdict.h"
 #include "standins/host/standin_host.h"
@@ -242,6 +244,17 @@ int main(int argc, char** argv) {
   if (arguments->command == Command::kConvert) {
     try {
       zeb::P3Project settings(project, arguments->mode.c_str(), arguments->costs ? 1 : 0);
+      // No importer reads these network files in this command: the project
+      // lines get blanks in the password's place, as a run leaves them, and
+      // a password that an earlier run left there is blanked first.
+      if (!settings.projectDirectory.empty() &&
+          !zeb::BlankPasswords(
+              zeb::platform::JoinPath(settings.projectDirectory, zeb::kProjectLineFile))) {
+        std::fprintf(
+            stderr, "zebhost: the password could not be removed from %s\n",
+            zeb::platform::JoinPath(settings.projectDirectory, zeb::kProjectLineFile).c_str());
+      }
+      std::memset(settings.password, ' ', std::strlen(settings.password));
       succeeded = zeb::ConvertInterfaceFile(settings) != 0;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "zebhost: conversion failed: %s\n", failure.what());

@@ -243,23 +243,27 @@ bool ClearOldLog(const std::string& logPath) {
 class VariableKeptFromChildren {
  public:
   explicit VariableKeptFromChildren(const char* name)
-      : saved_(platform::EnvironmentVariablesNamed(name)) {
+      : name_(name),
+        read_(platform::GetEnvironmentVariable(name)),
+        saved_(platform::EnvironmentVariablesNamed(name)) {
     for (const auto& [spelling, value] : saved_) {
       platform::SetEnvironmentVariable(spelling.c_str(), std::nullopt);
     }
   }
   ~VariableKeptFromChildren() {
-    // In reverse order: where names are case-insensitive the spellings
-    // become one variable again, with the value of the first, which is the
-    // one the module read.
-    for (auto entry = saved_.rbegin(); entry != saved_.rend(); ++entry) {
-      platform::SetEnvironmentVariable(entry->first.c_str(), entry->second);
+    for (const auto& [spelling, value] : saved_) {
+      platform::SetEnvironmentVariable(spelling.c_str(), value);
     }
+    // Where names are case-insensitive the spellings are one variable now:
+    // it gets the value that the module read.
+    if (read_) platform::SetEnvironmentVariable(name_, read_);
   }
   VariableKeptFromChildren(const VariableKeptFromChildren&) = delete;
   VariableKeptFromChildren& operator=(const VariableKeptFromChildren&) = delete;
 
  private:
+  const char* name_;
+  std::optional<std::string> read_;
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 

@@ -591,6 +591,8 @@ class DefaultPasswordVariableTest : public LoadTest,
 
 TEST_P(DefaultPasswordVariableTest, ReachesNoProgramItStarts) {
   const testing::ScopedSpellings planted(GetParam().variables);
+  const char* firstName = GetParam().variables.front().first.c_str();
+  const std::optional<std::string> read = platform::GetEnvironmentVariable(firstName);
   testing::ChildPlan plan;
   plan.variable = kDefaultPasswordVariable;
   children_.Install(javaw_, plan);
@@ -602,9 +604,8 @@ TEST_P(DefaultPasswordVariableTest, ReachesNoProgramItStarts) {
   const std::optional<testing::ChildReport> application = AwaitApplication();
   ASSERT_TRUE(application.has_value());
   EXPECT_EQ(application->variableSet, false);
-  // The first spelling, the one a Windows program reads, is back with its value.
-  EXPECT_EQ(platform::GetEnvironmentVariable(GetParam().variables.front().first.c_str()),
-            "not-for-children");
+  // The name reads as it did before the run.
+  EXPECT_EQ(platform::GetEnvironmentVariable(firstName), read);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -124,6 +124,12 @@ std::optional<ImporterSite> LocateImporter() {
       return std::nullopt;
     }
   }
+  // Without the importer's jar the Java runtime would only say that it cannot
+  // find the importer's class.
+  if (const std::string missing = MissingImporterProblem(site.api); !missing.empty()) {
+    ShowRefusal("The importer was not started: " + missing + ".");
+    return std::nullopt;
+  }
   std::string javaHome;
   site.javaw = LocateJavaRuntime(javaHome);
   if (!ffile_exists(site.javaw.c_str())) {

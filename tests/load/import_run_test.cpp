@@ -262,6 +262,7 @@ class LoadTest : public AssociationTest {
     if (IsSkipped()) return;
     root_ = temp_.MakeDirectory("API");
     temp_.WriteFile("API/lib/a.jar", "jar");
+    temp_.WriteFile("Host/PMDataImport.jar", "jar");
     LoadHost(root_);
     classPath_ = installDirectory_ + platform::kPathSeparator + ";" +
                  Join(installDirectory_, "PMDataImport.jar") + ";" +
@@ -619,6 +620,32 @@ INSTANTIATE_TEST_SUITE_P(
                                         {{"Zebexport_Default_Password", "not-for-children"}}}),
     [](const ::testing::TestParamInfo<PasswordSpellings>& info) { return info.param.what; });
 
+// Without PMDataImport.jar in the host's installation directory (or the
+// Integration API's lib folder, also on the class path) the Java runtime
+// would only say that it cannot find the importer's class: the run stops
+// before, naming the folders searched and the missing file.
+TEST_F(LoadTest, MissingImporterJarIsNamedWithTheFoldersSearched) {
+  ASSERT_TRUE(platform::RemoveFile(Join(installDirectory_, "PMDataImport.jar")));
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  ExpectOneMessage(
+      "The importer was not started: the importer PMDataImport.jar is not in the "
+      "host's installation directory \"" +
+          installDirectory_ + "\" (nor in the Integration API's lib folder \"" +
+          Join(root_, "lib") + "\"); install it there, or correct the installation directory.",
+      "Error in Scheduling", MessageIcon::kError);
+  EXPECT_TRUE(HostEvents().empty());
+  EXPECT_FALSE(ImporterReport().has_value());
+}
+
+TEST_F(LoadTest, ImporterJarInTheLibFolderIsFound) {
+  ASSERT_TRUE(platform::RemoveFile(Join(installDirectory_, "PMDataImport.jar")));
+  temp_.WriteFile("API/lib/PMDataImport.jar", "jar");
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_TRUE(recorder_.messages().empty());
+  EXPECT_TRUE(ImporterReport().has_value());
+  EXPECT_TRUE(AwaitApplication().has_value());
+}
+
 // A program that cannot be started is not a successful load.
 TEST_F(LoadTest, ImporterThatCannotBeStartedIsReportedAndFails) {
   temp_.WriteFile("Java/bin/javaw.exe", "not a program");
@@ -674,6 +701,7 @@ TEST_F(LoadTest, DoubleQuoteInTheIntegrationRootStopsTheRun) {
 
 TEST_F(LoadTest, DoubleQuoteInTheClassPathStopsTheRun) {
   installDirectory_ = temp_.MakeDirectory("Host\"x");
+  temp_.WriteFile("Host\"x/PMDataImport.jar", "jar");
   LoadHost(root_);
   EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
   ExpectQuoteRefusal("class path", installDirectory_ + "/;" + installDirectory_ +

@@ -29,7 +29,7 @@ using zebhost::kExitUsage;
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet]\n"
+    "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet] [--keep-password]\n"
     "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet]\n"
     "  zebhost check PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost credential set|clear   (see zebhost credential --help)\n"
@@ -38,7 +38,8 @@ constexpr char kUsage[] =
     "\n"
     "Opens PROJECT.ini as the host's current project and then\n"
     "  convert  builds the run's settings and converts the schedule interface file\n"
-    "           into the network files (no loading);\n"
+    "           into the network files (no loading; Misc.Tmp holds blanks in the\n"
+    "           password's place, unless --keep-password);\n"
     "  run      calls the module's export of the mode, as the host does:\n"
     "           RUK_Create_Schedule_Import_init or P3Project_Create_Schedule_Import_init\n"
     "           of the zebexport library next to this program;\n"
@@ -55,6 +56,8 @@ constexpr char kUsage[] =
     "  --costs           convert costs too (RUK only)\n"
     "  --quiet           convert and run: on success print nothing (the network\n"
     "                    files are not read back to count their lines)\n"
+    "  --keep-password   convert: leave the login's password in Misc.Tmp for an\n"
+    "                    importer run by hand (which must blank it afterwards)\n"
     "\n"
     "Project file (INI; comments on lines of their own begin with ';' or '#';\n"
     "relative paths are taken from the project file's folder):\n"
@@ -79,7 +82,8 @@ struct Arguments {
   std::string projectFile;
   std::string mode = zeb::kModeRuk;
   bool costs = false;
-  bool quiet = false;  // no verdict on success
+  bool quiet = false;         // no verdict on success
+  bool keepPassword = false;  // convert: the password stays in Misc.Tmp
 };
 
 int UsageError(const std::string& problem) {
@@ -112,6 +116,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.costs = true;
     } else if (argument == "--quiet" && arguments.command != Command::kCheck) {
       arguments.quiet = true;
+    } else if (argument == "--keep-password" && arguments.command == Command::kConvert) {
+      arguments.keepPassword = true;
     } else if (argument == "--mode" || argument.substr(0, 7) == "--mode=") {
       std::string_view mode;
       if (argument == "--mode") {
@@ -245,8 +251,9 @@ int main(int argc, char** argv) {
     try {
       zeb::P3Project settings(project, arguments->mode.c_str(), arguments->costs ? 1 : 0);
       // No importer reads these network files in this command: the project
-      // lines get blanks in the password's place, as a run leaves them, and
-      // a password that an earlier run left there is blanked first.
+      // lines get blanks in the password's place, as a run leaves them (unless
+      // they are meant for an importer run by hand), and a password that an
+      // earlier run left there is blanked first.
       if (!settings.projectDirectory.empty() &&
           !zeb::BlankPasswords(
               zeb::platform::JoinPath(settings.projectDirectory, zeb::kProjectLineFile))) {
@@ -254,7 +261,9 @@ int main(int argc, char** argv) {
             stderr, "zebhost: the password could not be removed from %s\n",
             zeb::platform::JoinPath(settings.projectDirectory, zeb::kProjectLineFile).c_str());
       }
-      std::memset(settings.password, ' ', std::strlen(settings.password));
+      if (!arguments->keepPassword) {
+        std::memset(settings.password, ' ', std::strlen(settings.password));
+      }
       succeeded = zeb::ConvertInterfaceFile(settings) != 0;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "zebhost: conversion failed: %s\n", failure.what());

@@ -72,6 +72,9 @@ final class ServerTests {
       load.destroyForcibly();
       load.waitFor();
     }
+    Check.lines(List.of(Fixtures.UNFINISHED_LOG), site.logLines(),
+        "SPANNET.LOG of the killed import");
+    Files.delete(site.log());
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
     Path out = site.base.resolve("report");
     Check.equal(0, site.application(out), "exit status of the application after the kill");

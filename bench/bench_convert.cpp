@@ -33,8 +33,8 @@
 #include "convert/converter.h"
 #include "convert/textio.h"
 #include "entry/p3project.h"
+#include "harness/host/standin_host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 
 extern char** environ;
 

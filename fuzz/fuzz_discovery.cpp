@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "harness/host/standin_host.h"
 #include "load/discovery.h"
 #include "load/import_run.h"
 #include "load/registry.h"
 #include "platform/memory_registry.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 
 namespace {
 

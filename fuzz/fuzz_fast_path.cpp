@@ -18,8 +18,8 @@
 #include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_run_files.h"
+#include "harness/host/standin_host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 
 #ifndef ZEB_FUZZ_RUN_MODE
 #error "ZEB_FUZZ_RUN_MODE must name the run mode"

@@ -11,9 +11,9 @@
 
 #include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
+#include "harness/host/standin_host.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "harness/host/standin_host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 
 namespace zeb::fuzz {
 

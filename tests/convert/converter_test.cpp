@@ -16,9 +16,9 @@
 #include "convert/activity_codes.h"
 #include "convert/network_files.h"
 #include "entry/p3project.h"
+#include "harness/host/standin_host.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 #include "tests/support/files.h"
 
 #ifndef _WIN32

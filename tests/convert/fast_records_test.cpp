@@ -16,8 +16,8 @@
 
 #include "convert/converter.h"
 #include "entry/p3project.h"
+#include "harness/host/standin_host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 #include "tests/support/files.h"
 
 namespace zeb {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "standins/host/standin_host.h"
-#include "tests/host/host_test_support.h"
+#include "harness/host/standin_host.h"
+#include "harness/tests/host/host_test_support.h"
 #include "tests/support/files.h"
 #include "zebexport_version.h"
 

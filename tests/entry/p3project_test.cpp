@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "harness/host/standin_host.h"
+#include "harness/tests/host/host_test_support.h"
 #include "host/host.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
-#include "tests/host/host_test_support.h"
 #include "tests/support/files.h"
 
 namespace {

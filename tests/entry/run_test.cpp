@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "entry/driver.h"
+#include "harness/host/standin_host.h"
+#include "harness/tests/host/host_test_support.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
-#include "tests/host/host_test_support.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -35,11 +35,11 @@ constexpr Layer kLayers[] = {
     {"text", 0, "text/"},
     // The operating system in the module's own terms.
     {"platform", 1, "platform/"},
-    // The host application's services: their declarations, and the stand-in
-    // host's implementation of them, which knows nothing of the module (the
-    // real host reaches the module only through the library's exports).
+    // The host application's services: their declarations, and the harness's
+    // stand-in host's implementation of them, which knows nothing of the module
+    // (the real host reaches the module only through the library's exports).
     {"host", 2, "host/"},
-    {"host", 2, "standins/host/"},
+    {"host", 2, "harness/host/"},
     // The run's settings record, read by the conversion and the loading step
     // alike: a library of its own (zebsettings) below both.
     {"settings", 3, "entry/p3project."},
@@ -48,18 +48,20 @@ constexpr Layer kLayers[] = {
     {"load", 4, "load/"},
     // The exports and the run driver, which join the conversion and the load.
     {"entry", 5, "entry/"},
-    // The stand-ins' programs sit on top. zebhost's commands may include the
+    // The harness's programs sit on top. zebhost's commands may include the
     // module's layers directly: "zebhost convert" runs the conversion alone,
     // in-process and without the loading step, as a developer's tool beside
     // the host (the stand-in of the host itself is the services library
     // above, and "zebhost run" calls the module only through its exports).
-    {"standins", 6, "standins/"},
-    {"standins", 6, "standins/host/zebhost/"},
+    {"harness", 6, "harness/"},
+    {"harness", 6, "harness/host/zebhost/"},
     // "zebhost check" converts like "zebhost convert" and runs the importer's
     // check mode with the loading step's discovery.
-    {"standins", 6, "standins/host/check/"},
-    // Tests, benchmarks and fuzz targets drive every layer from outside.
+    {"harness", 6, "harness/host/check/"},
+    // Tests, benchmarks and fuzz targets drive every layer from outside: the
+    // module's tests and the harness's own.
     {"tools", 7, "tests/"},
+    {"tools", 7, "harness/tests/"},
     {"tools", 7, "bench/"},
     {"tools", 7, "fuzz/"},
 };
@@ -68,8 +70,9 @@ constexpr Layer kLayers[] = {
 // files: the stand-ins that exist only for Windows and the tests, which check
 // the Windows build through the system's own interfaces.
 constexpr std::string_view kWin32Places[] = {
-    "standins/javaw/",
+    "harness/javaw/",
     "tests/",
+    "harness/tests/",
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -217,14 +220,15 @@ TEST(LayeringRulesTest, FilesBelongToTheLayerOfTheirLongestPrefix) {
       {"platform/platform.h", "platform"},
       {"platform/win32/platform_win32.cpp", "platform"},
       {"host/host.h", "host"},
-      {"standins/host/host_services.cpp", "host"},
-      {"standins/host/zebhost/main.cpp", "standins"},
-      {"standins/javaw/javaw.cpp", "standins"},
+      {"harness/host/host_services.cpp", "host"},
+      {"harness/host/zebhost/main.cpp", "harness"},
+      {"harness/javaw/javaw.cpp", "harness"},
       {"entry/p3project.h", "settings"},
       {"entry/driver.cpp", "entry"},
       {"convert/converter.cpp", "convert"},
       {"load/registry.h", "load"},
       {"tests/load/registry_test.cpp", "tools"},
+      {"harness/tests/host/check_test.cpp", "tools"},
       {"elsewhere/file.cpp", ""},
       {"platformer/file.cpp", ""},
   };
@@ -249,12 +253,12 @@ TEST(LayeringRulesTest, LayersIncludeOnlyTheirOwnAndLowerOnes) {
       {"platform/a.cpp", "host/host.h", false},
       {"platform/a.cpp", "text/text.h", true},
       {"text/a.cpp", "platform/platform.h", false},
-      {"standins/host/a.cpp", "convert/converter.h", false},
-      {"standins/host/a.cpp", "entry/p3project.h", false},
-      {"standins/host/zebhost/main.cpp", "convert/converter.h", true},
-      {"standins/host/zebhost/main.cpp", "entry/p3project.h", true},
+      {"harness/host/a.cpp", "convert/converter.h", false},
+      {"harness/host/a.cpp", "entry/p3project.h", false},
+      {"harness/host/zebhost/main.cpp", "convert/converter.h", true},
+      {"harness/host/zebhost/main.cpp", "entry/p3project.h", true},
       {"entry/p3project.cpp", "entry/driver.h", false},
-      {"tests/a.cpp", "standins/host/standin_host.h", true},
+      {"tests/a.cpp", "harness/host/standin_host.h", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MayInclude(*LayerOf(c.from), *LayerOf(c.to)), c.allowed) << c.from << " -> " << c.to;
@@ -299,13 +303,14 @@ TEST(LayeringRulesTest, Win32HeadersOnlyInWindowsOnlyFiles) {
     std::string_view path;
     bool windowsOnly;
   } files[] = {{"platform/win32/platform_win32.cpp", true},
-               {"standins/host/zebhost/module_library_win32.cpp", true},
-               {"standins/javaw/javaw.cpp", true},
+               {"harness/host/zebhost/module_library_win32.cpp", true},
+               {"harness/javaw/javaw.cpp", true},
                {"tests/support/files.cpp", true},
+               {"harness/tests/e2e/hold_app.cpp", true},
                {"platform/platform_common.cpp", false},
                {"entry/app.cpp", false},
-               {"standins/host/file_utils.cpp", false},
-               {"standins/host/win32ish.cpp", false}};
+               {"harness/host/file_utils.cpp", false},
+               {"harness/host/win32ish.cpp", false}};
   for (const auto& f : files) EXPECT_EQ(IsWindowsOnlyFile(f.path), f.windowsOnly) << f.path;
 }
 

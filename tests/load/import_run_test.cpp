@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "entry/p3project.h"
+#include "harness/host/standin_host.h"
 #include "host/host.h"
-#include "standins/host/standin_host.h"
 #include "tests/load/loader_fixture.h"
 #include "tests/support/test_window.h"
 

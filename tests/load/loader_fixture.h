@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/host/standin_host.h"
+#include "harness/tests/host/host_test_support.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
-#include "tests/host/host_test_support.h"
 #include "tests/load/test_support.h"
 #include "tests/support/files.h"
 

@@ -12,10 +12,10 @@
 
 #include "convert/converter.h"
 #include "entry/p3project.h"
+#include "harness/host/standin_host.h"
 #include "load/discovery.h"
 #include "load/import_run.h"
 #include "platform/platform.h"
-#include "standins/host/standin_host.h"
 #include "tests/robustness/network_file_check.h"
 #include "tests/support/files.h"
 

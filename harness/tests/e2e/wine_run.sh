@@ -15,7 +15,11 @@
 #   wine_run.sh own_project          scripts/run on a copy of the example: it loads, and a second
 #                                    run logs in with the password kept for the user
 #   wine_run.sh credential_store     the default password stored by zebhost credential set logs
-#                                    in; cleared, the login fails
+#                                    in; cleared, the login fails; one with "|" is refused, by
+#                                    credential set and by the run; zebhost convert leaves no
+#                                    password in Misc.Tmp
+#   wine_run.sh importer_killed      javaw.exe killed while the importer runs (kill -9, taskkill
+#                                    /F): the run fails with the importer's log, nothing loaded
 #
 # Environment: as common.sh says, and ZEB_E2E_ZEBHOST_EXE (zebhost.exe), ZEB_E2E_HOLD_APP (the
 # program that stays running), ZEB_E2E_DEFAULT_PREFIX (the Wine prefix when WINEPREFIX is unset).
@@ -374,13 +378,73 @@ case_credential_store() {
   rm -rf -- "$ws"
 }
 
+# An importer killed while it runs (javaw.exe ended from outside; Wine reports exit status 0 for
+# a killed process): the importer's log says that the import did not finish, the run fails with
+# it in the error dialog and launches nothing, and nothing is loaded. Another writer holds the
+# database meanwhile, so the importer is still waiting for it when javaw.exe is killed.
+case_importer_killed() {
+  local ws
+  ws=$(new_workspace importer_killed)
+  prepare_run "$ws"
+  use_private_prefix "$ws"
+  local project=$ws/demo/project how holder
+  local unfinished="The import did not finish: the importer was ended before it completed the load, and the database keeps what it held before the run."
+  for how in kill taskkill; do
+    "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_SQLITE_JAR" "$(dirname "$0")/HoldDatabase.java" \
+      "$ws/intg/scheduling.db" >"$ws/hold-$how.out" 2>&1 &
+    holder=$!
+    wait_until 60 grep -qx holding "$ws/hold-$how.out" 2>/dev/null || fail "the database is not held"
+    rm -f -- "$ws"/report/* "$project/SPANNET.LOG"
+    note "run $how: zebhost.exe run demo-mingw.ini --costs"
+    (
+      cd "$ws" && status=0 &&
+        wine "$ZEB_E2E_ZEBHOST_EXE" run demo-mingw.ini --costs >"$ws/$how.out" \
+          2>"$ws/$how.err.crlf" || status=$?
+      echo "$status" >"$ws/$how.status"
+    ) &
+    local run=$!
+    # The log's lines end in CR LF.
+    wait_until 120 grep -qF "$unfinished" "$project/SPANNET.LOG" 2>/dev/null ||
+      fail "the importer did not start"
+    local javaw
+    wait_until 30 pgrep -f 'zebjava.bin.javaw\.exe' >/dev/null || fail "no javaw.exe runs"
+    javaw=$(pgrep -f 'zebjava.bin.javaw\.exe' | head -n1)
+    if [[ $how == kill ]]; then
+      note "kill -9 javaw.exe (process $javaw)"
+      kill -9 "$javaw"
+    else
+      note "wine taskkill /F /IM javaw.exe"
+      wine taskkill /F /IM javaw.exe >"$ws/taskkill.out" 2>&1 || true
+    fi
+    wait "$run" || true
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    tr -d '\r' <"$ws/$how.err.crlf" >"$ws/$how.err"
+    sed 's/^/   | /' "$ws/$how.err"
+    status=$(<"$ws/$how.status")
+    note "exit status $status"
+    ((status == 1)) || fail "the run whose importer was killed ended with exit status $status"
+    expect_line "$ws/$how.err" "status 3: Error in loading into P6 database"
+    grep -q '^error dialog: .*SPANNET\.LOG$' "$ws/$how.err" || fail "the error dialog was not shown"
+    grep -qF -- "$unfinished" "$ws/$how.err" || fail "the error dialog lacks the log's line"
+    expect_password_blanked "$project"
+    db_query "$ws/intg" >"$ws/counts-$how"
+    [[ $(count_of "$ws/counts-$how" projects) == 0 ]] ||
+      fail "the killed import loaded the project: $(tr '\n' ' ' <"$ws/counts-$how")"
+    expect_no_report "$ws"
+  done
+  cleanup
+  private_prefix=
+  rm -rf -- "$ws"
+}
+
 case ${1:-} in
   prefix | example_loads | importer_rejects | application_running | no_association | \
-    check_example | own_project | credential_store)
+    check_example | own_project | credential_store | importer_killed)
     "case_$1"
     ;;
   *)
-    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|check_example|own_project|credential_store" >&2
+    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|check_example|own_project|credential_store|importer_killed" >&2
     exit 2
     ;;
 esac

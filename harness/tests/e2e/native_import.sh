@@ -49,7 +49,7 @@ grep -q '^replaced: .* revision 2 by revision 3$' "$ws/replace.out" ||
 grep -q '^activity: removed ' "$ws/replace.out" || fail "no removed activities reported"
 name=$(db_query "$root" "SELECT name FROM projects WHERE revision = 3" | cut -f2)
 "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$(lib_jars "$root")" -Dprimavera.bootstrap.home="$root" \
-  xmlimport.Projects restore "$name" 2 || fail "xmlimport.Projects restore failed"
+  xmlimport.Projects restore --user admin "$name" 2 || fail "xmlimport.Projects restore failed"
 cp -- "$ws/interface.full" "$project/$E2E_INTERFACE_FILE"
 "$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password || fail "the conversion failed (exit status $?)"
 check_database "$root" "$project" "$ws/demo/hostdata" "$ws/check3"

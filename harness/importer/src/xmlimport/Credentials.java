@@ -42,4 +42,22 @@ final class Credentials {
     }
     return null;
   }
+
+  /**
+   * Why {@code password} cannot be given to a user, or null: besides {@link #passwordProblem}, it
+   * cannot hold "|", the field separator of Misc.Tmp, which carries the password to the importer
+   * and would be split by it (the login then fails, and the rest of the password stays in the
+   * file as a field of its own).
+   */
+  static String newPasswordProblem(char[] password) {
+    String problem = passwordProblem(password);
+    if (problem != null) return problem;
+    for (char ch : password) {
+      if (ch == '|') {
+        return "a password cannot hold \"|\", the field separator of Misc.Tmp, which carries it"
+            + " to the importer";
+      }
+    }
+    return null;
+  }
 }

@@ -49,6 +49,13 @@ interface Dialect {
   /** Whether {@code e} says that another connection holds the database. */
   boolean isBusy(SQLException e);
 
+  /**
+   * What to say when {@code e} tells that the connection to the database ended in the middle of
+   * the work (the server was stopped, ended the session or cannot be reached any more), or null.
+   * A failure to connect at all has its own message and is not such a loss.
+   */
+  String connectionLost(SQLException e);
+
   /** Whether {@code e} says that the disk or the database is full. */
   boolean isFull(SQLException e);
 

@@ -14,12 +14,12 @@ import java.util.List;
  * go to {@link Problems}; {@link #report} holds the lines that describe the result.
  */
 final class Importer {
-  private static final String BUSY = "the schedule database is in use by another import";
-
   private final Path dir;
   private final Problems problems;
   private final boolean checkOnly;
   private final List<String> report = new ArrayList<>();
+  /** The revision whose commit is under way ("revision N of project NAME"), else null. */
+  private String committing;
 
   Importer(Path dir, Problems problems, boolean checkOnly) {
     this.dir = dir;
@@ -53,14 +53,27 @@ final class Importer {
         load(settings, dialect, reader);
       }
     } catch (Loader.Failure e) {
-      databaseError(dialect, e.sqlException());
+      databaseError(settings, reader.project(), e.sqlException());
     } catch (SQLException e) {
-      databaseError(dialect, e);
+      databaseError(settings, reader.project(), e);
     }
   }
 
-  private void databaseError(Dialect dialect, SQLException e) {
-    problems.addGeneral("database error: " + (dialect.isBusy(e) ? BUSY : Sql.describe(e)));
+  /**
+   * Logs database failure {@code e}. A connection lost on the way says what became of the load:
+   * nothing of it was stored, or (lost while committing) that this is not known.
+   */
+  private void databaseError(Settings settings, Network.Project p, SQLException e) {
+    String unfinished;
+    if (checkOnly) {
+      unfinished = ": the check was not finished; check again once the server can be reached";
+    } else if (committing != null) {
+      unfinished = " while " + committing + " was committed: whether it was stored is not known;"
+          + " see xmlimport.Projects history " + p.name() + " once the server can be reached";
+    } else {
+      unfinished = ": nothing was loaded; load again once the server can be reached";
+    }
+    problems.addGeneral("database error: " + settings.describe(e, unfinished));
   }
 
   /** The login's user id, or null with the problem recorded. */
@@ -144,7 +157,9 @@ final class Importer {
             diff == null ? List.of() : diff.changes(reader.activities());
         Revisions.record(c, projectId, changes);
         Revisions.prune(c, p.name(), settings.revisionsKept());
+        committing = "revision " + revision + " of project " + p.name();
         c.commit();
+        committing = null;
         if (current == null) {
           report.add("loaded: " + p.name() + " revision " + revision);
         } else {

@@ -49,6 +49,13 @@ final class NetworkReader {
 
   private static final int MAIN_PART = 108;
   private static final int MAX_CURVE_LINE = 111;
+  /**
+   * The longest project name, in characters. The name is a key of the schedule database (of the
+   * project owners and of the revisions), and a server's index holds a key of at most some 2,700
+   * bytes; 255 characters of Windows-1252 are at most 765 bytes in UTF-8, so a name that one
+   * database takes the other takes too.
+   */
+  static final int MAX_PROJECT_NAME = 255;
 
   private final Path dir;
   private final Problems problems;
@@ -140,6 +147,9 @@ final class NetworkReader {
     int daysPerWeek = 0;
     if (f[0].isEmpty()) {
       what = "field 1 (the project name) is empty";
+    } else if (f[0].length() > MAX_PROJECT_NAME) {
+      what = "field 1 (the project name) has " + f[0].length() + " characters: a project name has"
+          + " at most " + MAX_PROJECT_NAME;
     } else if (!f[7].equals("1")) {
       what = "field 8 must be \"1\", not \"" + f[7] + "\"";
     } else if (!f[13].equals(RUK) && !f[13].equals(QUORL)) {

@@ -15,7 +15,9 @@ import java.util.Set;
  * {@code host:port:database:user:password} line per login, "*" in one of the first four fields
  * matching anything, "\" escaping a ":" or a "\" inside a field, "#" beginning a comment line.
  * The first matching line gives the password. Like PostgreSQL's clients, the file is refused when
- * its group or others may read it (on file systems with POSIX permissions).
+ * its group or others may read it (on file systems with POSIX permissions): both the file that
+ * the settings name and the user's own file that the PostgreSQL driver would read by itself,
+ * which the driver reads whatever its mode.
  */
 final class PasswordFile {
   private PasswordFile() {}
@@ -30,6 +32,69 @@ final class PasswordFile {
     if (!Files.isRegularFile(file)) {
       throw new IOException("the password file " + file + " does not exist");
     }
+    String password = read(file, host, port, database, user);
+    if (password == null) {
+      throw new IOException("the password file " + file + " has no line for user " + user
+          + " on " + host + ":" + port + "/" + database);
+    }
+    return password;
+  }
+
+  /**
+   * As {@link #lookup}, for the file that the PostgreSQL driver reads by itself: null when it
+   * does not exist, cannot be read (the driver then goes on without it) or has no line for the
+   * login. A file that its group or others may read is refused all the same, since the driver
+   * would read it.
+   */
+  static String lookupIfPresent(Path file, String host, int port, String database, String user)
+      throws IOException {
+    if (!Files.isRegularFile(file) || !Files.isReadable(file)) return null;
+    return read(file, host, port, database, user);
+  }
+
+  /**
+   * The pgpass file that the PostgreSQL driver reads when no password is given: the system
+   * property org.postgresql.pgpassfile, else the environment variable PGPASSFILE, else
+   * {@code %APPDATA%\postgresql\pgpass.conf} on Windows and {@code ~/.pgpass} elsewhere. Null when
+   * none can be named. IOException when the name is a URL of something other than a file, which
+   * the driver would fetch and this program cannot check.
+   */
+  static Path driverDefault() throws IOException {
+    for (String named : new String[] {System.getProperty("org.postgresql.pgpassfile"),
+             System.getenv("PGPASSFILE")}) {
+      if (named == null || named.strip().isEmpty()) continue;
+      named = named.strip();
+      if (named.matches("[A-Za-z][A-Za-z0-9+.-]+:.*")) {
+        java.net.URI uri;
+        try {
+          uri = new java.net.URI(named);
+        } catch (java.net.URISyntaxException e) {
+          return Path.of(named);
+        }
+        if (!"file".equalsIgnoreCase(uri.getScheme())) {
+          throw new IOException("the password file " + named + " that the PostgreSQL driver"
+              + " would read is not a file of this computer: name one that only its owner may"
+              + " read (PGPASSFILE)");
+        }
+        try {
+          return Path.of(uri);
+        } catch (IllegalArgumentException e) {
+          return Path.of(named);
+        }
+      }
+      return Path.of(named);
+    }
+    if (System.getProperty("os.name", "").startsWith("Windows")) {
+      String appData = System.getenv("APPDATA");
+      return appData == null ? null : Path.of(appData, "postgresql", "pgpass.conf");
+    }
+    String home = System.getProperty("user.home");
+    return home == null || home.isEmpty() ? null : Path.of(home, ".pgpass");
+  }
+
+  /** The password of the first matching line of {@code file}, or null; the file's mode first. */
+  private static String read(Path file, String host, int port, String database, String user)
+      throws IOException {
     PosixFileAttributeView view = Files.getFileAttributeView(file, PosixFileAttributeView.class);
     if (view != null) {
       Set<PosixFilePermission> permissions;
@@ -63,8 +128,7 @@ final class PasswordFile {
       }
       if (matches) return fields.get(4);
     }
-    throw new IOException("the password file " + file + " has no line for user " + user
-        + " on " + host + ":" + port + "/" + database);
+    return null;
   }
 
   /** The fields of {@code line}, separated by unescaped colons; the last takes the rest. */

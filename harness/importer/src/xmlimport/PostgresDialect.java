@@ -32,9 +32,9 @@ final class PostgresDialect implements Dialect {
   private final Path root;
 
   /**
-   * The dialect of {@code server}, whose connections log in with {@code password} (null leaves
-   * it to the driver's own pgpass lookup); {@code root} is the Integration API root, whose lib
-   * folder should hold the driver.
+   * The dialect of {@code server}, whose connections log in with {@code password} (null: no
+   * password, as none of the owner-only pgpass files that were read has one for the login);
+   * {@code root} is the Integration API root, whose lib folder should hold the driver.
    */
   PostgresDialect(PostgresUrl server, String password, Path root) {
     this.server = server;
@@ -123,9 +123,11 @@ final class PostgresDialect implements Dialect {
     try {
       c = DriverManager.getConnection(url, properties);
     } catch (SQLException e) {
-      throw new SQLException("cannot connect to the PostgreSQL database " + server.database()
-          + " at " + server.host() + ":" + server.port() + " as " + server.user() + ": "
-          + e.getMessage(), e.getSQLState(), e);
+      String reason = String.valueOf(e.getMessage());
+      // The driver's reasons do not repeat the password; should one ever, it is not logged.
+      if (password != null && password.length() >= 4) reason = reason.replace(password, "*****");
+      throw new ConnectFailure("cannot connect to the PostgreSQL database " + server.database()
+          + " at " + address() + " as " + server.user() + ": " + reason, e);
     }
     try {
       try (Statement s = c.createStatement()) {
@@ -163,6 +165,54 @@ final class PostgresDialect implements Dialect {
   @Override
   public boolean isBusy(SQLException e) {
     return "55P03".equals(e.getSQLState());  // lock_not_available: lock_timeout ran out
+  }
+
+  /** A connection that could not be made: its message says why, it is no loss of one. */
+  static final class ConnectFailure extends SQLException {
+    private static final long serialVersionUID = 1L;
+
+    ConnectFailure(String message, SQLException cause) {
+      super(message, cause.getSQLState(), cause);
+    }
+  }
+
+  /** HOST:PORT of the server, an IPv6 address in brackets. */
+  private String address() {
+    String host = server.host().indexOf(':') >= 0 ? "[" + server.host() + "]" : server.host();
+    return host + ":" + server.port();
+  }
+
+  /**
+   * A lost connection: the driver's connection failures (SQLSTATE class 08, such as "An I/O error
+   * occurred while sending to the backend."), the server ending the session as it shuts down, by
+   * an administrator's command or a timeout (57P01 to 57P05, 25P03; their text may quote the
+   * statement that was running, such as a reference check), anywhere in the chain of causes and
+   * batch entries.
+   */
+  @Override
+  public String connectionLost(SQLException e) {
+    if (e instanceof ConnectFailure) return null;
+    java.util.ArrayDeque<Throwable> todo = new java.util.ArrayDeque<>(List.of(e));
+    java.util.Set<Throwable> seen =
+        java.util.Collections.newSetFromMap(new java.util.IdentityHashMap<>());
+    while (!todo.isEmpty()) {
+      Throwable t = todo.pop();
+      if (!seen.add(t) || seen.size() > 64) continue;
+      if (t instanceof SQLException s) {
+        String state = s.getSQLState();
+        if (state != null && (state.startsWith("08") || state.startsWith("57P0")
+                || state.equals("25P03"))) {
+          return lostMessage();
+        }
+        if (s.getNextException() != null) todo.push(s.getNextException());
+      }
+      if (t.getCause() != null) todo.push(t.getCause());
+    }
+    return null;
+  }
+
+  private String lostMessage() {
+    return "the PostgreSQL server at " + address() + " ended the connection or cannot be reached";
   }
 
   @Override

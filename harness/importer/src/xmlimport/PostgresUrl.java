@@ -8,7 +8,7 @@ import java.nio.charset.StandardCharsets;
  * {@code jdbc:postgresql://HOST[:PORT]/DATABASE[?user=USER&...]}. Without a port it is 5432, without
  * a user the name of the account the program runs as (as the driver does).
  */
-record PostgresUrl(String host, int port, String database, String user, boolean hasPassword) {
+record PostgresUrl(String host, int port, String database, String user) {
   static final String PREFIX = "jdbc:postgresql:";
 
   /** Whether {@code url} names a PostgreSQL database. */
@@ -16,8 +16,15 @@ record PostgresUrl(String host, int port, String database, String user, boolean 
     return url.startsWith(PREFIX);
   }
 
-  /** The parts of {@code url}; IllegalArgumentException with a message for the log when unusable. */
+  /**
+   * The parts of {@code url}; IllegalArgumentException with a message for the log when unusable.
+   * A URL that carries a secret (a "password" parameter of any spelling, or a user and password
+   * before the host, USER:PASSWORD@HOST, which the driver does not read and would take for a host
+   * name) is refused before anything else, and no message repeats such a URL.
+   */
   static PostgresUrl parse(String url) {
+    String credentials = credentialsProblem(url);
+    if (credentials != null) throw new IllegalArgumentException(credentials);
     if (!url.startsWith(PREFIX + "//")) {
       throw new IllegalArgumentException("the PostgreSQL URL " + url
           + " must have the form jdbc:postgresql://HOST:PORT/DATABASE");
@@ -52,15 +59,41 @@ record PostgresUrl(String host, int port, String database, String user, boolean 
     }
     if (host.startsWith("[") && host.endsWith("]")) host = host.substring(1, host.length() - 1);
     String user = null;
-    boolean hasPassword = false;
     for (String parameter : query.split("&")) {
       int equals = parameter.indexOf('=');
       String key = decode(equals < 0 ? parameter : parameter.substring(0, equals));
       if (key.equals("user") && equals >= 0) user = decode(parameter.substring(equals + 1));
-      if (key.equals("password")) hasPassword = true;
     }
     if (user == null || user.isEmpty()) user = System.getProperty("user.name", "");
-    return new PostgresUrl(host, port, database, user, hasPassword);
+    return new PostgresUrl(host, port, database, user);
+  }
+
+  /** The message that refuses {@code url} for the secret it carries, or null. */
+  static String credentialsProblem(String url) {
+    int question = url.indexOf('?');
+    String address = question < 0 ? url : url.substring(0, question);
+    if (address.indexOf('@') >= 0) {
+      return "jdbc.url must not name a user or password before the host (USER:PASSWORD@HOST):"
+          + " give the user as ?user=ROLE and the password in a pgpass file"
+          + " (jdbc.password.file)";
+    }
+    if (question >= 0) {
+      for (String parameter : url.substring(question + 1).split("&")) {
+        int equals = parameter.indexOf('=');
+        String key = equals < 0 ? parameter : parameter.substring(0, equals);
+        String decoded;
+        try {
+          decoded = decode(key);
+        } catch (IllegalArgumentException e) {
+          decoded = key;
+        }
+        if (decoded.toLowerCase(java.util.Locale.ROOT).contains("password")) {
+          return "jdbc.url must not hold a password: give it in a pgpass file ("
+              + Settings.PASSWORD_FILE_KEY + ")";
+        }
+      }
+    }
+    return null;
   }
 
   private static String decode(String text) {

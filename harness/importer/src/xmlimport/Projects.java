@@ -14,11 +14,13 @@ import java.util.List;
  * The projects of the schedule database and their revisions.
  *
  * <p>{@code java -classpath CP -Dprimavera.bootstrap.home=ROOT xmlimport.Projects list |
- * history NAME | restore NAME REVISION}. {@code list}: every project with its owner, run mode,
- * newest revision, when that was loaded and its rows per table. {@code history}: the revisions
- * kept, newest first, with who loaded them, their rows per table and what each changed.
+ * history NAME | restore --user USER NAME REVISION}. {@code list}: every project with its owner,
+ * run mode, newest revision, when that was loaded and its rows per table. {@code history}: the
+ * revisions kept, newest first, with who loaded them, their rows per table and what each changed.
  * {@code restore}: makes a copy of that revision's rows the newest revision, in one transaction;
- * the copy is a revision like a load, so a restore can be undone by restoring again.
+ * the copy is a revision like a load, so a restore can be undone by restoring again. Restoring is
+ * replacing: USER logs in (the password as for the user tool) and must own the project or be an
+ * administrator; the new revision names them as its loader.
  */
 public final class Projects {
   private Projects() {}
@@ -32,12 +34,18 @@ public final class Projects {
     boolean valid = switch (command) {
       case "list" -> args.length == 1;
       case "history" -> args.length == 2;
-      case "restore" -> args.length == 3 && args[2].matches("[1-9][0-9]{0,8}");
+      case "restore" -> args.length == 5 && args[1].equals("--user") && !args[2].isEmpty()
+          && args[4].matches("[1-9][0-9]{0,8}");
       default -> false;
     };
     if (!valid) {
       System.err.println("usage: java -D" + Settings.ROOT_PROPERTY + "=ROOT "
-          + Projects.class.getName() + " list | history NAME | restore NAME REVISION");
+          + Projects.class.getName() + " list | history NAME | restore --user USER NAME REVISION");
+      if (command.equals("restore")) {
+        System.err.println("A restore replaces the project as a load does: it needs the login of"
+            + " the project's owner or an administrator (--user USER, the password from "
+            + Users.PASSWORD_VARIABLE + " or standard input).");
+      }
       return 2;
     }
     Settings settings;
@@ -47,17 +55,29 @@ public final class Projects {
       System.err.println("projects: " + e.getMessage());
       return 1;
     }
+    char[] password = null;
+    try {
+      if (command.equals("restore") && (password = Users.readLogin(args[2])) == null) return 1;
+    } catch (IOException e) {
+      System.err.println("projects: the password cannot be read: " + e.getMessage());
+      return 1;
+    }
     try (Connection c = settings.connect()) {
       Schema.ensure(c, settings.dialect());
       return switch (command) {
         case "list" -> list(c, out);
         case "history" -> history(c, args[1], out);
-        default -> restore(c, settings, args[1], Integer.parseInt(args[2]), out);
+        default -> restore(c, settings, args[2], password, args[3], Integer.parseInt(args[4]),
+            out);
       };
     } catch (SQLException e) {
-      System.err.println("projects: " + (settings.isBusy(e)
-          ? "the schedule database is in use by another import" : Sql.describe(e)));
+      System.err.println("projects: " + settings.describe(e, command.equals("restore")
+          ? ": the restore was not finished, or its commit not confirmed; see history " + args[3]
+              + " once the server can be reached"
+          : ": try again once the server can be reached"));
       return 1;
+    } finally {
+      if (password != null) java.util.Arrays.fill(password, '\0');
     }
   }
 
@@ -137,8 +157,21 @@ public final class Projects {
     }
   }
 
-  private static int restore(Connection c, Settings settings, String name, int revision,
-      PrintStream out) throws SQLException {
+  /**
+   * Restores revision {@code revision} of project {@code name} as user {@code user}, who must log
+   * in with {@code password} and be the project's owner or an administrator, as for a load; the
+   * new revision names them as its loader.
+   */
+  private static int restore(Connection c, Settings settings, String user, char[] password,
+      String name, int revision, PrintStream out) throws SQLException {
+    UserStore users = new UserStore(c);
+    String refused = Credentials.passwordProblem(password);
+    Long userId = refused == null ? users.login(user, password) : null;
+    if (userId == null) {
+      System.err.println("Login failed for user \"" + user + "\"" + (refused == null ? ""
+          : ": " + refused) + ": nothing was restored.");
+      return 1;
+    }
     List<String> report = new ArrayList<>();
     int[] status = {0};
     Sql.inTransaction(c, () -> {
@@ -148,6 +181,12 @@ public final class Projects {
       if (current == null || from == null) {
         System.err.println("There is no revision " + revision + " of project " + name
             + " (see history " + name + ").");
+        status[0] = 1;
+        return;
+      }
+      if (current.ownerId() != userId && !users.isAdmin(userId)) {
+        System.err.println("Project " + name + " belongs to user " + current.owner() + ": only"
+            + " they or an administrator may restore it; nothing was restored.");
         status[0] = 1;
         return;
       }
@@ -161,12 +200,13 @@ public final class Projects {
       try (PreparedStatement s = c.prepareStatement("INSERT INTO projects (name, revision, title,"
           + " eps_id, eps_name, obs_name, project_date, week_start_day, days_per_week, run_mode,"
           + " loaded_by, loaded_at, restored_from) SELECT name, ?, title, eps_id, eps_name,"
-          + " obs_name, project_date, week_start_day, days_per_week, run_mode, loaded_by, ?, ?"
+          + " obs_name, project_date, week_start_day, days_per_week, run_mode, ?, ?, ?"
           + " FROM projects WHERE project_id = ?")) {
         s.setInt(1, next);
-        s.setString(2, Instant.now().toString());
-        s.setInt(3, revision);
-        s.setLong(4, from);
+        s.setLong(2, userId);
+        s.setString(3, Instant.now().toString());
+        s.setInt(4, revision);
+        s.setLong(5, from);
         s.executeUpdate();
       }
       long to = Revisions.projectId(c, name, next);

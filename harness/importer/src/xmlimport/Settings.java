@@ -14,9 +14,9 @@ import java.util.Properties;
  * Integration API root: {@code jdbc.url} (default: the SQLite file scheduling.db in the root; a
  * {@code jdbc:postgresql:} URL names a server), {@code revisions.keep} (loads kept per project,
  * default 5) and {@code busy.timeout.seconds} (how long to wait for another import, default 60).
- * A server's password never stands in that file: the driver reads the user's own pgpass file,
- * or the key jdbc.password.file names a file in the pgpass format (owner-only, a relative path
- * taken from the root).
+ * A server's password never stands in that file: the key jdbc.password.file names a file in the
+ * pgpass format (owner-only, a relative path taken from the root), else the user's own pgpass
+ * file is read, the one the PostgreSQL driver would read (owner-only as well).
  */
 public final class Settings {
   /** The system property that names the Integration API root. */
@@ -83,7 +83,11 @@ public final class Settings {
         positive(properties, BUSY_KEY, DEFAULT_BUSY_SECONDS, root), dialect);
   }
 
-  /** The server's dialect, with the password of {@code passwordFile} when one is named. */
+  /**
+   * The server's dialect, with the password of {@code passwordFile} when one is named, else of
+   * the pgpass file that the PostgreSQL driver would read by itself. Either file is refused when
+   * its group or others may read it: the driver itself would read and use such a file.
+   */
   private static Dialect server(Path root, String url, String passwordFile) throws IOException {
     PostgresUrl server;
     try {
@@ -91,14 +95,15 @@ public final class Settings {
     } catch (IllegalArgumentException e) {
       throw new IOException(e.getMessage());
     }
-    if (server.hasPassword()) {
-      throw new IOException(URL_KEY + " must not hold a password: give it in a pgpass file ("
-          + PASSWORD_FILE_KEY + ")");
-    }
-    String password = null;
+    String password;
     if (!passwordFile.isEmpty()) {
       password = PasswordFile.lookup(root.resolve(passwordFile), server.host(), server.port(),
           server.database(), server.user());
+    } else {
+      Path driverFile = PasswordFile.driverDefault();
+      password = driverFile == null ? null
+          : PasswordFile.lookupIfPresent(driverFile, server.host(), server.port(),
+              server.database(), server.user());
     }
     return new PostgresDialect(server, password, root);
   }
@@ -165,6 +170,17 @@ public final class Settings {
   /** Whether {@code e} says that another import holds the database. */
   public boolean isBusy(SQLException e) {
     return dialect.isBusy(e);
+  }
+
+  /**
+   * The text of database failure {@code e} for a log or a message: that another import holds the
+   * database; that the connection to the server ended, then {@code unfinished} (what was not done
+   * and what to do, such as ": nothing was loaded; ..."); else the failure's own message.
+   */
+  public String describe(SQLException e, String unfinished) {
+    if (dialect.isBusy(e)) return "the schedule database is in use by another import";
+    String lost = dialect.connectionLost(e);
+    return lost != null ? lost + unfinished : Sql.describe(e);
   }
 
   /** The database file when the URL names an SQLite file, else null. */

@@ -284,6 +284,11 @@ final class SqliteDialect implements Dialect {
   }
 
   @Override
+  public String connectionLost(SQLException e) {
+    return null;  // a file of this computer: no connection to lose
+  }
+
+  @Override
   public boolean isFull(SQLException e) {
     return (e.getErrorCode() & 0xff) == 13;  // SQLITE_FULL
   }

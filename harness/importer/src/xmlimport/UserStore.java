@@ -76,7 +76,43 @@ final class UserStore {
     }
   }
 
-  /** Removes user {@code name}; false when there is no such user. Fails while projects name them. */
+  /** What names a user: the projects they own and the kept revisions they loaded. */
+  record Holdings(List<String> projects, List<String> revisions) {
+    boolean isEmpty() {
+      return projects.isEmpty() && revisions.isEmpty();
+    }
+  }
+
+  /**
+   * The projects that user {@code name} owns and the revisions they loaded ("NAME revision N"),
+   * in name and revision order; a revision of a project they own is left out, as the project
+   * names them already.
+   */
+  Holdings holdings(String name) throws SQLException {
+    List<String> projects = new ArrayList<>();
+    try (PreparedStatement s = c.prepareStatement("SELECT o.name FROM project_owners o"
+        + " JOIN users u ON u.user_id = o.owner_id WHERE u.name = ? ORDER BY o.name")) {
+      s.setString(1, name);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) projects.add(r.getString(1));
+      }
+    }
+    List<String> revisions = new ArrayList<>();
+    try (PreparedStatement s = c.prepareStatement("SELECT p.name, p.revision FROM projects p"
+        + " JOIN users u ON u.user_id = p.loaded_by JOIN project_owners o ON o.name = p.name"
+        + " WHERE u.name = ? AND o.owner_id <> u.user_id ORDER BY p.name, p.revision")) {
+      s.setString(1, name);
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) revisions.add(r.getString(1) + " revision " + r.getInt(2));
+      }
+    }
+    return new Holdings(projects, revisions);
+  }
+
+  /**
+   * Removes user {@code name}; false when there is no such user. The caller first makes sure that
+   * nothing names them ({@link #holdings}).
+   */
   boolean remove(String name) throws SQLException {
     try (PreparedStatement s = c.prepareStatement("DELETE FROM users WHERE name = ?")) {
       s.setString(1, name);

@@ -88,10 +88,7 @@ public final class Users {
           }
         }
         case "remove" -> {
-          if (!users.remove(name)) {
-            System.err.println("There is no user " + name + ".");
-            return 1;
-          }
+          return remove(c, settings, users, name);
         }
         default -> {
           List<String> admins = users.admins();
@@ -102,11 +99,8 @@ public final class Users {
       }
       return 0;
     } catch (SQLException e) {
-      if (settings.isBusy(e)) {
-        System.err.println("users: the schedule database is in use by another import");
-      } else {
-        System.err.println("users: " + Sql.describe(e));
-      }
+      System.err.println("users: " + settings.describe(e,
+          ": nothing was changed; try again once the server can be reached"));
       return 1;
     } catch (IOException | IllegalStateException e) {
       System.err.println("users: " + e.getMessage());
@@ -114,19 +108,89 @@ public final class Users {
     }
   }
 
+  /**
+   * Removes user {@code name} unless a project or a kept revision names them: then says which and
+   * what can be done instead, and nothing changes.
+   */
+  private static int remove(Connection c, Settings settings, UserStore users, String name)
+      throws SQLException {
+    int[] status = {0};
+    Sql.inTransaction(c, () -> {
+      UserStore.Holdings holdings = users.holdings(name);
+      if (!holdings.isEmpty()) {
+        StringBuilder text = new StringBuilder("User " + name + " cannot be removed: the"
+            + " schedule database names them as");
+        if (!holdings.projects().isEmpty()) {
+          text.append(" the owner of ").append(listed("project", holdings.projects()));
+        }
+        if (!holdings.revisions().isEmpty()) {
+          text.append(holdings.projects().isEmpty() ? "" : " and").append(" the loader of ")
+              .append(listed("", holdings.revisions()));
+        }
+        text.append(" (xmlimport.Projects list, history NAME). A project keeps its owner and its"
+            + " revisions their loaders; a revision goes when newer loads replace it beyond "
+            + Settings.KEEP_KEY + ". To keep " + name + " from loading meanwhile, give them a new"
+            + " password (passwd " + name + ") and take their administrator right (revoke "
+            + name + ").");
+        System.err.println(text);
+        status[0] = 1;
+      } else if (!users.remove(name)) {
+        System.err.println("There is no user " + name + ".");
+        status[0] = 1;
+      }
+    });
+    return status[0];
+  }
+
+  /**
+   * "project A" or "projects A, B, C" (without {@code kind}: "A, B, C"), the first 20 named and
+   * how many more there are.
+   */
+  private static String listed(String kind, List<String> names) {
+    int shown = Math.min(names.size(), 20);
+    StringBuilder text = new StringBuilder();
+    if (!kind.isEmpty()) text.append(names.size() == 1 ? kind : kind + "s").append(' ');
+    text.append(String.join(", ", names.subList(0, shown)));
+    if (names.size() > shown) text.append(" and ").append(names.size() - shown).append(" more");
+    return text.toString();
+  }
+
   /** The new password of {@code name}, or null (reported) when none or an unusable one was given. */
   private static char[] readPassword(String name) throws IOException {
+    char[] password = read("Password for " + name + ": ", true);
+    if (password == null) return null;
+    String problem = Credentials.newPasswordProblem(password);
+    if (problem != null) {
+      Arrays.fill(password, '\0');
+      System.err.println("The password is refused: " + problem + ".");
+      return null;
+    }
+    return password;
+  }
+
+  /**
+   * The password with which user {@code name} logs in to a tool (as for a new password: the
+   * environment variable, else the console, once, else the first line of standard input), or
+   * null (reported) when none was given.
+   */
+  static char[] readLogin(String name) throws IOException {
+    return read("Password of " + name + ": ", false);
+  }
+
+  private static char[] read(String prompt, boolean twice) throws IOException {
     String fromEnvironment = System.getenv(PASSWORD_VARIABLE);
     char[] password;
     Console console = System.console();
     if (fromEnvironment != null && !fromEnvironment.isEmpty()) {
       password = fromEnvironment.toCharArray();
     } else if (console != null) {
-      password = console.readPassword("Password for %s: ", name);
-      char[] again = console.readPassword("Password again: ");
-      if (password != null && !Arrays.equals(password, again)) {
-        System.err.println("The passwords differ.");
-        return null;
+      password = console.readPassword("%s", prompt);
+      if (twice) {
+        char[] again = console.readPassword("Password again: ");
+        if (password != null && !Arrays.equals(password, again)) {
+          System.err.println("The passwords differ.");
+          return null;
+        }
       }
     } else {
       BufferedReader in =
@@ -136,12 +200,6 @@ public final class Users {
     }
     if (password == null || password.length == 0) {
       System.err.println("No password given.");
-      return null;
-    }
-    String problem = Credentials.passwordProblem(password);
-    if (problem != null) {
-      Arrays.fill(password, '\0');
-      System.err.println("The password is refused: " + problem + ".");
       return null;
     }
     return password;

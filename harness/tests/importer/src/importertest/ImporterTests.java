@@ -65,6 +65,7 @@ public final class ImporterTests {
     CASES.put("large_project_loads_in_a_small_heap", ImporterTests::smallHeap);
     CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
     CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
+    CASES.put("server_lost_mid_load_loads_nothing", ServerTests::serverLostMidLoad);
   }
 
   private ImporterTests() {}
@@ -274,6 +275,14 @@ public final class ImporterTests {
         new Fault("empty project name", d -> d.set(MISC, 1, d.lines(MISC).get(0).replaceFirst(
                 "^DFLT1", "")),
             "Misc.Tmp line 1: field 1 (the project name) is empty"),
+        new Fault("project name of 10,000 random characters", d -> d.set(MISC, 1,
+                d.lines(MISC).get(0).replaceFirst("^DFLT1", randomName(10_000))),
+            "Misc.Tmp line 1: field 1 (the project name) has 10000 characters: a project name has"
+                + " at most 255"),
+        new Fault("project name one character too long", d -> d.set(MISC, 1,
+                d.lines(MISC).get(0).replaceFirst("^DFLT1", "\u20ac".repeat(256))),
+            "Misc.Tmp line 1: field 1 (the project name) has 256 characters: a project name has"
+                + " at most 255"),
         new Fault("project date that does not exist", d -> d.set(MISC, 1,
                 d.lines(MISC).get(0).replace("| 105| 00| 15| ", "| 105| 01| 30| ")),
             "Misc.Tmp line 1: fields 9 to 11 (years since 1900, month from 0, day) \"105\", \"01\","
@@ -283,6 +292,15 @@ public final class ImporterTests {
 
     Site site = Site.create(name);
     checkFaults(site, Fixtures::ruk, faults);
+  }
+
+  /** {@code length} characters drawn at random from the letters, digits and blanks. */
+  private static String randomName(int length) {
+    String alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+    java.util.Random random = new java.util.Random();
+    StringBuilder name = new StringBuilder("N");
+    while (name.length() < length) name.append(alphabet.charAt(random.nextInt(alphabet.length())));
+    return name.toString();
   }
 
   // The Quorl layouts: five code types told apart by their order, 122-character activity lines.
@@ -420,6 +438,13 @@ public final class ImporterTests {
         site.rows("SELECT identifier, description FROM activities WHERE line = 3"), "activity");
     Check.equal(2, site.count("relationships WHERE linked_activity_id = (SELECT activity_id"
         + " FROM activities WHERE identifier = 'A''300')"), "links to A'300");
+
+    // The longest project name, of characters that take three bytes each on a server (UTF-8).
+    String longest = "\u20ac".repeat(254) + "\u00e9";
+    d.set(MISC, 1, Fixtures.rukProject(longest, "LONGEST", site.user, site.password));
+    loaded(site, site.load(d));
+    Check.lines(List.of(longest + "|LONGEST"),
+        site.rows("SELECT name, title FROM projects WHERE title = 'LONGEST'"), "the longest name");
   }
 
   // The database named in importer.properties is used; without the root property, or without a
@@ -492,11 +517,12 @@ public final class ImporterTests {
   }
 
   private record Login(String what, String url, String passwordFile, String passwordLine,
-      String permissions, boolean driver, String logLine) {}
+      String permissions, boolean driver, Map<String, String> environment, String logLine) {}
 
   // A server login that cannot work is one line of SPANNET.LOG that says why, and nothing is
-  // loaded; the password never reaches the log. All but the wrong password fail before a login
-  // is tried, or at a port where no server listens.
+  // loaded; the password never reaches the log or the output. All but the wrong password fail
+  // before a login is tried, or at a port where no server listens. The password file of the
+  // settings (FILE below), the driver's own (PGPASSFILE, ~/.pgpass) and the URL are all checked.
   private static void unusableServerLogin(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
@@ -508,33 +534,59 @@ public final class ImporterTests {
     String server = serverUrl.substring(serverUrl.indexOf("//") + 2, serverUrl.indexOf('?'));
     String secret = Site.newPassword();
     String closed = "jdbc:postgresql://127.0.0.1:1/scheduling?user=zeb";
-    Path file = site.root.resolve("pgpass");
+    // The importer's home, whose .pgpass the driver would read without a password file.
+    Path home = site.base.resolve("home");
+    Files.createDirectories(home);
+    Path file = home.resolve(".pgpass");
+    String named = file.toString();
+    Map<String, String> none = Map.of();
+    Map<String, String> pgpassFile = Map.of("PGPASSFILE", named);
+    String othersMayRead = "settings: the password file " + file + " may be read by others: it"
+        + " must be its owner's only (chmod 600)";
+    String anyLine = "127.0.0.1:*:*:zeb:" + secret;
     List<Login> logins = List.of(
         new Login("password in the URL", closed + "&password=" + secret, "", "", "rw-------",
-            true, "settings: jdbc.url must not hold a password: give it in a pgpass file"
+            true, none, "settings: jdbc.url must not hold a password: give it in a pgpass file"
                 + " (jdbc.password.file)"),
-        new Login("password file others may read", closed, "pgpass",
-            "127.0.0.1:1:scheduling:zeb:" + secret, "rw-r--r--", true,
-            "settings: the password file " + file + " may be read by others: it must be its"
-                + " owner's only (chmod 600)"),
-        new Login("password file for another server", closed, "pgpass",
-            "127.0.0.1:5432:scheduling:zeb:" + secret, "rw-------", true,
+        new Login("password in the URL in other case", closed + "&PassWord=" + secret, "", "",
+            "rw-------", true, none, "settings: jdbc.url must not hold a password"),
+        new Login("password in a URL of the wrong form", "jdbc:postgresql:scheduling?password="
+                + secret, "", "", "rw-------", true, none,
+            "settings: jdbc.url must not hold a password"),
+        new Login("user and password before the host", "jdbc:postgresql://zeb:" + secret
+                + "@127.0.0.1:1/scheduling", "", "", "rw-------", true, none,
+            "settings: jdbc.url must not name a user or password before the host"
+                + " (USER:PASSWORD@HOST): give the user as ?user=ROLE and the password in a pgpass"
+                + " file (jdbc.password.file)"),
+        new Login("password file others may read", closed, named,
+            "127.0.0.1:1:scheduling:zeb:" + secret, "rw-r--r--", true, none, othersMayRead),
+        new Login("PGPASSFILE others may read", closed, "", anyLine, "rw-r-----", true,
+            pgpassFile, othersMayRead),
+        new Login("~/.pgpass others may read", closed, "", anyLine, "rw----r--", true, none,
+            othersMayRead),
+        new Login("PGPASSFILE naming a web address", closed, "", anyLine, "rw-------", true,
+            Map.of("PGPASSFILE", "http://127.0.0.1:1/pgpass"), "settings: the password file"
+                + " http://127.0.0.1:1/"),
+        new Login("password file for another server", closed, named,
+            "127.0.0.1:5432:scheduling:zeb:" + secret, "rw-------", true, none,
             "settings: the password file " + file + " has no line for user zeb on"
                 + " 127.0.0.1:1/scheduling"),
-        new Login("missing password file", closed, "none", "", "rw-------", true,
+        new Login("missing password file", closed, "none", "", "rw-------", true, none,
             "settings: the password file " + site.root.resolve("none") + " does not exist"),
-        new Login("no driver in the lib folder", serverUrl, "pgpass",
-            "127.0.0.1:*:*:zeb:" + secret, "rw-------", false,
-            "database error: the PostgreSQL JDBC driver (postgresql.jar) is not on the class"
-                + " path: it belongs in the lib folder of the Integration API root " + site.root),
-        new Login("no server at the port", closed, "pgpass", "127.0.0.1:*:*:zeb:" + secret,
-            "rw-------", true, "database error: cannot connect to the PostgreSQL database"
-                + " scheduling at 127.0.0.1:1 as zeb: Connection to 127.0.0.1:1 refused."),
-        new Login("wrong password", serverUrl, "pgpass", "127.0.0.1:*:*:zeb:" + secret,
-            "rw-------", true, "database error: cannot connect to the PostgreSQL database "
+        new Login("no driver in the lib folder", serverUrl, named, anyLine, "rw-------", false,
+            none, "database error: the PostgreSQL JDBC driver (postgresql.jar) is not on the"
+                + " class path: it belongs in the lib folder of the Integration API root "
+                + site.root),
+        new Login("no server at the port", closed, named, anyLine, "rw-------", true, none,
+            "database error: cannot connect to the PostgreSQL database scheduling at 127.0.0.1:1"
+                + " as zeb: Connection to 127.0.0.1:1 refused."),
+        new Login("wrong password", serverUrl, named, anyLine, "rw-------", true, none,
+            "database error: cannot connect to the PostgreSQL database "
                 + server.substring(server.indexOf('/') + 1) + " at "
                 + server.substring(0, server.indexOf('/')) + " as zeb: FATAL: password"
-                + " authentication failed for user \"zeb\""));
+                + " authentication failed for user \"zeb\""),
+        new Login("wrong password in ~/.pgpass", serverUrl, "", anyLine, "rw-------", true, none,
+            "database error: cannot connect to the PostgreSQL database "));
     for (Login login : logins) {
       Files.deleteIfExists(file);
       if (!login.passwordLine().isEmpty()) {
@@ -547,16 +599,34 @@ public final class ImporterTests {
               + "\n"));
       String classPath = login.driver() ? Site.importerClassPath()
                                         : Site.importerClassPath(Site.SQLITE_JAR);
-      Check.equal(1, site.importerWith(classPath, site.net.toString()),
-          "exit status: " + login.what());
+      Check.equal(1, site.run(List.of(Site.JAVA, "-Duser.home=" + home, "-classpath", classPath,
+          "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp",
+          site.net.toString()), login.environment(), null), "exit status: " + login.what());
       List<String> log = site.logLines();
       Check.that(log != null && log.size() == 1 && log.get(0).startsWith(login.logLine()),
           login.what() + ": one log line beginning \"" + login.logLine() + "\", not " + log);
-      Check.that(!log.get(0).contains(secret), login.what() + ": no password in the log");
+      Check.that(!log.get(0).contains(secret) && !site.lastOutput().contains(secret),
+          login.what() + ": no password in the log or the output");
       Files.delete(site.log());
     }
-    Files.writeString(properties, settings);
     Check.lines(before, site.snapshot(), "the database after the refused logins");
+
+    // The driver's own files of the owner only: the importer reads them and logs in.
+    Path serverPgpass = Path.of(settings.lines().filter(l -> l.startsWith("jdbc.password.file="))
+        .findFirst().orElseThrow().substring("jdbc.password.file=".length()));
+    for (Map<String, String> environment : List.of(pgpassFile, none)) {
+      Files.deleteIfExists(file);
+      Files.writeString(file, Files.readString(serverPgpass));
+      Files.setPosixFilePermissions(file,
+          java.nio.file.attribute.PosixFilePermissions.fromString("rw-------"));
+      Files.writeString(properties, "jdbc.url=" + serverUrl + "\n");
+      NetDir d = Fixtures.ruk(site);
+      d.write(site.net);
+      loaded(site, site.run(List.of(Site.JAVA, "-Duser.home=" + home, "-classpath",
+          Site.importerClassPath(), "-Dprimavera.bootstrap.home=" + site.root,
+          "xmlimport.ImportDemoApp", site.net.toString()), environment, null));
+    }
+    Files.writeString(properties, settings);
   }
 
   // The application reports the project loaded last, as text and as an HTML page in which every
@@ -696,7 +766,7 @@ public final class ImporterTests {
         + " activity_codes 7 \u2192 1, \u22126; costs 2 \u2192 0, \u22122;"
         + " curves 2 \u2192 0, \u22122\n"), "the replace summary: " + report);
 
-    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "restore", "DFLT1", "1"), "restore 1");
+    Check.equal(0, restore(site, site.user, site.password, "DFLT1", "1"), "restore 1");
     Check.lines(List.of("restored: DFLT1 revision 1 as revision 3",
             "table: activities 2 3", "table: relationships 1 3", "table: resources 3 3",
             "table: resource_assignments 0 2", "table: code_values 8 8",
@@ -705,7 +775,7 @@ public final class ImporterTests {
             "activity: removed A400"),
         site.lastOutput().lines().toList(), "what the restore says");
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "revision 3 is revision 1");
-    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "restore", "DFLT1", "2"), "undo: restore 2");
+    Check.equal(0, restore(site, site.user, site.password, "DFLT1", "2"), "undo: restore 2");
     Check.lines(REVISED_ROWS, Fixtures.contents(site, "DFLT1"), "revision 4 is revision 2");
     Check.lines(List.of("2", "3", "4"),
         site.rows("SELECT revision FROM projects WHERE name = 'DFLT1' ORDER BY revision"),
@@ -728,12 +798,60 @@ public final class ImporterTests {
         + " resource_assignments 0, code_values 8, activity_codes 1, costs 0, curves 0\\R"),
         "list: " + site.lastOutput());
 
-    String[][] refused = {{"restore", "DFLT1", "1"}, {"restore", "DFLT1", "4"},
-        {"restore", "NONE", "1"}, {"history", "NONE"}};
+    String[][] refused = {{"DFLT1", "1"}, {"DFLT1", "4"}, {"NONE", "1"}};
     for (String[] args : refused) {
-      Check.equal(1, site.tool(PROJECTS, Map.of(), null, args), String.join(" ", args));
+      Check.equal(1, restore(site, site.user, site.password, args[0], args[1]),
+          "restore " + String.join(" ", args));
     }
-    Check.equal(2, site.tool(PROJECTS, Map.of(), null, "restore", "DFLT1", "x"), "usage");
+    Check.equal(1, site.tool(PROJECTS, Map.of(), null, "history", "NONE"), "history NONE");
+    Check.equal(2, restore(site, site.user, site.password, "DFLT1", "x"), "usage");
+
+    // Restoring is replacing: only the owner or an administrator, logged in as for a load; the
+    // history names who restored.
+    String bob = Site.newPassword();
+    String ann = Site.newPassword();
+    site.addUser("bob", bob);
+    Check.equal(0, site.tool(USERS, Map.of("ZEB_DB_PASSWORD", ann), null, "add", "--admin", "ann"),
+        "add --admin ann");
+    List<String> before = site.snapshot();
+    record Refusal(String what, int status, Map<String, String> environment, String input,
+        String message, String... args) {}
+    for (Refusal r : List.of(
+        new Refusal("no login", 2, Map.of("ZEB_DB_PASSWORD", site.password), null,
+            "A restore replaces the project as a load does: it needs the login of the project's"
+                + " owner or an administrator", "restore", "DFLT1", "3"),
+        new Refusal("wrong password", 1, Map.of("ZEB_DB_PASSWORD", bob), null,
+            "Login failed for user \"tester\": nothing was restored.",
+            "restore", "--user", "tester", "DFLT1", "3"),
+        new Refusal("unknown user", 1, Map.of("ZEB_DB_PASSWORD", bob), null,
+            "Login failed for user \"nobody\": nothing was restored.",
+            "restore", "--user", "nobody", "DFLT1", "3"),
+        new Refusal("no password given", 1, Map.of(), "", "No password given.",
+            "restore", "--user", "tester", "DFLT1", "3"),
+        new Refusal("another user's project", 1, Map.of(), bob + "\n",
+            "Project DFLT1 belongs to user tester: only they or an administrator may restore it;"
+                + " nothing was restored.", "restore", "--user", "bob", "DFLT1", "3"))) {
+      Check.equal(r.status(), site.tool(PROJECTS, r.environment(), r.input(), r.args()),
+          r.what() + ": exit status");
+      Check.that(site.lastOutput().contains(r.message()),
+          r.what() + ": says \"" + r.message() + "\": " + site.lastOutput());
+      Check.lines(before, site.snapshot(), r.what() + ": database unchanged");
+    }
+    Check.equal(0, restore(site, "ann", ann, "DFLT1", "3"), "an administrator restores");
+    List<String> byAnn = new ArrayList<>(Fixtures.RUK_ROWS);
+    byAnn.set(0, byAnn.get(0).replace("|RUK|tester", "|RUK|ann"));
+    Check.lines(byAnn, Fixtures.contents(site, "DFLT1"), "revision 5: revision 3 loaded by ann");
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "history", "DFLT1"), "history");
+    history = site.lastOutput().lines().toList();
+    Check.that(history.get(0).matches("revision 5 loaded [0-9-]{10} [0-9:]{5} by ann,"
+        + " restored from revision 3"), "the history names who restored: " + history);
+  }
+
+  /** Runs Projects restore NAME REVISION as {@code user}, the password in the environment. */
+  private static int restore(Site site, String user, String password, String name,
+      String revision) throws Exception {
+    return site.tool(PROJECTS, Map.of("ZEB_DB_PASSWORD", password), null, "restore", "--user",
+        user, name, revision);
   }
 
   // A project belongs to the user who loaded it first: another user's load and a load in the
@@ -779,6 +897,29 @@ public final class ImporterTests {
     Check.lines(List.of("ann (administrator)", "bob", "tester"), site.lastOutput().lines().toList(),
         "users, administrators marked");
     Check.equal(1, site.tool(USERS, Map.of(), null, "grant", "nobody"), "grant to nobody");
+
+    // A user whom a project or a kept revision names stays, and the tool says which name them
+    // and what can be done instead; a user whom nothing names is removed.
+    site.addUser("carl", Site.newPassword());
+    before = site.snapshot();
+    String instead = " (xmlimport.Projects list, history NAME). A project keeps its owner and its"
+        + " revisions their loaders; a revision goes when newer loads replace it beyond"
+        + " revisions.keep. To keep %s from loading meanwhile, give them a new password (passwd"
+        + " %<s) and take their administrator right (revoke %<s).";
+    record Removal(String user, String message) {}
+    for (Removal r : List.of(
+        new Removal("tester", "User tester cannot be removed: the schedule database names them as"
+            + " the owner of project DFLT1" + String.format(instead, "tester")),
+        new Removal("ann", "User ann cannot be removed: the schedule database names them as the"
+            + " loader of DFLT1 revision 2" + String.format(instead, "ann")),
+        new Removal("nobody", "There is no user nobody."))) {
+      Check.equal(1, site.tool(USERS, Map.of(), null, "remove", r.user()), "remove " + r.user());
+      Check.equal(r.message(), site.lastOutput().strip(), "remove " + r.user() + ": the reason");
+      Check.lines(before, site.snapshot(), "remove " + r.user() + ": database unchanged");
+    }
+    Check.equal(0, site.tool(USERS, Map.of(), null, "remove", "carl"), "remove carl");
+    Check.lines(List.of("ann", "bob", "tester"), site.rows("SELECT name FROM users ORDER BY 1"),
+        "carl removed");
   }
 
   // Names that could never log in and passwords that the hash cannot tell apart are refused.
@@ -791,8 +932,26 @@ public final class ImporterTests {
     }
     Check.equal(0, site.tool(USERS, Map.of("ZEB_DB_PASSWORD", password), null, "add",
         "x".repeat(64)), "a name of 64 characters");
-    Check.equal(1, site.tool(USERS, Map.of(), password + "\0x\n", "add", "nul"),
-        "a password with a NUL");
+    // Passwords that a hash or Misc.Tmp cannot carry, refused where they are set, with the reason.
+    record BadPassword(String what, Map<String, String> environment, String input, String reason,
+        String... args) {}
+    List<String> users = site.rows("SELECT name, hex(hash) FROM users ORDER BY 1");
+    for (BadPassword bad : List.of(
+        new BadPassword("a NUL, on standard input", Map.of(), password + "\0x\n",
+            "a password cannot hold a NUL character", "add", "nul"),
+        new BadPassword("the field separator, in the environment",
+            Map.of("ZEB_DB_PASSWORD", "Bar| tail-" + password), null,
+            "a password cannot hold \"|\", the field separator of Misc.Tmp, which carries it to"
+                + " the importer", "add", "pipe"),
+        new BadPassword("the field separator, for passwd", Map.of(), "a|b" + password + "\n",
+            "a password cannot hold \"|\"", "passwd", site.user))) {
+      Check.equal(1, site.tool(USERS, bad.environment(), bad.input(), bad.args()),
+          bad.what() + ": exit status");
+      Check.that(site.lastOutput().contains("The password is refused: " + bad.reason()),
+          bad.what() + ": the reason: " + site.lastOutput());
+    }
+    Check.lines(users, site.rows("SELECT name, hex(hash) FROM users ORDER BY 1"),
+        "no user added or changed by a refused password");
     Check.lines(List.of("tester", "x".repeat(64)), site.rows("SELECT name FROM users ORDER BY 1"),
         "only the sound names are users");
 

@@ -1,13 +1,25 @@
 package importertest;
 
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
 import java.sql.Statement;
+import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 
-/** What only a PostgreSQL server does: its schema version table, its locks, a lost client. */
+/**
+ * What only a PostgreSQL server does: its schema version table, its locks, a lost client, a lost
+ * server.
+ */
 final class ServerTests {
   private ServerTests() {}
 
@@ -83,5 +95,218 @@ final class ServerTests {
     loaded(site, site.load(Fixtures.ruk(site)));
     Check.lines(List.of("DFLT1|1", "DFLT1|2"),
         site.rows("SELECT name, revision FROM projects ORDER BY revision"), "revisions");
+  }
+
+  /**
+   * A stop of the server, as one import sees it, at some point of its load: {@code stopper} makes
+   * the server end the load's session there (null: the connection is cut while the load waits).
+   */
+  private record Stop(String what, String port, String logLine, Stopper stopper) {}
+
+  interface Stopper {
+    void arrange(Site site) throws Exception;
+  }
+
+  // The server ends the import's session (as a stop of the server does: "terminating connection
+  // due to administrator command", which may quote a reference check's SQL), in the middle of
+  // the inserts or while the load commits, or the connection is cut while the load waits for
+  // its project's lock (the server cannot be reached any more: "An I/O error occurred while
+  // sending to the backend."). Each time the log says which server ended the connection and
+  // what became of the load, and the database holds the project as it was.
+  static void serverLostMidLoad(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    List<String> before = site.snapshot();
+    String settings = Files.readString(site.root.resolve("importer.properties"));
+    String url = settings.lines().filter(l -> l.startsWith("jdbc.url=")).findFirst().orElseThrow()
+        .substring("jdbc.url=".length());
+    String serverPort = url.replaceFirst("^jdbc:postgresql://127\\.0\\.0\\.1:([0-9]+)/.*$", "$1");
+    String nothingLoaded = " ended the connection or cannot be reached: nothing was loaded; load"
+        + " again once the server can be reached";
+    try (Proxy proxy = new Proxy(Integer.parseInt(serverPort))) {
+      String proxyPort = Integer.toString(proxy.port());
+      List<Stop> stops = List.of(
+          new Stop("session ended during the inserts", serverPort,
+              "database error: the PostgreSQL server at 127.0.0.1:" + serverPort + nothingLoaded,
+              s -> endSessionOn(s, "BEFORE INSERT ON activities FOR EACH ROW WHEN"
+                  + " (NEW.identifier = 'A300')")),
+          new Stop("session ended during the commit", serverPort,
+              "database error: the PostgreSQL server at 127.0.0.1:" + serverPort + " ended the"
+                  + " connection or cannot be reached while revision 2 of project DFLT1 was"
+                  + " committed: whether it was stored is not known; see xmlimport.Projects"
+                  + " history DFLT1 once the server can be reached",
+              s -> endSessionOn(s, "AFTER INSERT ON projects DEFERRABLE INITIALLY"
+                  + " DEFERRED FOR EACH ROW")),
+          new Stop("connection cut while the load waits", proxyPort,
+              "database error: the PostgreSQL server at 127.0.0.1:" + proxyPort + nothingLoaded,
+              null));
+      for (Stop stop : stops) {
+        connectAt(site, settings, stop.port());
+        if (stop.stopper() != null) {
+          stop.stopper().arrange(site);
+          Check.equal(1, site.load(Fixtures.ruk(site)), stop.what() + ": exit status");
+          try (Connection c = site.connect(); Statement st = c.createStatement()) {
+            st.execute("DROP FUNCTION end_session CASCADE");
+          }
+        } else {
+          cutWhileWaiting(site, proxy, stop.what(),
+              "SELECT pg_advisory_xact_lock(hashtextextended('DFLT1', 0))", site.net.toString());
+        }
+        List<String> log = site.logLines();
+        Check.lines(List.of(stop.logLine()), log, stop.what() + ": SPANNET.LOG");
+        Files.delete(site.log());
+        Check.lines(before, site.snapshot(), stop.what() + ": the database as it was");
+      }
+    }
+    // A check whose connection is cut while it waits to read says that it was not finished.
+    try (Proxy proxy = new Proxy(Integer.parseInt(serverPort))) {
+      connectAt(site, settings, Integer.toString(proxy.port()));
+      cutWhileWaiting(site, proxy, "check", "LOCK TABLE schema_version IN ACCESS EXCLUSIVE MODE",
+          "--check", site.net.toString());
+      String report = Files.readString(site.net.resolve("CHECK.LOG"), NetDir.CHARSET);
+      Check.equal("problem: database error: the PostgreSQL server at 127.0.0.1:" + proxy.port()
+          + " ended the connection or cannot be reached: the check was not finished; check again"
+          + " once the server can be reached\r\n", report, "check: CHECK.LOG");
+      Files.delete(site.net.resolve("CHECK.LOG"));
+    }
+    Files.writeString(site.root.resolve("importer.properties"), settings);
+    loaded(site, site.load(Fixtures.ruk(site)));
+
+    // The project tool says the same of a restore that the server ends.
+    before = site.snapshot();
+    endSessionOn(site, "BEFORE INSERT ON activities FOR EACH ROW WHEN (NEW.identifier = 'A300')");
+    Check.equal(1, site.tool("xmlimport.Projects", java.util.Map.of("ZEB_DB_PASSWORD",
+        site.password), null, "restore", "--user", site.user, "DFLT1", "1"), "restore: exit status");
+    Check.equal("projects: the PostgreSQL server at 127.0.0.1:" + serverPort + " ended the"
+        + " connection or cannot be reached: the restore was not finished, or its commit not"
+        + " confirmed; see history DFLT1 once the server can be reached",
+        site.lastOutput().strip(), "restore: the message");
+    Check.lines(before, site.snapshot(), "restore: the database as it was");
+  }
+
+  /** Makes the server end the session that fires the trigger {@code when}. */
+  private static void endSessionOn(Site site, String when) throws Exception {
+    try (Connection c = site.connect(); Statement s = c.createStatement()) {
+      s.execute("CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS"
+          + " $$BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5);"
+          + " RETURN NEW; END$$");
+      s.execute("CREATE " + (when.contains("DEFERRABLE") ? "CONSTRAINT " : "")
+          + "TRIGGER end_session " + when + " EXECUTE FUNCTION end_session()");
+    }
+  }
+
+  /** Makes the site's importer log in to the server through port {@code port}. */
+  private static void connectAt(Site site, String settings, String port) throws IOException {
+    String url = settings.lines().filter(l -> l.startsWith("jdbc.url=")).findFirst()
+        .orElseThrow().substring("jdbc.url=".length());
+    Path pgpass = site.root.resolve("pgpass");
+    Files.writeString(pgpass, "127.0.0.1:*:*:zeb:" + serverPassword(settings) + "\n");
+    Files.setPosixFilePermissions(pgpass, PosixFilePermissions.fromString("rw-------"));
+    Files.writeString(site.root.resolve("importer.properties"), "jdbc.url="
+        + url.replaceFirst(":[0-9]+/", ":" + port + "/") + "\njdbc.password.file=pgpass\n");
+  }
+
+  /**
+   * Takes a lock with {@code hold}, starts the importer with {@code args}, and cuts its
+   * connection once it waits for that lock.
+   */
+  private static void cutWhileWaiting(Site site, Proxy proxy, String what, String hold,
+      String... args) throws Exception {
+    Fixtures.ruk(site).write(site.net);
+    try (Connection c = site.connect()) {
+      c.setAutoCommit(false);
+      try (Statement s = c.createStatement()) {
+        s.execute(hold);  // the test's own constant
+      }
+      List<String> command = new ArrayList<>(List.of(Site.JAVA, "-classpath",
+          Site.importerClassPath(), "-Dprimavera.bootstrap.home=" + site.root,
+          "xmlimport.ImportDemoApp"));
+      command.addAll(List.of(args));
+      Process load = new ProcessBuilder(command).redirectErrorStream(true)
+          .redirectOutput(site.base.resolve("cut.out").toFile()).start();
+      try {
+        boolean waiting = false;
+        for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
+          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted").isEmpty();
+          if (!waiting) Thread.sleep(50);
+        }
+        Check.that(waiting, what + ": the importer waits for the lock");
+        proxy.cut();
+        Check.that(load.waitFor(120, TimeUnit.SECONDS), what + ": the load ends");
+        Check.equal(1, load.exitValue(), what + ": exit status");
+      } finally {
+        load.destroyForcibly();
+        c.rollback();
+      }
+    }
+  }
+
+  /** The password of the server's role, from the pgpass file that {@code settings} name. */
+  private static String serverPassword(String settings) throws IOException {
+    String file = settings.lines().filter(l -> l.startsWith("jdbc.password.file=")).findFirst()
+        .orElseThrow().substring("jdbc.password.file=".length());
+    String line = Files.readString(Path.of(file)).strip();
+    return line.substring(line.lastIndexOf(':') + 1);
+  }
+
+  /**
+   * A TCP relay on a port of its own to the server's port, as a network between a client and
+   * the server; {@link #cut} closes every connection and the port, as a server stopped at once or
+   * a network gone would.
+   */
+  static final class Proxy implements AutoCloseable {
+    private final ServerSocket listener;
+    private final List<Socket> sockets = new ArrayList<>();
+
+    Proxy(int serverPort) throws IOException {
+      listener = new ServerSocket(0, 50, InetAddress.getLoopbackAddress());
+      Thread accept = new Thread(() -> {
+        try {
+          while (true) {
+            Socket client = listener.accept();
+            Socket upstream = new Socket(InetAddress.getLoopbackAddress(), serverPort);
+            synchronized (sockets) {
+              sockets.add(client);
+              sockets.add(upstream);
+            }
+            pump(client, upstream);
+            pump(upstream, client);
+          }
+        } catch (IOException e) {
+          // The port is closed: no more connections.
+        }
+      });
+      accept.setDaemon(true);
+      accept.start();
+    }
+
+    int port() {
+      return listener.getLocalPort();
+    }
+
+    private static void pump(Socket from, Socket to) {
+      Thread t = new Thread(() -> {
+        byte[] buffer = new byte[65536];
+        try (InputStream in = from.getInputStream(); OutputStream out = to.getOutputStream()) {
+          for (int n; (n = in.read(buffer)) >= 0;) out.write(buffer, 0, n);
+        } catch (IOException e) {
+          // One side is gone.
+        }
+      });
+      t.setDaemon(true);
+      t.start();
+    }
+
+    void cut() throws IOException {
+      listener.close();
+      synchronized (sockets) {
+        for (Socket s : sockets) s.close();
+      }
+    }
+
+    @Override
+    public void close() throws IOException {
+      cut();
+    }
   }
 }

@@ -178,6 +178,8 @@ final class Site {
   int run(List<String> command, Map<String, String> environment, String input) throws Exception {
     ProcessBuilder builder = new ProcessBuilder(command);
     builder.environment().remove("ZEB_DB_PASSWORD");
+    // The tests name their servers' password files themselves, never the machine's.
+    builder.environment().remove("PGPASSFILE");
     builder.environment().putAll(environment);
     Path output = base.resolve("run-" + (++runs) + ".out");
     builder.redirectErrorStream(true).redirectOutput(output.toFile());

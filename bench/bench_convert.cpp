@@ -30,11 +30,12 @@
 #include <vector>
 
 #include "bench/generate_project.h"
+#include "contract/network_files.h"
 #include "convert/converter.h"
 #include "convert/textio.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 extern char** environ;
 
@@ -118,17 +119,16 @@ void LoadProject(const GeneratedProject& project) {
 }
 
 // One whole conversion of the loaded project; false when it failed.
-bool ConvertOnce(ProjectMode mode) {
+bool ConvertOnce(ProjectMode mode, const zeb::ConversionOptions& options = {}) {
   int costs = mode == ProjectMode::kRuk ? 1 : 0;
   zeb::P3Project settings(zebhost_Project(), zeb::bench::ModeKeyword(mode), costs);
-  return zeb::ConvertInterfaceFile(settings) != 0;
+  return zeb::ConvertInterfaceFile(settings, options) != 0;
 }
 
 // The bytes of the network files of the last conversion.
 std::uint64_t OutputBytes(const GeneratedProject& project) {
   std::uint64_t total = 0;
-  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-                           "Code.Tmp", "Misc.Tmp", "Cost.Tmp", "Curve.Tmp"}) {
+  for (std::string_view name : zeb::network_files::kNames) {
     std::error_code ec;
     auto size = fs::file_size(fs::path(project.networkDir) / name, ec);
     if (!ec) total += size;
@@ -196,15 +196,15 @@ void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
   const GeneratedProject& project = Project(mode, activities);
   LoadProject(project);
   zeb::platform::MessageRecorder recorder;
-  zeb::UseBackgroundWrites(false);
+  zeb::ConversionOptions options;
+  options.backgroundWrites = false;
   zeb::UseReadAhead(false);
   for (auto _ : state) {
-    if (!ConvertOnce(mode)) {
+    if (!ConvertOnce(mode, options)) {
       state.SkipWithError("the conversion failed");
       break;
     }
   }
-  zeb::UseBackgroundWrites(true);
   zeb::UseReadAhead(true);
   SetRateCounters(state, project, OutputBytes(project));
 }

@@ -1,6 +1,6 @@
 // zeb_generate_project: writes a benchmark project into a directory.
-//   zeb_generate_project [--mode RUK|Quorl] [--activities N] [--accounts N]
-//                        [--seed N] DIRECTORY
+//   zeb_generate_project [--mode RUK|Quorl] [--network chain|realistic] [--activities N]
+//                        [--accounts N] [--seed N] DIRECTORY
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: zeb_generate_project [--mode RUK|Quorl] [--activities N] "
+               "usage: zeb_generate_project [--mode RUK|Quorl] [--network chain|realistic] "
+               "[--activities N] "
                "[--accounts N] [--seed N] DIRECTORY\n");
   return 2;
 }
@@ -39,6 +40,15 @@ int main(int argc, char** argv) {
         shape.mode = zeb::bench::ProjectMode::kRuk;
       } else if (mode == "Quorl") {
         shape.mode = zeb::bench::ProjectMode::kQuorl;
+      } else {
+        return Usage();
+      }
+    } else if (arg == "--network" && hasValue) {
+      std::string network = argv[++i];
+      if (network == "chain") {
+        shape.network = zeb::bench::ProjectNetwork::kChain;
+      } else if (network == "realistic") {
+        shape.network = zeb::bench::ProjectNetwork::kRealistic;
       } else {
         return Usage();
       }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "bench/realistic_network.h"
+
 namespace zeb::bench {
 namespace {
 
@@ -119,10 +121,18 @@ std::string Format(const char* format, unsigned long long value) {
 // The project's generator; one object writes one project.
 class Generator {
  public:
-  explicit Generator(const ProjectShape& shape) : shape_(shape) {}
+  explicit Generator(const ProjectShape& shape) : shape_(shape) {
+    if (shape_.network == ProjectNetwork::kRealistic) {
+      realistic_ = MakeRealisticNetwork(shape_.activities, shape_.seed);
+      shape_.activities = realistic_.activities.size();
+    }
+  }
+
+  bool Realistic() const { return shape_.network == ProjectNetwork::kRealistic; }
 
   // Identifier (12 characters) of activity `i`.
   std::string Identifier(std::uint64_t i) const {
+    if (Realistic()) return realistic_.activities[i].identifier;
     return shape_.mode == ProjectMode::kRuk ? RukIdentifier(i) : QuorlIdentifier(i);
   }
 
@@ -227,7 +237,42 @@ class Generator {
     return name;
   }
 
+  // An activity of the realistic network: its own description, user tag and duration.
+  std::string RealisticActivityRecord(std::uint64_t i) const {
+    const RealisticActivity& a = realistic_.activities[i];
+    std::uint64_t h = Mix(shape_.seed, i, 2);
+    Line line(160);
+    line.Put(0, 'G');
+    line.Put(6, a.identifier);
+    line.Put(19, a.description, 33);
+    line.Put(52, a.userTag, 12);
+    line.Put(72, Format("%04llu", a.tenthDays));
+    line.Put(78, "01MAR24 15JUN24 000100 000000 0042");
+    line.Put(120, Contractor(h >> 48));
+    line.Put(140, AreaName(h >> 52));
+    return std::string(line.Trimmed());
+  }
+
+  // The H records of activity `i` of the realistic network: its successors, three a record.
+  void RealisticRelationshipRecords(std::uint64_t i, OutFile& out) const {
+    const RealisticActivity& a = realistic_.activities[i];
+    for (std::uint32_t first = 0; first < a.linkCount; first += 3) {
+      Line line(80);
+      line.Put(0, 'H');
+      line.Put(6, a.identifier);
+      for (std::uint32_t k = 0; k < 3 && first + k < a.linkCount; ++k) {
+        const RealisticLink& l = realistic_.links[a.firstLink + first + k];
+        std::size_t column = 19 + 20 * k;
+        line.Put(column, realistic_.activities[l.successor].identifier);
+        line.Put(column + 13, l.type);
+        line.Put(column + 14, Format("%05llu", l.lagDays * 10ull), 5);
+      }
+      out.WriteLine(line.Trimmed());
+    }
+  }
+
   std::string ActivityRecord(std::uint64_t i) const {
+    if (Realistic()) return RealisticActivityRecord(i);
     std::uint64_t h = Mix(shape_.seed, i, 2);
     Line line(160);
     line.Put(0, 'G');
@@ -299,6 +344,7 @@ class Generator {
   }
 
   ProjectShape shape_;
+  RealisticNetwork realistic_;
 };
 
 void Generator::WriteInterfaceFile(OutFile& out) const {
@@ -326,6 +372,10 @@ void Generator::WriteInterfaceFile(OutFile& out) const {
   for (std::uint64_t i = 0; i < shape_.activities; ++i) out.WriteLine(ActivityRecord(i));
   out.WriteLine("H    * RELATIONSHIPS");
   for (std::uint64_t i = 0; i < shape_.activities; ++i) {
+    if (Realistic()) {
+      RealisticRelationshipRecords(i, out);
+      continue;
+    }
     std::uint64_t links = LinkCount(i);
     out.WriteLine(RelationshipRecord(i, 0, links < 3 ? links : 3));
     if (links > 3) out.WriteLine(RelationshipRecord(i, 3, links - 3));

@@ -12,9 +12,15 @@ namespace zeb::bench {
 
 enum class ProjectMode { kRuk, kQuorl };
 
+// The network of the activities: kChain, each activity linked to a few just before it (one
+// long chain, for the conversion's benchmarks), or kRealistic, the network of a real estimate
+// (bench/realistic_network.h; RUK identifiers, whose codes give areas and disciplines).
+enum class ProjectNetwork { kChain, kRealistic };
+
 // What to generate.
 struct ProjectShape {
   ProjectMode mode = ProjectMode::kRuk;
+  ProjectNetwork network = ProjectNetwork::kChain;
   std::uint64_t activities = 10000;
   std::uint64_t accounts = 10000;  // lines of the engineering account file
   std::uint64_t resources = 120;   // items of the resource dictionary

@@ -15,7 +15,7 @@ BackgroundListFields::~BackgroundListFields() {
     // What the thread failed with was for the conversion, which has ended.
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::Mutex> lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
@@ -25,7 +25,7 @@ BackgroundListFields::~BackgroundListFields() {
 void BackgroundListFields::Submit() {
   if (BatchAt(filling_).size == 0) return;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::Mutex> lock(mutex_);
     submitted_ = filling_ + 1;
   }
   changed_.notify_all();
@@ -41,7 +41,7 @@ void BackgroundListFields::Submit() {
 
 void BackgroundListFields::WaitForDone(std::size_t upto) {
   if (done_.load(std::memory_order_acquire) >= upto) return;
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   changed_.wait(lock, [&] { return done_.load(std::memory_order_acquire) >= upto; });
 }
 
@@ -74,7 +74,7 @@ void BackgroundListFields::Drain() {
   Submit();
   std::exception_ptr failure;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<platform::Mutex> lock(mutex_);
     changed_.wait(lock, [this] { return done_.load(std::memory_order_acquire) == submitted_; });
     failure = std::exchange(failure_, nullptr);
   }
@@ -84,7 +84,7 @@ void BackgroundListFields::Drain() {
 
 void BackgroundListFields::Run() {
   std::size_t next = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [&] { return stopping_ || submitted_ > next; });
     if (submitted_ == next) return;
@@ -100,7 +100,7 @@ void BackgroundListFields::Run() {
           for (std::size_t i = 0; i < batch.size; ++i) Do(batch.jobs[i], batch.pending);
         } catch (...) {
           failed = true;
-          const std::lock_guard<std::mutex> failing(mutex_);
+          const std::lock_guard<platform::Mutex> failing(mutex_);
           failure_ = std::current_exception();
         }
       }

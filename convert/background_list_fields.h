@@ -9,7 +9,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "convert/activity_code_fields.h"
 #include "convert/activity_codes.h"
 #include "convert/layouts.h"
+#include "platform/sync.h"
 #include "text/scan.h"
 
 namespace zeb {
@@ -110,8 +110,8 @@ class BackgroundListFields {
   bool queuedSinceDrain_ = false;
   // Batches the thread has done.
   std::atomic<std::size_t> done_{0};
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  platform::Mutex mutex_;
+  platform::ConditionVariable changed_;
   std::size_t submitted_ = 0;  // batches handed over
   bool stopping_ = false;
   std::exception_ptr failure_;

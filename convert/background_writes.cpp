@@ -18,17 +18,18 @@ BackgroundWrites::BackgroundWrites() : thread_([this] { Run(); }) {
 BackgroundWrites::~BackgroundWrites() {
   Drain();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::Mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  jobQueued_.notify_all();
+  removalQueued_.notify_all();
   thread_.join();
   if (remover_.joinable()) remover_.join();
 }
 
 std::unique_ptr<char[]> BackgroundWrites::TakeBuffer() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<platform::Mutex> lock(mutex_);
     if (!free_.empty()) {
       std::unique_ptr<char[]> buffer = std::move(free_.back());
       free_.pop_back();
@@ -40,42 +41,53 @@ std::unique_ptr<char[]> BackgroundWrites::TakeBuffer() {
 
 void BackgroundWrites::ReturnBuffer(std::unique_ptr<char[]> buffer) {
   if (buffer == nullptr) return;
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<platform::Mutex> lock(mutex_);
   free_.push_back(std::move(buffer));
+}
+
+bool BackgroundWrites::BeginRemovals() {
+  if (removalsBegun_) return false;
+  removalsBegun_ = true;
+  return true;
 }
 
 void BackgroundWrites::Write(std::FILE* file, std::unique_ptr<char[]> buffer, std::size_t size,
                              std::atomic<bool>* failed) {
+  bool wakeRemover = false;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
+    std::unique_lock<platform::Mutex> lock(mutex_);
+    jobDone_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
     jobs_.push_back(Job{file, std::move(buffer), size, failed, std::string()});
+    wakeRemover = BeginRemovals();
   }
-  changed_.notify_all();
+  jobQueued_.notify_one();
+  if (wakeRemover) removalQueued_.notify_one();
 }
 
 void BackgroundWrites::Remove(std::string path) {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (remover_.joinable()) {
-      removals_.push_back(std::move(path));
-    } else {
-      changed_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
-      jobs_.push_back(Job{nullptr, nullptr, 0, nullptr, std::move(path)});
-    }
+  std::unique_lock<platform::Mutex> lock(mutex_);
+  if (remover_.joinable()) {
+    removals_.push_back(std::move(path));
+    lock.unlock();
+    removalQueued_.notify_one();
+  } else {
+    jobDone_.wait(lock, [this] { return jobs_.size() < kMaxQueued; });
+    jobs_.push_back(Job{nullptr, nullptr, 0, nullptr, std::move(path)});
+    lock.unlock();
+    jobQueued_.notify_one();
   }
-  changed_.notify_all();
 }
 
 void BackgroundWrites::Drain() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.empty() && removals_.empty() && busy_ == 0; });
+  std::unique_lock<platform::Mutex> lock(mutex_);
+  if (BeginRemovals()) removalQueued_.notify_one();
+  jobDone_.wait(lock, [this] { return jobs_.empty() && removals_.empty() && busy_ == 0; });
 }
 
 void BackgroundWrites::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    jobQueued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     if (jobs_.empty()) return;  // stopping, nothing left
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
@@ -89,14 +101,15 @@ void BackgroundWrites::Run() {
     lock.lock();
     --busy_;
     if (job.buffer != nullptr) free_.push_back(std::move(job.buffer));
-    changed_.notify_all();
+    jobDone_.notify_all();
   }
 }
 
 void BackgroundWrites::RunRemovals() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<platform::Mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !removals_.empty(); });
+    removalQueued_.wait(lock,
+                        [this] { return stopping_ || (removalsBegun_ && !removals_.empty()); });
     if (removals_.empty()) return;  // stopping, nothing left
     const std::string path = std::move(removals_.front());
     removals_.pop_front();
@@ -105,7 +118,7 @@ void BackgroundWrites::RunRemovals() {
     (void)platform::RemoveFile(path);
     lock.lock();
     --busy_;
-    changed_.notify_all();
+    jobDone_.notify_all();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "contract/network_files.h"
 #include "convert/activities.h"
 #include "convert/activity_codes.h"
 #include "convert/background_list_fields.h"
@@ -23,9 +24,9 @@
 #include "convert/resource_dictionary.h"
 #include "convert/schedule_detail.h"
 #include "convert/textio.h"
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 namespace zeb {
 namespace {
@@ -33,11 +34,15 @@ namespace {
 using interface_file::kRecordPieceLimit;
 
 // The network files in the order they are created.
-enum NetworkFile { kActivity, kRelationship, kResource, kRetl, kCode, kMisc, kCost, kCurve };
-constexpr int kNetworkFileCount = 8;
-constexpr const char* kNetworkFileNames[kNetworkFileCount] = {
-    "Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-    "Code.Tmp",     "Misc.Tmp",         "Cost.Tmp",     "Curve.Tmp"};
+using network_files::kActivity;
+using network_files::kCode;
+using network_files::kCost;
+using network_files::kCurve;
+using network_files::kMisc;
+using network_files::kRelationship;
+using network_files::kResource;
+using network_files::kRetl;
+constexpr int kNetworkFileCount = network_files::kCount;
 
 TextWriter& Stream(NetworkFiles& files, int file) {
   switch (file) {
@@ -275,24 +280,26 @@ class Conversion {
     std::string_view name = settings_.primaveraProjectName;
     std::string first(name.substr(0, 19));
     if (!first.empty()) first += '1';
-    const std::string_view fields[14] = {first,
-                                         settings_.scheduleTitle,
-                                         std::string_view(settings_.epsId).substr(0, 40),
-                                         settings_.epsName,
-                                         settings_.obsName,
-                                         settings_.userName,
-                                         settings_.password,
-                                         "1",
-                                         settings_.projectDateYear,
-                                         settings_.projectDateMonth,
-                                         settings_.projectDateDay,
-                                         detail_.weekStartDay,
-                                         detail_.daysPerWeek,
-                                         settings_.runMode};
+    namespace n = network_files;
+    std::string_view fields[n::kMiscFieldCount];
+    fields[n::kProjectNameField - 1] = first;
+    fields[n::kScheduleTitleField - 1] = settings_.scheduleTitle;
+    fields[n::kEpsIdField - 1] = std::string_view(settings_.epsId).substr(0, 40);
+    fields[n::kEpsNameField - 1] = settings_.epsName;
+    fields[n::kObsNameField - 1] = settings_.obsName;
+    fields[n::kUserNameField - 1] = settings_.userName;
+    fields[n::kPasswordField - 1] = settings_.password;
+    fields[n::kFormatField - 1] = "1";
+    fields[n::kYearField - 1] = settings_.projectDateYear;
+    fields[n::kMonthField - 1] = settings_.projectDateMonth;
+    fields[n::kDayField - 1] = settings_.projectDateDay;
+    fields[n::kWeekStartDayField - 1] = detail_.weekStartDay;
+    fields[n::kDaysPerWeekField - 1] = detail_.daysPerWeek;
+    fields[n::kRunModeField - 1] = settings_.runMode;
     std::string line;
     for (std::string_view field : fields) {
       line += field;
-      line += "| ";
+      line += n::kMiscSeparator;
     }
     files_.misc.WriteLine(line);
   }
@@ -393,8 +400,6 @@ class Conversion {
   std::optional<BackgroundListFields> listsBehind_;
 };
 
-bool g_backgroundWrites = true;
-
 // Takes the previous run's file out of the way. With a helper thread it is
 // renamed beside itself and removed there (a large file takes a while), so
 // the new file can be created at once; the thread is joined, and the file
@@ -409,15 +414,13 @@ void RemovePrevious(const std::string& path, BackgroundWrites* background) {
   }
   (void)platform::RemoveFile(path);
 }
-bool g_fastRecords = true;
-
 }  // namespace
 
-void UseBackgroundWrites(bool enabled) { g_backgroundWrites = enabled; }
-
-void UseFastRecords(bool enabled) { g_fastRecords = enabled; }
-
 int ConvertInterfaceFile(P3Project& settings) {
+  return ConvertInterfaceFile(settings, ConversionOptions{});
+}
+
+int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options) {
   if (!settings.settingsError.empty()) {
     platform::ShowMessage(settings.settingsError, "Error", platform::MessageIcon::kError,
                           platform::MessageOwner::kFocusWindow);
@@ -427,7 +430,7 @@ int ConvertInterfaceFile(P3Project& settings) {
   // The helper thread ends with the call; the guard closes every stream,
   // and so waits for their writes, before it.
   std::optional<BackgroundWrites> background;
-  if (g_backgroundWrites) {
+  if (options.backgroundWrites) {
     try {
       background.emplace();
     } catch (const std::system_error&) {
@@ -438,7 +441,7 @@ int ConvertInterfaceFile(P3Project& settings) {
 
   std::string paths[kNetworkFileCount];
   for (int file = 0; file < kNetworkFileCount; ++file) {
-    paths[file] = platform::JoinPath(settings.networkDir, kNetworkFileNames[file]);
+    paths[file] = platform::JoinPath(settings.networkDir, network_files::kNames[file]);
     if (ffile_exists(paths[file].c_str())) {
       RemovePrevious(paths[file], background ? &*background : nullptr);
     }
@@ -481,7 +484,7 @@ int ConvertInterfaceFile(P3Project& settings) {
     conversion.ConvertConstraintDate();
   }
 
-  if (g_fastRecords) conversion.UseFastRecords();
+  if (options.fastRecords) conversion.UseFastRecords();
   LineReader reader;
   const bool opened = reader.Open(settings.interfaceFile);
   std::string_view piece;

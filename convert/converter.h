@@ -5,20 +5,25 @@ namespace zeb {
 
 class P3Project;
 
+// How a conversion does its work. The bytes and messages are the same
+// whichever way; the defaults are the module's, and the differential checks,
+// the fuzz targets and the benchmarks choose the others.
+struct ConversionOptions {
+  // The usual records converted in one pass each, rather than every record
+  // by the general handlers.
+  bool fastRecords = true;
+  // The network files written on a helper thread of the conversion (a
+  // machine without a thread to spare writes them on the caller's), rather
+  // than on the caller's thread.
+  bool backgroundWrites = true;
+};
+
 // Creates the network files in the settings' network directory, performs
 // the run mode's preliminary steps and converts every record of the
 // schedule interface file. 1 when the whole file was read, 0 when the run
 // must stop. Every network file is closed when it returns.
 [[nodiscard]] int ConvertInterfaceFile(P3Project& settings);
-
-// Whether the network files are written on a helper thread of the
-// conversion (the default) or on the caller's thread, for the benchmarks'
-// single-threaded figures. Either way the bytes and messages are the same.
-void UseBackgroundWrites(bool enabled);
-
-// Whether the usual records are converted in one pass each (the default) or
-// every record by the general handlers; the bytes and messages are the
-// same either way. For the differential checks and the benchmarks.
-void UseFastRecords(bool enabled);
+// The same, the work done as `options` say.
+[[nodiscard]] int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options);
 
 }  // namespace zeb

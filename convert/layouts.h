@@ -203,10 +203,6 @@ inline constexpr Column kValueNumber{2, 5};
 inline constexpr std::size_t kValueDescriptionColumn = 8;
 }  // namespace code_lines
 
-// Misc.Tmp: one project line of 14 fields, each followed by this.
-namespace misc_line {
-inline constexpr std::string_view kSeparator = "| ";
-inline constexpr int kFieldCount = 14;
-}  // namespace misc_line
+// Misc.Tmp's project line: contract/network_files.h.
 
 }  // namespace zeb

@@ -1,7 +1,6 @@
 #include "convert/textio.h"
 
 #include <cassert>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "convert/background_writes.h"
+#include "platform/sync.h"
 #include "text/scan.h"
 
 namespace zeb {
@@ -38,7 +38,7 @@ struct LineReader::ReadAhead {
   ~ReadAhead() {
     if (!thread.joinable()) return;
     {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::lock_guard<platform::Mutex> lock(mutex);
       stopping = true;
     }
     changed.notify_all();
@@ -56,7 +56,7 @@ struct LineReader::ReadAhead {
   // (a read of nothing, which also ends it on a read error) or it is told
   // to stop.
   void Run() {
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<platform::Mutex> lock(mutex);
     for (;;) {
       changed.wait(lock, [this] { return stopping || produced - released < kBlocks; });
       if (stopping) return;
@@ -90,7 +90,7 @@ struct LineReader::ReadAhead {
       }
       return block;
     }
-    std::unique_lock<std::mutex> lock(mutex);
+    std::unique_lock<platform::Mutex> lock(mutex);
     changed.wait(lock, [this] { return produced > taken; });
     return blocks[taken % kBlocks];
   }
@@ -104,7 +104,7 @@ struct LineReader::ReadAhead {
       return;
     }
     {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::lock_guard<platform::Mutex> lock(mutex);
       released = taken - 1;
     }
     changed.notify_all();
@@ -114,8 +114,8 @@ struct LineReader::ReadAhead {
   const std::size_t blockSize;
   const bool readAhead;
   Block blocks[kBlocks];
-  std::mutex mutex;
-  std::condition_variable changed;
+  platform::Mutex mutex;
+  platform::ConditionVariable changed;
   std::size_t produced = 0;  // blocks filled so far
   std::size_t taken = 0;     // blocks made current so far
   std::size_t released = 0;  // blocks the reader is done with
@@ -285,6 +285,10 @@ bool TextWriter::Create(const std::string& path, BackgroundWrites* background) {
   (void)Close();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
+  // The writer buffers on its own: every buffer goes to the system in one
+  // write, not cut at the C library's buffer (two writes and a copy per
+  // buffer with Windows' C library).
+  (void)std::setvbuf(file_, nullptr, _IONBF, 0);
   background_ = background;
   if (background_ != nullptr) {
     buffer_ = background_->TakeBuffer();

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "convert/converter.h"
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "load/import_run.h"
 #include "load/login_file.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 namespace zeb {
 

@@ -1,6 +1,6 @@
 // The module's two exports, one per run mode. No exception leaves them.
 #include "entry/driver.h"
-#include "entry/p3project.h"
+#include "settings/p3project.h"
 
 #if defined(_WIN32)
 // Exported by name through zebexport.def.

@@ -8,11 +8,11 @@
 
 #include "convert/converter.h"
 #include "convert/network_files.h"
-#include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_run_files.h"
 #include "harness/host/standin_host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 #ifndef ZEB_FUZZ_RUN_MODE
 #error "ZEB_FUZZ_RUN_MODE must name the run mode"

@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "contract/network_files.h"
 #include "convert/converter.h"
-#include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_run_files.h"
 #include "harness/host/standin_host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 #ifndef ZEB_FUZZ_RUN_MODE
 #error "ZEB_FUZZ_RUN_MODE must name the run mode"
@@ -51,13 +52,13 @@ std::string Bytes(const fs::path& path) {
 }
 
 Outcome ConvertOnce(bool fast) {
-  zeb::UseFastRecords(fast);
   zeb::platform::MessageRecorder recorder;
   zeb::P3Project settings(zebhost_Project(), ZEB_FUZZ_RUN_MODE, kRuk ? 1 : 0);
   Outcome outcome;
-  outcome.result = zeb::ConvertInterfaceFile(settings);
-  for (const char* name : {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp", "Retl.Tmp",
-                           "Code.Tmp", "Misc.Tmp", "Cost.Tmp", "Curve.Tmp"}) {
+  zeb::ConversionOptions options;
+  options.fastRecords = fast;
+  outcome.result = zeb::ConvertInterfaceFile(settings, options);
+  for (std::string_view name : zeb::network_files::kNames) {
     outcome.files.push_back(Bytes(zeb::fuzz::RunNetworkDir() / name));
   }
   for (const zeb::platform::ShownMessage& m : recorder.messages()) {

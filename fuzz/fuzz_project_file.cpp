@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "entry/p3project.h"
 #include "fuzz/fuzz_check.h"
 #include "harness/host/standin_host.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "entry/p3project.h"
 #include "host/host.h"
 #include "load/discovery.h"
 #include "load/registry.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "text/text.h"
 
 namespace zeb {

@@ -9,7 +9,7 @@ namespace zeb {
 
 namespace {
 
-constexpr std::string_view kSeparator = "| ";
+constexpr std::string_view kSeparator = network_files::kMiscSeparator;
 
 // Blanks the password field of one line (without its line end).
 void BlankPasswordField(std::string& text, std::size_t lineStart, std::size_t lineEnd) {

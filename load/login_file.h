@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "contract/network_files.h"
+
 namespace zeb {
 
 // The network file of the project lines and the field (counted from 1) of
 // each line that holds the password.
-inline constexpr char kProjectLineFile[] = "Misc.Tmp";
-inline constexpr int kPasswordField = 7;
+inline constexpr const char* kProjectLineFile = network_files::kMiscFile;
+inline constexpr int kPasswordField = network_files::kPasswordField;
 
 // `text` with the password field of every line replaced by as many blanks
 // as it has characters; the fields are separated by "| ". Lines with fewer

@@ -42,6 +42,47 @@ DWORD ClampToDword(std::size_t size) {
                                                   : static_cast<DWORD>(size);
 }
 
+// The window functions, from user32.dll loaded at the first call that needs
+// one rather than with the module: a conversion that shows nothing never
+// pays for it (under Wine about 25 ms of every process's start, for its
+// window station and fonts). In a host with windows, which has it loaded
+// already, the load only counts a reference. Null when it cannot be had.
+struct User32 {
+  decltype(&::MessageBoxA) messageBox = nullptr;
+  decltype(&::GetFocus) getFocus = nullptr;
+  decltype(&::GetForegroundWindow) getForegroundWindow = nullptr;
+  decltype(&::SetForegroundWindow) setForegroundWindow = nullptr;
+  decltype(&::IsWindowVisible) isWindowVisible = nullptr;
+  decltype(&::GetWindow) getWindow = nullptr;
+  decltype(&::EnumThreadWindows) enumThreadWindows = nullptr;
+};
+
+template <typename Fn>
+void Resolve(HMODULE module, const char* name, Fn* function) {
+  // GetProcAddress returns a generic function pointer; the cast through
+  // void* names the function's real type without a warning about unrelated
+  // function types.
+  *function = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+const User32& WindowFunctions() {
+  static const User32 functions = [] {
+    User32 loaded;
+    // Kept loaded for the rest of the process, as an import would be.
+    const HMODULE module = ::LoadLibraryA("user32.dll");
+    if (module == nullptr) return loaded;
+    Resolve(module, "MessageBoxA", &loaded.messageBox);
+    Resolve(module, "GetFocus", &loaded.getFocus);
+    Resolve(module, "GetForegroundWindow", &loaded.getForegroundWindow);
+    Resolve(module, "SetForegroundWindow", &loaded.setForegroundWindow);
+    Resolve(module, "IsWindowVisible", &loaded.isWindowVisible);
+    Resolve(module, "GetWindow", &loaded.getWindow);
+    Resolve(module, "EnumThreadWindows", &loaded.enumThreadWindows);
+    return loaded;
+  }();
+  return functions;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -70,10 +111,14 @@ std::string SystemErrorText(std::uint32_t code) {
 
 bool internal::ShowSystemMessageBox(const std::string& text, const char* caption, MessageIcon icon,
                                     MessageOwner owner) {
-  const HWND ownerWindow = owner == MessageOwner::kFocusWindow ? ::GetFocus() : nullptr;
+  const User32& user32 = WindowFunctions();
+  if (user32.messageBox == nullptr) return false;
+  const HWND ownerWindow = owner == MessageOwner::kFocusWindow && user32.getFocus != nullptr
+                               ? user32.getFocus()
+                               : nullptr;
   const UINT type = MB_OK | (icon == MessageIcon::kError ? MB_ICONERROR : 0u);
   // Without a desktop (Wine with no display) the call returns 0 or less.
-  return ::MessageBoxA(ownerWindow, text.c_str(), caption, type) > 0;
+  return user32.messageBox(ownerWindow, text.c_str(), caption, type) > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -348,14 +393,25 @@ std::string ReadIniString(const std::string& file, const char* section, const ch
 // ---------------------------------------------------------------------------
 // Processes and windows
 
-WindowHandle GetForegroundWindow() { return ::GetForegroundWindow(); }
+WindowHandle GetForegroundWindow() {
+  const User32& user32 = WindowFunctions();
+  return user32.getForegroundWindow != nullptr ? user32.getForegroundWindow() : nullptr;
+}
 
-void SetForegroundWindow(WindowHandle window) { ::SetForegroundWindow(static_cast<HWND>(window)); }
+void SetForegroundWindow(WindowHandle window) {
+  const User32& user32 = WindowFunctions();
+  if (user32.setForegroundWindow != nullptr) {
+    user32.setForegroundWindow(static_cast<HWND>(window));
+  }
+}
 
 namespace {
 
 BOOL CALLBACK TakeUnownedVisibleWindow(HWND window, LPARAM found) {
-  if (!::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+  const User32& user32 = WindowFunctions();
+  if (!user32.isWindowVisible(window) || user32.getWindow(window, GW_OWNER) != nullptr) {
+    return TRUE;
+  }
   *reinterpret_cast<HWND*>(found) = window;
   return FALSE;
 }
@@ -363,9 +419,14 @@ BOOL CALLBACK TakeUnownedVisibleWindow(HWND window, LPARAM found) {
 }  // namespace
 
 WindowHandle MainWindowOfCurrentThread() {
+  const User32& user32 = WindowFunctions();
+  if (user32.enumThreadWindows == nullptr || user32.isWindowVisible == nullptr ||
+      user32.getWindow == nullptr) {
+    return nullptr;
+  }
   HWND found = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), &TakeUnownedVisibleWindow,
-                      reinterpret_cast<LPARAM>(&found));
+  user32.enumThreadWindows(::GetCurrentThreadId(), &TakeUnownedVisibleWindow,
+                           reinterpret_cast<LPARAM>(&found));
   return found;
 }
 

@@ -15,10 +15,10 @@
 
 #include "convert/activity_codes.h"
 #include "convert/network_files.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "host/host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "tests/support/files.h"
 
 #ifndef _WIN32

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "convert/converter.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "tests/support/files.h"
 
 namespace zeb {
@@ -84,8 +84,6 @@ class Differential : public ::testing::Test {
         << error;
   }
   void TearDown() override {
-    UseFastRecords(true);
-    UseBackgroundWrites(true);
     platform::SetFixedDateForTesting(std::nullopt);
     zebhost_Reset();
   }
@@ -97,8 +95,6 @@ class Differential : public ::testing::Test {
     const bool ruk = std::string(mode) == kModeRuk;
     const std::string name = ruk ? "DIFF.NET" : "SPANNET";
     folder_.WriteFile("project/" + name, interface);
-    UseFastRecords(fast);
-    UseBackgroundWrites(threads);
     platform::MessageRecorder recorder;
     zebhost_ClearEvents();
     P3Project settings(zebhost_Project(), mode, costs);
@@ -110,7 +106,10 @@ class Differential : public ::testing::Test {
                   folder_.Path("project/" + name).c_str());
     std::snprintf(settings.primaveraProjectName, sizeof settings.primaveraProjectName, "DIFF");
     Outcome outcome;
-    outcome.result = ConvertInterfaceFile(settings);
+    ConversionOptions options;
+    options.fastRecords = fast;
+    options.backgroundWrites = threads;
+    outcome.result = ConvertInterfaceFile(settings, options);
     for (const char* file : kNetworkFiles) {
       outcome.files.push_back(ReadBytes(folder_.Path(std::string("project/") + file)));
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,33 @@ TEST(TextWriterTest, HeldBuffersKeepChangesMadeAfterTheyFilled) {
     }
     ASSERT_TRUE(writer.Close());
     EXPECT_TRUE(ReadBytes(path) == expected) << (behind ? "helper thread" : "this thread");
+  }
+}
+
+// Removals wait for the first write, but none is left behind: a drain, or
+// the end of the object, removes what no write came after, and a write lets
+// them go at once.
+TEST(BackgroundWritesTest, QueuedRemovalsAreDoneByTheFirstWriteADrainOrTheEnd) {
+  enum class Then { kWriteAndDrain, kDrain, kEnd };
+  for (const Then then : {Then::kWriteAndDrain, Then::kDrain, Then::kEnd}) {
+    TempDirectory folder;
+    const std::string old = folder.WriteFile("Activity.Tmp.old", std::string(200000, 'x'));
+    {
+      BackgroundWrites background;
+      background.Remove(old);
+      if (then == Then::kWriteAndDrain) {
+        TextWriter writer;
+        ASSERT_TRUE(writer.Create(folder.Path("Activity.Tmp"), &background));
+        writer.WriteFixedLine("LINE");
+        ASSERT_TRUE(writer.Close());
+        EXPECT_EQ(ReadBytes(folder.Path("Activity.Tmp")), "LINE\r\n");
+      }
+      if (then != Then::kEnd) {
+        background.Drain();
+        EXPECT_FALSE(std::filesystem::exists(old)) << static_cast<int>(then);
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(old)) << static_cast<int>(then);
   }
 }
 

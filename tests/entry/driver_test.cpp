@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "convert/converter.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "harness/tests/host/host_test_support.h"
 #include "load/import_run.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "tests/support/files.h"
 
 extern "C" int RUK_Create_Schedule_Import_init(CzoProject* project, int costFlag);

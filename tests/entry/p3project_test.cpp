@@ -1,6 +1,6 @@
 // The run's settings record in both run modes: every lookup, its fallback
 // and texts that do not fit their fields.
-#include "entry/p3project.h"
+#include "settings/p3project.h"
 
 #include <gtest/gtest.h>
 
@@ -468,7 +468,8 @@ TEST_P(TooLongDirectory, IsRefusedInsteadOfCut) {
   EXPECT_STREQ(settings.interfaceFile, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, TooLongDirectory, ::testing::Values("RUK", "Quorl"));
+INSTANTIATE_TEST_SUITE_P(BothModes, TooLongDirectory, ::testing::Values("RUK", "Quorl"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(SettingsTest, InterfaceFilePathTooLongIsRefusedInsteadOfCut) {
   const std::string name(1100, 'N');

@@ -33,6 +33,9 @@ struct Layer {
 constexpr Layer kLayers[] = {
     // Pure text operations over the standard library; include nothing above them.
     {"text", 0, "text/"},
+    // The network files' names and Misc.Tmp's fields, which the module, the
+    // harness and the importer agree on; the standard library alone.
+    {"contract", 0, "contract/"},
     // The operating system in the module's own terms.
     {"platform", 1, "platform/"},
     // The host application's services: their declarations, and the harness's
@@ -42,21 +45,22 @@ constexpr Layer kLayers[] = {
     {"host", 2, "harness/host/"},
     // The run's settings record, read by the conversion and the loading step
     // alike: a library of its own (zebsettings) below both.
-    {"settings", 3, "entry/p3project."},
+    {"settings", 3, "settings/"},
     // The conversion and the loading step, independent of each other.
     {"convert", 4, "convert/"},
     {"load", 4, "load/"},
     // The exports and the run driver, which join the conversion and the load.
     {"entry", 5, "entry/"},
-    // The harness's programs sit on top. zebhost's commands may include the
-    // module's layers directly: "zebhost convert" runs the conversion alone,
-    // in-process and without the loading step, as a developer's tool beside
-    // the host (the stand-in of the host itself is the services library
-    // above, and "zebhost run" calls the module only through its exports).
+    // The module's interface for tools: the settings built from a host
+    // project, the conversion into a folder, the importer a load would run and
+    // the interface file's fields as the conversion reads them.
+    {"api", 5, "api/"},
+    // The harness's programs sit on top. They reach the module's own layers
+    // only through the interface for tools ("zebhost convert" and "zebhost
+    // check") and the library's exports ("zebhost run", loaded at run time):
+    // kClosed below keeps them out of the others.
     {"harness", 6, "harness/"},
     {"harness", 6, "harness/host/zebhost/"},
-    // "zebhost check" converts like "zebhost convert" and runs the importer's
-    // check mode with the loading step's discovery.
     {"harness", 6, "harness/host/check/"},
     // Tests, benchmarks and fuzz targets drive every layer from outside: the
     // module's tests and the harness's own.
@@ -64,6 +68,19 @@ constexpr Layer kLayers[] = {
     {"tools", 7, "harness/tests/"},
     {"tools", 7, "bench/"},
     {"tools", 7, "fuzz/"},
+};
+
+// Layers that a layer may not include although they rank below it: the
+// harness uses the module's settings, conversion, loading step and driver
+// through api/ alone.
+constexpr struct {
+  std::string_view from;
+  std::string_view to;
+} kClosed[] = {
+    {"harness", "settings"},
+    {"harness", "convert"},
+    {"harness", "load"},
+    {"harness", "entry"},
 };
 
 // Places where Win32 headers may appear besides win32/ folders and "_win32"
@@ -100,6 +117,9 @@ std::optional<Layer> LayerOf(std::string_view path) {
 
 // Whether a file of `from` may include a file of `to`.
 bool MayInclude(const Layer& from, const Layer& to) {
+  for (const auto& closed : kClosed) {
+    if (from.name == closed.from && to.name == closed.to) return false;
+  }
   return from.rank > to.rank || from.name == to.name;
 }
 
@@ -217,13 +237,15 @@ TEST(LayeringRulesTest, FilesBelongToTheLayerOfTheirLongestPrefix) {
     std::string_view layer;  // "" no layer
   } cases[] = {
       {"text/number.h", "text"},
+      {"contract/network_files.h", "contract"},
       {"platform/platform.h", "platform"},
       {"platform/win32/platform_win32.cpp", "platform"},
       {"host/host.h", "host"},
       {"harness/host/host_services.cpp", "host"},
       {"harness/host/zebhost/main.cpp", "harness"},
       {"harness/javaw/javaw.cpp", "harness"},
-      {"entry/p3project.h", "settings"},
+      {"settings/p3project.h", "settings"},
+      {"api/tools.h", "api"},
       {"entry/driver.cpp", "entry"},
       {"convert/converter.cpp", "convert"},
       {"load/registry.h", "load"},
@@ -246,18 +268,32 @@ TEST(LayeringRulesTest, LayersIncludeOnlyTheirOwnAndLowerOnes) {
   } cases[] = {
       {"convert/a.cpp", "platform/platform.h", true},
       {"convert/a.cpp", "convert/b.h", true},
-      {"convert/a.cpp", "entry/p3project.h", true},
+      {"convert/a.cpp", "settings/p3project.h", true},
       {"convert/a.cpp", "load/registry.h", false},
       {"load/a.cpp", "convert/converter.h", false},
       {"load/a.cpp", "entry/driver.h", false},
       {"platform/a.cpp", "host/host.h", false},
       {"platform/a.cpp", "text/text.h", true},
       {"text/a.cpp", "platform/platform.h", false},
+      {"load/a.cpp", "contract/network_files.h", true},
+      {"harness/host/check/a.cpp", "contract/network_files.h", true},
+      {"contract/network_files.h", "text/text.h", false},
       {"harness/host/a.cpp", "convert/converter.h", false},
-      {"harness/host/a.cpp", "entry/p3project.h", false},
-      {"harness/host/zebhost/main.cpp", "convert/converter.h", true},
-      {"harness/host/zebhost/main.cpp", "entry/p3project.h", true},
-      {"entry/p3project.cpp", "entry/driver.h", false},
+      {"harness/host/a.cpp", "settings/p3project.h", false},
+      {"harness/host/zebhost/main.cpp", "convert/converter.h", false},
+      {"harness/host/zebhost/main.cpp", "settings/p3project.h", false},
+      {"harness/host/check/a.cpp", "load/discovery.h", false},
+      {"harness/host/check/a.cpp", "entry/driver.h", false},
+      {"harness/host/check/a.cpp", "api/tools.h", true},
+      {"harness/host/check/a.cpp", "platform/platform.h", true},
+      {"api/tools.cpp", "convert/fields.h", true},
+      {"api/tools.cpp", "load/discovery.h", true},
+      {"api/tools.cpp", "entry/driver.h", false},
+      {"convert/a.cpp", "api/tools.h", false},
+      {"tests/a.cpp", "convert/fields.h", true},
+      {"settings/p3project.cpp", "entry/driver.h", false},
+      {"settings/p3project.cpp", "convert/converter.h", false},
+      {"load/a.cpp", "settings/p3project.h", true},
       {"tests/a.cpp", "harness/host/standin_host.h", true},
   };
   for (const auto& c : cases) {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "host/host.h"
+#include "settings/p3project.h"
 #include "tests/load/loader_fixture.h"
 #include "tests/support/test_window.h"
 

@@ -42,6 +42,7 @@ class FileSearchTest : public ::testing::Test {
 };
 
 struct PatternCase {
+  const char* name;  // the case in test listings
   const char* pattern;
   Names names;
 };
@@ -58,16 +59,20 @@ TEST_P(FileSearchPatternTest, FindsTheMatchingNames) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FileSearchPatternTest,
     ::testing::Values(
-        PatternCase{"*", {".", "..", "a.jar", "B.jar", "notes.txt", "[x].txt", "lib"}},
-        PatternCase{"*.*", {".", "..", "a.jar", "B.jar", "notes.txt", "[x].txt", "lib"}},
-        PatternCase{"*.jar", {"a.jar", "B.jar"}},
+        PatternCase{"Star", "*", {".", "..", "a.jar", "B.jar", "notes.txt", "[x].txt", "lib"}},
+        PatternCase{
+            "StarDotStar", "*.*", {".", "..", "a.jar", "B.jar", "notes.txt", "[x].txt", "lib"}},
+        PatternCase{"Extension", "*.jar", {"a.jar", "B.jar"}},
         // Windows file names, and so their searches, ignore case.
-        PatternCase{"*.JAR", {"a.jar", "B.jar"}}, PatternCase{"?.jar", {"a.jar", "B.jar"}},
-        PatternCase{"n*s.t?t", {"notes.txt"}},
+        PatternCase{"ExtensionInCapitals", "*.JAR", {"a.jar", "B.jar"}},
+        PatternCase{"OneCharacter", "?.jar", {"a.jar", "B.jar"}},
+        PatternCase{"StarAndOneCharacter", "n*s.t?t", {"notes.txt"}},
         // Only '*' and '?' are wildcards; brackets are plain characters.
-        PatternCase{"[x].txt", {"[x].txt"}},
+        PatternCase{"BracketsArePlain", "[x].txt", {"[x].txt"}},
         // An exact name finds a file or a directory.
-        PatternCase{"notes.txt", {"notes.txt"}}, PatternCase{"lib", {"lib"}}));
+        PatternCase{"ExactFile", "notes.txt", {"notes.txt"}},
+        PatternCase{"ExactDirectory", "lib", {"lib"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSearchTest, DotEntriesComeFirstForAStar) {
   const std::vector<std::string> found = Search("*");

@@ -91,7 +91,8 @@ TEST_P(ProcessTest, WaitGivesTheChildsExitCode) {
   EXPECT_EQ(child.Wait(), static_cast<std::uint32_t>(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitCodes, ProcessTest, ::testing::Values(0, 3, 42));
+INSTANTIATE_TEST_SUITE_P(ExitCodes, ProcessTest, ::testing::Values(0, 3, 42),
+                         [](const auto& info) { return "Exit" + std::to_string(info.param); });
 
 TEST_F(ProcessTest, ChildSeesTheArgumentsOfTheCommandLine) {
   SetEnvironmentVariable(kChildVariable, "5");

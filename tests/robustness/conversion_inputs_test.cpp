@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "convert/converter.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "tests/robustness/network_file_check.h"
 #include "tests/support/files.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "convert/converter.h"
-#include "entry/p3project.h"
 #include "harness/host/standin_host.h"
 #include "load/discovery.h"
 #include "load/import_run.h"
 #include "platform/platform.h"
+#include "settings/p3project.h"
 #include "tests/robustness/network_file_check.h"
 #include "tests/support/files.h"
 

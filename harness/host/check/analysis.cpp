@@ -9,8 +9,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "convert/activity_code_fields.h"
-#include "convert/fields.h"
+#include "api/tools.h"
 #include "harness/host/check/text_lines.h"
 #include "text/number.h"
 #include "text/text.h"
@@ -111,7 +110,7 @@ std::string HoursText(double hours) {
 
 // What a duration text loads as.
 std::string DurationHours(bool ruk, std::string_view text) {
-  if (ruk) return HoursText(text.empty() ? 0 : zeb::DaysToWholeDayHours(text));
+  if (ruk) return HoursText(text.empty() ? 0 : zeb::tools::fields::DaysToWholeDayHours(text));
   const float days = static_cast<float>(zeb::ReadDecimal(text).value);
   return HoursText(static_cast<float>(days * 0.8f));
 }
@@ -151,14 +150,15 @@ void CheckDuration(const AnalysisInput& input, const std::string& place,
 
 void CheckLags(const AnalysisInput& input, const std::string& place, const InterfaceRecord& record,
                Warnings& warnings) {
-  const zeb::LinkSlots slots = zeb::CountLinkSlots(record.text);
+  const zeb::tools::fields::LinkSlots slots = zeb::tools::fields::CountLinkSlots(record.text);
   for (int k = 0; k < slots.lags && k < 3; ++k) {
     const std::string_view lag = Cut(record.text, 33 + 20 * static_cast<std::size_t>(k), 5);
     if (zeb::AllSpaces(lag)) break;  // this and every later lag load as blank
     const std::string linked =
         TrimBoth(Cut(record.text, 19 + 20 * static_cast<std::size_t>(k), 12));
     const std::string link = "the link to " + (linked.empty() ? std::string("(blank)") : linked);
-    const int hours = input.ruk ? zeb::DaysToWholeDayHours(lag) : zeb::DaysToRoundedHours(lag);
+    const int hours = input.ruk ? zeb::tools::fields::DaysToWholeDayHours(lag)
+                                : zeb::tools::fields::DaysToRoundedHours(lag);
     if (!IsDigitText(lag)) {
       warnings.Add("lag not a number", place + ": lag " + Quoted(lag) + " of " + link +
                                            " is not a number of days: it loads as " +
@@ -166,7 +166,7 @@ void CheckLags(const AnalysisInput& input, const std::string& place, const Inter
       continue;
     }
     char formatted[6];
-    zeb::FormatRightAligned(formatted, sizeof formatted, hours, 5);
+    zeb::tools::fields::FormatRightAligned(formatted, sizeof formatted, hours, 5);
     const std::string_view written = std::string_view(formatted).substr(1, 4);
     if (formatted[0] != ' ' || std::to_string(hours).size() > 4) {
       warnings.Add("lag cut", place + ": lag " + Quoted(lag) + " of " + link + " is " +
@@ -189,8 +189,9 @@ int FindCode(const CodeType& type, std::string_view code) {
 void CheckDictionaryCodes(const AnalysisInput& input, const std::string& place,
                           const InterfaceRecord& record, const CodeType types[4],
                           Warnings& warnings) {
-  zeb::DictionaryCodes codes;
-  if (!zeb::DeriveDictionaryCodes(record.Identifier(), Cut(record.text, 52, 12), &codes)) {
+  const auto codes =
+      zeb::tools::fields::DictionaryCodes(record.Identifier(), Cut(record.text, 52, 12));
+  if (!codes) {
     warnings.Add("no code fields", place +
                                        ": no activity codes can be derived from this identifier: "
                                        "the activity loads without codes");
@@ -198,7 +199,7 @@ void CheckDictionaryCodes(const AnalysisInput& input, const std::string& place,
   }
   static constexpr int kLimit[] = {99, 99, 99, 999};
   for (int i = 0; i < 4; ++i) {
-    const std::string_view code = codes.codes[i].view();
+    const std::string_view code = (*codes)[i];
     // A code longer than a dictionary code (an account of five digits) can
     // match no dictionary line; its blank field is what any dictionary gives.
     if (code.size() > 4) continue;
@@ -236,7 +237,7 @@ struct QuorlLists {
 void CheckListCodes(const std::string& place, const InterfaceRecord& record,
                     const QuorlLists& lists, Warnings& warnings) {
   const std::string_view id = record.Identifier();
-  const bool low = zeb::ActivityNumber(id) < 9000100;
+  const bool low = zeb::tools::fields::ActivityNumber(id) < 9000100;
   if (!low && !(id.size() > 7 && id[7] >= '0' && id[7] <= '9')) {
     warnings.Add("no code fields",
                  place +
@@ -348,7 +349,7 @@ std::vector<InterfaceRecord> ReadInterfaceRecords(std::string_view text) {
       InterfaceRecord record;
       record.line = number;
       record.letter = piece.empty() ? '\0' : piece[0];
-      record.text = std::string(zeb::TrimTrailing(piece));
+      record.text = std::string(zeb::tools::fields::TrimTrailing(piece));
       record.header = record.text.size() >= 6 && record.text.compare(1, 5, "    *") == 0;
       records.push_back(std::move(record));
     } while (!line.empty());
@@ -417,7 +418,7 @@ Analysis Analyse(const AnalysisInput& input) {
       if (input.ruk && anyCode) CheckDictionaryCodes(input, place, record, types, warnings);
       if (!input.ruk) CheckListCodes(place, record, lists, warnings);
     } else if (letter == 'H') {
-      const zeb::LinkSlots slots = zeb::CountLinkSlots(record.text);
+      const zeb::tools::fields::LinkSlots slots = zeb::tools::fields::CountLinkSlots(record.text);
       for (int k = 0; k < slots.identifiers && k < 3; ++k) {
         const std::string linked =
             TrimBoth(Cut(record.text, 19 + 20 * static_cast<std::size_t>(k), 12));

@@ -10,15 +10,14 @@
 #include <sstream>
 #include <system_error>
 
-#include "convert/converter.h"
-#include "entry/p3project.h"
+#include "api/tools.h"
+#include "contract/network_files.h"
 #include "harness/host/check/analysis.h"
 #include "harness/host/check/importer_process.h"
 #include "harness/host/check/importer_report.h"
+#include "harness/host/check/review_lines.h"
 #include "harness/host/check/verdict.h"
 #include "host/host.h"
-#include "load/discovery.h"
-#include "load/import_run.h"
 #include "platform/platform.h"
 
 namespace zebhost::check {
@@ -28,9 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr char kCheckReportFile[] = "CHECK.LOG";
 constexpr char kScheduleDetailFile[] = "sch0000.tmp";
-constexpr const char* kNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp",
-                                         "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
-                                         "Cost.Tmp",     "Curve.Tmp"};
 
 std::string Join(const std::string& directory, const std::string& name) {
   return zeb::platform::JoinPath(directory, name);
@@ -85,7 +81,7 @@ struct ImporterOutcome {
 
 ImporterOutcome RunImporterCheck(const std::string& folder) {
   ImporterOutcome outcome;
-  const zeb::IntegrationApiLocation location = zeb::LocateIntegrationApi();
+  const zeb::tools::IntegrationApi location = zeb::tools::LocateIntegrationApi();
   if (!location.libExists) {
     outcome.failure = "the Integration API is not found (its lib folder \"" +
                       location.libDirectory +
@@ -93,33 +89,31 @@ ImporterOutcome RunImporterCheck(const std::string& folder) {
                       "run stops with \"Integration root directory not found\"";
     return outcome;
   }
-  std::string classPath;
-  if (!zeb::BuildImporterClassPath(location.libDirectory, classPath)) {
+  std::optional<std::string> classPath = zeb::tools::ImporterClassPath(location.libDirectory);
+  if (!classPath) {
     outcome.failure = "no jar file in " + location.libDirectory +
                       ": a run stops with \"Error in locating Primavera Integration API\"";
     return outcome;
   }
-  if (const std::string missing = zeb::MissingImporterProblem(location); !missing.empty()) {
+  if (const std::string missing = zeb::tools::MissingImporterProblem(location); !missing.empty()) {
     outcome.failure = missing + ": a run stops with \"The importer was not started\"";
     return outcome;
   }
   const char separator = ClassPathSeparator();
-  for (char& c : classPath) c = c == ';' ? separator : c;
+  for (char& c : *classPath) c = c == ';' ? separator : c;
   const std::optional<std::string> java = FindJavaProgram();
   if (!java) {
     outcome.failure = "no Java runtime is found: a run stops with \"javaw.exe not found\"";
     return outcome;
   }
-  const std::string arguments = "-classpath \"" + zeb::QuotedValue(classPath) +
-                                "\" -Dprimavera.bootstrap.home=\"" +
-                                zeb::QuotedValue(location.root) + "\" " + zeb::kImporterClass +
-                                " --check \"" + zeb::QuotedValue(folder) + "\" ";
+  const std::string arguments =
+      zeb::tools::ImporterCheckArguments(*classPath, location.root, folder);
   std::uint32_t status = 0;
   bool started = false;
   {
     // The importer prints its report too; the report file is what counts.
     QuietStandardOutput quiet;
-    started = zeb::RunAndWait(java->c_str(), arguments.c_str(), &status);
+    started = zeb::tools::RunAndWait(java->c_str(), arguments.c_str(), &status);
   }
   if (!started) {
     outcome.failure = "the importer cannot be started with " + *java + ": " +
@@ -215,23 +209,19 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
       if (fs::is_regular_file(detail, error)) {
         fs::copy_file(detail, Join(folder.path(), kScheduleDetailFile), error);
       }
-      std::snprintf(settings.networkDir, sizeof settings.networkDir, "%s", folder.path().c_str());
-      int converted = 0;
+      const zeb::tools::Conversion conversion = zeb::tools::ConvertInto(settings, folder.path());
+      const bool converted = conversion.converted;
       std::map<std::string, int> messages;
       std::vector<std::string> messageOrder;
-      {
-        zeb::platform::MessageRecorder recorder;
-        converted = zeb::ConvertInterfaceFile(settings);
-        for (const zeb::platform::ShownMessage& message : recorder.messages()) {
-          if (messages[message.text]++ == 0) messageOrder.push_back(message.text);
-        }
+      for (const std::string& message : conversion.messages) {
+        if (messages[message]++ == 0) messageOrder.push_back(message);
       }
       for (const std::string& text : messageOrder) {
         std::string line = "the module showed the message \"" + text + "\"";
         if (messages[text] > 1) line += " " + std::to_string(messages[text]) + " times";
-        (converted != 0 ? warnings : problems).push_back(line);
+        (converted ? warnings : problems).push_back(line);
       }
-      if (converted == 0) {
+      if (!converted) {
         problems.push_back("the conversion failed: a run stops before loading");
       } else {
         ImporterOutcome outcome = RunImporterCheck(folder.path());
@@ -242,8 +232,8 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
           // The network files are read only to trace problems back.
           NetworkTexts network;
           if (!report->problems.empty()) {
-            for (const char* name : kNetworkFiles) {
-              if (auto text = ReadFile(Join(folder.path(), name))) {
+            for (std::string_view name : zeb::network_files::kNames) {
+              if (auto text = ReadFile(Join(folder.path(), std::string(name)))) {
                 network.emplace(name, std::move(*text));
               }
             }
@@ -260,6 +250,7 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
           for (const TableChange& table : report->tables) {
             if (table.table == "activities") now = table.now;
           }
+          if (const auto health = HealthWarning(report->review)) warnings.push_back(*health);
           const long long removed = static_cast<long long>(report->removed.size());
           if (report->existing && now > 0 && removed * 2 > now) {
             warnings.push_back("a load would remove " + std::to_string(removed) + " of the " +
@@ -289,6 +280,9 @@ int RunCheck(CzoProject* project, const std::string& mode, bool costs,
       std::fprintf(out, "existing project: %s, owner %s, mode %s, revision %s, loaded %s\n",
                    existing.name.c_str(), existing.owner.c_str(), existing.mode.c_str(),
                    existing.revision.c_str(), existing.loaded.c_str());
+    }
+    for (const std::string& line : DescribeReview(report->review, analysis, interfaceName)) {
+      std::fprintf(out, "%s\n", line.c_str());
     }
   }
   const int status = !problems.empty()   ? kCheckProblems

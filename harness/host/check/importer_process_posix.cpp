@@ -9,15 +9,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "api/tools.h"
 #include "harness/host/check/importer_process.h"
-#include "load/discovery.h"
 #include "platform/platform.h"
 
 namespace zebhost::check {
 
 std::optional<std::string> FindJavaProgram() {
   std::error_code error;
-  if (const auto home = zeb::platform::GetEnvironmentVariable(zeb::kJavaHomeVariable)) {
+  if (const auto home = zeb::platform::GetEnvironmentVariable(zeb::tools::kJavaHomeVariable)) {
     const std::string java = *home + "/bin/java";
     if (std::filesystem::is_regular_file(java, error)) return java;
   }

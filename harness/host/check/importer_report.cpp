@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
-#include "convert/fields.h"
+#include "api/tools.h"
+#include "contract/network_files.h"
+#include "harness/host/check/review_lines.h"
 #include "harness/host/check/text_lines.h"
 #include "text/text.h"
 
@@ -74,7 +76,7 @@ std::string_view NetworkLine(const NetworkTexts& network, const std::string& fil
 }
 
 bool LinksTo(const InterfaceRecord& record, std::string_view linked) {
-  const zeb::LinkSlots slots = zeb::CountLinkSlots(record.text);
+  const zeb::tools::fields::LinkSlots slots = zeb::tools::fields::CountLinkSlots(record.text);
   for (int k = 0; k < slots.identifiers && k < 3; ++k) {
     if (Trim(Cut(record.text, 19 + 20 * static_cast<std::size_t>(k), 12)) == linked) return true;
   }
@@ -82,7 +84,7 @@ bool LinksTo(const InterfaceRecord& record, std::string_view linked) {
 }
 
 bool Assigns(const InterfaceRecord& record, std::string_view code) {
-  const int items = zeb::CountAssignmentItems(record.text);
+  const int items = zeb::tools::fields::CountAssignmentItems(record.text);
   for (int i = 0; i < items; ++i) {
     if (Trim(Cut(record.text, 20 + 10 * static_cast<std::size_t>(i), 4)) == code) return true;
   }
@@ -90,7 +92,7 @@ bool Assigns(const InterfaceRecord& record, std::string_view code) {
 }
 
 bool DefinesResource(const InterfaceRecord& record, std::string_view code) {
-  const int items = zeb::CountDictionaryItems(record.text);
+  const int items = zeb::tools::fields::CountDictionaryItems(record.text);
   for (int i = 0; i < items; ++i) {
     if (Trim(Cut(record.text, 2 + 26 * static_cast<std::size_t>(i), 4)) == code) return true;
   }
@@ -157,6 +159,8 @@ ImporterReport ParseCheckReport(std::string_view text) {
       report.removed.emplace_back(line.substr(18));
     } else if (line.starts_with("activity: changed ")) {
       report.changed.emplace_back(line.substr(18));
+    } else if (IsReviewLine(line)) {
+      report.review.emplace_back(line);
     } else {
       report.unknownLines.emplace_back(line);
     }
@@ -185,7 +189,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
 
   std::vector<const InterfaceRecord*> records;
   std::string described;
-  if (file == "Activity.Tmp") {
+  if (file == zeb::network_files::kActivityFile) {
     const InterfaceRecord* nth = NthRecord(analysis, 'G', n);
     if (nth != nullptr && Trim(nth->Identifier()) == id) {
       records.push_back(nth);
@@ -202,7 +206,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
           (firstRecord != nullptr ? " (first on line " + std::to_string(firstRecord->line) + ")"
                                   : "");
     }
-  } else if (file == "Relationship.Tmp") {
+  } else if (file == zeb::network_files::kRelationshipFile) {
     const std::string linked = Trim(Cut(line, 13, 12));
     records = RecordsWhere(analysis, 'H', [&](const InterfaceRecord& r) {
       return Trim(r.Identifier()) == id && LinksTo(r, linked);
@@ -214,7 +218,7 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
                source && what.find("is not in Activity.Tmp") != std::string_view::npos) {
       described = "links " + *source + ", which no G record defines, to " + linked;
     }
-  } else if (file == "Resource.Tmp") {
+  } else if (file == zeb::network_files::kResourceFile) {
     const std::string code = Trim(Cut(line, 13, 7));
     records = RecordsWhere(analysis, 'K', [&](const InterfaceRecord& r) {
       return Trim(r.Identifier()) == id && (code.empty() || Assigns(r, code));
@@ -226,21 +230,21 @@ std::string DescribeProblem(std::string_view problem, const NetworkTexts& networ
                missing && what.find("is not in Activity.Tmp") != std::string_view::npos) {
       described = "assigns resources to " + *missing + ", which no G record defines";
     }
-  } else if (file == "Cost.Tmp") {
+  } else if (file == zeb::network_files::kCostFile) {
     records = RecordsWhere(analysis, 'N',
                            [&](const InterfaceRecord& r) { return Trim(r.Identifier()) == id; });
     if (const auto missing = QuotedAfter(what, "columns 0-11: activity");
         missing && what.find("is not in Activity.Tmp") != std::string_view::npos) {
       described = "gives costs for " + *missing + ", which no G record defines";
     }
-  } else if (file == "Retl.Tmp") {
+  } else if (file == zeb::network_files::kRetlFile) {
     const std::string code = Trim(Cut(line, 1, 8));
     records = RecordsWhere(analysis, 'D',
                            [&](const InterfaceRecord& r) { return DefinesResource(r, code); });
     if (what.find("is already on line") != std::string_view::npos) {
       described = "resource " + code + " is defined twice";
     }
-  } else if (file == "Misc.Tmp") {
+  } else if (file == zeb::network_files::kMiscFile) {
     // The project line is the run's settings more than the B record: its
     // name, login and run mode come from the project's configuration.
     if (what.find("more than one line") != std::string_view::npos) {

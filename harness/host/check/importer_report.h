@@ -30,7 +30,8 @@ struct ImporterReport {
   std::optional<ExistingProject> existing;  // absent for "project: new"
   std::vector<TableChange> tables;
   std::vector<std::string> added, removed, changed;  // activity identifiers
-  std::vector<std::string> unknownLines;             // lines of no known form
+  std::vector<std::string> review;        // the schedule review: health, compare and why lines
+  std::vector<std::string> unknownLines;  // lines of no known form
 };
 
 // Parses the report's lines (CR LF or LF).

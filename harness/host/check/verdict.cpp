@@ -9,7 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "entry/p3project.h"
+#include "api/tools.h"
+#include "contract/network_files.h"
 #include "host/host.h"
 #include "platform/platform.h"
 #include "text/scan.h"
@@ -19,10 +20,8 @@ namespace {
 
 // The network files in the order the converter creates them; the last two
 // only with costs.
-constexpr const char* kNetworkFiles[] = {"Activity.Tmp", "Relationship.Tmp", "Resource.Tmp",
-                                         "Retl.Tmp",     "Code.Tmp",         "Misc.Tmp",
-                                         "Cost.Tmp",     "Curve.Tmp"};
-constexpr std::size_t kFilesWithoutCosts = 6;
+using zeb::network_files::kNames;
+constexpr std::size_t kFilesWithoutCosts = zeb::network_files::kCountWithoutCosts;
 
 std::string Join(const std::string& directory, const std::string& name) {
   return zeb::platform::JoinPath(directory, name);
@@ -98,11 +97,10 @@ long CountFileLines(const std::string& path) {
 
 std::vector<std::string> NetworkFileLines(const zeb::P3Project& settings) {
   std::vector<std::string> lines;
-  const std::size_t files =
-      settings.costsEnabled != 0 ? std::size(kNetworkFiles) : kFilesWithoutCosts;
+  const std::size_t files = settings.costsEnabled != 0 ? std::size(kNames) : kFilesWithoutCosts;
   for (std::size_t i = 0; i < files; ++i) {
-    const long count = CountFileLines(Join(settings.networkDir, kNetworkFiles[i]));
-    lines.push_back(std::string(kNetworkFiles[i]) + ": " +
+    const long count = CountFileLines(Join(settings.networkDir, std::string(kNames[i])));
+    lines.push_back(std::string(kNames[i]) + ": " +
                     (count < 0 ? std::string("missing")
                                : std::to_string(count) + (count == 1 ? " line" : " lines")));
   }

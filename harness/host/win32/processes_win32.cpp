@@ -26,6 +26,23 @@ std::string ComparableForm(const std::string& path) {
   return result;
 }
 
+// WaitForInputIdle from user32.dll, loaded when a program is first launched
+// rather than with the library: a host that only converts never pays for
+// user32's start (under Wine, tens of milliseconds). Null when it cannot be
+// had.
+decltype(&::WaitForInputIdle) InputIdleWait() {
+  static const decltype(&::WaitForInputIdle) wait = [] {
+    const HMODULE user32 = LoadLibraryA("user32.dll");
+    // GetProcAddress returns a generic function pointer; the cast through
+    // void* names the function's real type without a warning.
+    return user32 == nullptr
+               ? nullptr
+               : reinterpret_cast<decltype(&::WaitForInputIdle)>(
+                     reinterpret_cast<void*>(GetProcAddress(user32, "WaitForInputIdle")));
+  }();
+  return wait;
+}
+
 }  // namespace
 
 int FindProcess(const std::string& path) {
@@ -62,7 +79,7 @@ int Launch(const std::string& path, const std::string& directory) {
   KernelHandle thread(info.hThread);
   // Give a windowed application a moment to come up, as a launcher does;
   // a program without a message loop returns at once.
-  WaitForInputIdle(process.get(), 5000);
+  if (const auto wait = InputIdleWait(); wait != nullptr) wait(process.get(), 5000);
   return 1;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "entry/p3project.h"
+#include "api/tools.h"
 #include "harness/host/zebhost/exit_codes.h"
 #include "platform/platform.h"
 

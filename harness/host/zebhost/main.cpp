@@ -9,16 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/converter.h"
-#include "entry/p3project.h"
+#include "api/tools.h"
 #include "harness/host/check/check_command.h"
 #include "harness/host/check/verdict.h"
 #include "harness/host/standin_host.h"
 #include "harness/host/zebhost/credential.h"
 #include "harness/host/zebhost/exit_codes.h"
 #include "harness/host/zebhost/module_library.h"
-#include "load/login_file.h"
-#include "platform/platform.h"
 #include "zebexport_version.h"
 
 namespace {
@@ -250,21 +247,7 @@ int main(int argc, char** argv) {
   if (arguments->command == Command::kConvert) {
     try {
       zeb::P3Project settings(project, arguments->mode.c_str(), arguments->costs ? 1 : 0);
-      // No importer reads these network files in this command: the project
-      // lines get blanks in the password's place, as a run leaves them (unless
-      // they are meant for an importer run by hand), and a password that an
-      // earlier run left there is blanked first.
-      if (!settings.projectDirectory.empty() &&
-          !zeb::BlankPasswords(
-              zeb::platform::JoinPath(settings.projectDirectory, zeb::kProjectLineFile))) {
-        std::fprintf(
-            stderr, "zebhost: the password could not be removed from %s\n",
-            zeb::platform::JoinPath(settings.projectDirectory, zeb::kProjectLineFile).c_str());
-      }
-      if (!arguments->keepPassword) {
-        std::memset(settings.password, ' ', std::strlen(settings.password));
-      }
-      succeeded = zeb::ConvertInterfaceFile(settings) != 0;
+      succeeded = zeb::tools::Convert(settings, arguments->keepPassword);
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "zebhost: conversion failed: %s\n", failure.what());
       return kExitFailure;

@@ -28,9 +28,12 @@ check_with() {
 expect_status() { ((status == $1)) || fail "$2: exit status $status, expected $1"; }
 expect_line() { grep -qxF -- "$2" "$ws/$1.out" || fail "no line \"$2\" in $1.out"; }
 
+# The example loads, but its schedule fails five health metrics (see native_review.sh for the
+# figures worked out): warnings only.
 check_with clean cat
-expect_status 0 "the example"
-expect_line clean "check: 0 problems, 0 warnings: a load would succeed"
+expect_status 3 "the example"
+expect_line clean "warning: schedule health: 5 of 10 metrics fail (1 Logic, 3 Lags, 4 Relationship types, 6 High float, 10 Resources); see the health lines"
+expect_line clean "check: 0 problems, 1 warning: a load would succeed"
 expect_line clean "change: activities 0 -> 32"
 ls "$project"/*.Tmp >/dev/null 2>&1 && fail "the check wrote network files into the project"
 [[ ! -e $project/CHECK.LOG ]] || fail "the check wrote CHECK.LOG into the project"
@@ -53,7 +56,7 @@ grep -qE '^problem: PUMPSTN\.NET line [0-9]+ \(K, activity [0-9]+\): assigns res
 check_with duration awk '/^G     000900011010/ { $0 = substr($0, 1, 72) "0O60" substr($0, 77) } { print }'
 expect_status 3 "a duration typed with a letter"
 expect_line duration "warning: PUMPSTN.NET line 18 (G, activity 000900011010): duration \"0O60\" is not a number of days: it loads as 0 h"
-expect_line duration "check: 0 problems, 1 warning: a load would succeed"
+expect_line duration "check: 0 problems, 2 warnings: a load would succeed"
 
 note "load the example"
 cp -- "$ws/original.NET" "$interface"

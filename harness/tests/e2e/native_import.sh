@@ -44,7 +44,8 @@ head -c 1000 "$ws/interface.full" >"$project/$E2E_INTERFACE_FILE"
 "$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password || fail "the truncated file did not convert (exit $?)"
 run_importer >"$ws/replace.out" || fail "the truncated project was not loaded (exit status $?)"
 [[ ! -f $project/SPANNET.LOG ]] || fail "the truncated load wrote SPANNET.LOG"
-grep -q '^replaced: .* revision 2 by revision 3$' "$ws/replace.out" ||
+grep -qE '^replaced: .* revision 2 by revision 3: [0-9]+ of its 32 activities removed, [0-9]+ kept, 0 added$' \
+  "$ws/replace.out" ||
   fail "the importer did not report the replace: $(cat "$ws/replace.out")"
 grep -q '^activity: removed ' "$ws/replace.out" || fail "no removed activities reported"
 name=$(db_query "$root" "SELECT name FROM projects WHERE revision = 3" | cut -f2)

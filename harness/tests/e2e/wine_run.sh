@@ -123,8 +123,9 @@ expect_no_message() {
   ! grep -q '^message \[' "$1" || fail "unexpected message box in $(basename "$1")"
 }
 
-# The report of the application that the run launched: the page appears in WS/report and the
-# text lists every activity of the example.
+# The report of the application that the run launched: the index of the projects' pages appears
+# in WS/report (after the project's own page) and the project's text, in its folder
+# WS/report/PUMPSTN1, lists every activity of the example.
 expect_report() {
   local ws=$1 name=$2
   wait_until 120 test -f "$ws/report/schedule-report.html" ||
@@ -133,9 +134,10 @@ expect_report() {
   wait_until 20 grep -q '^Report page: ' "$ws/$name.out" || true
   local id
   while read -r id; do
-    grep -qF -- "$id" "$ws/report/schedule-report.txt" || fail "activity $id is not in the report"
+    grep -qF -- "$id" "$ws/report/PUMPSTN1/schedule-report.txt" ||
+      fail "activity $id is not in the report"
   done <"$ws/check-$name/expected/activities"
-  note "the application reported the project: $ws/report/schedule-report.html"
+  note "the application reported the project: $ws/report/PUMPSTN1/schedule-report.html"
 }
 
 # After every run the login's password in Misc.Tmp is blanks (field 7 of each project line) and
@@ -172,7 +174,7 @@ case_example_loads() {
   check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run1"
   expect_report "$ws" run1
 
-  rm -f -- "$ws"/report/*
+  rm -rf -- "$ws"/report/*
   run_module "$ws" run2
   ((status == 0)) || fail "the second run failed (exit status $status)"
   check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run2"
@@ -198,7 +200,7 @@ case_importer_rejects() {
   awk '{ print } /^G/ && substr($0, 6, 1) != "*" && !done { print; done = 1 }' \
     "$interface" >"$interface.part"
   mv -f -- "$interface.part" "$interface"
-  rm -f -- "$ws"/report/*
+  rm -rf -- "$ws"/report/*
   run_module "$ws" run2
   ((status == 1)) || fail "the rejected run ended with exit status $status, expected 1"
   local log=$project/SPANNET.LOG
@@ -307,8 +309,10 @@ case_check_example() {
     tr -d '\r' <"$ws/$name.out.crlf" >"$ws/$name.out"
     sed 's/^/   | /' "$ws/$name.out"
     if [[ $name == clean ]]; then
-      ((status == 0)) || fail "the check of the example ended with exit status $status"
-      expect_line "$ws/clean.out" "check: 0 problems, 0 warnings: a load would succeed"
+      # The example's schedule fails five health metrics: warnings only (native_review.sh).
+      ((status == 3)) || fail "the check of the example ended with exit status $status"
+      expect_line "$ws/clean.out" "warning: schedule health: 5 of 10 metrics fail (1 Logic, 3 Lags, 4 Relationship types, 6 High float, 10 Resources); see the health lines"
+      expect_line "$ws/clean.out" "check: 0 problems, 1 warning: a load would succeed"
       expect_line "$ws/clean.out" "change: activities 0 -> 32"
     else
       ((status == 1)) || fail "the check of the dangling link ended with exit status $status"

@@ -15,6 +15,7 @@ std::vector<std::string> Texts(const CStrList& list) {
 }
 
 struct SplitCase {
+  const char* name;  // the case in test listings
   const char* text;
   std::vector<std::string> pieces;
 };
@@ -31,11 +32,14 @@ TEST_P(AddTextListSplit, AppendsEachPieceInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AddTextListSplit,
-                         ::testing::Values(SplitCase{"ACME Ltd", {"ACME Ltd"}}, SplitCase{"", {""}},
-                                           SplitCase{"a\nb", {"a", "b"}}, SplitCase{"a\n", {"a"}},
-                                           SplitCase{"a\n\nb", {"a", "", "b"}},
-                                           SplitCase{"\n", {""}},
-                                           SplitCase{" padded  ", {" padded  "}}));
+                         ::testing::Values(SplitCase{"OneLine", "ACME Ltd", {"ACME Ltd"}},
+                                           SplitCase{"Empty", "", {""}},
+                                           SplitCase{"TwoLines", "a\nb", {"a", "b"}},
+                                           SplitCase{"LineFeedAtTheEnd", "a\n", {"a"}},
+                                           SplitCase{"EmptyLineBetween", "a\n\nb", {"a", "", "b"}},
+                                           SplitCase{"LineFeedOnly", "\n", {""}},
+                                           SplitCase{"BlanksKept", " padded  ", {" padded  "}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CStrList, KeepsCopiesNotPointers) {
   CStrList list;

@@ -124,7 +124,9 @@ TEST_F(JavawShimTest, LoadsFromWindowsAndShortPaths) {
                              root_ + "\" --out \"" + out + "\"");
   ASSERT_TRUE(app.started);
   EXPECT_EQ(0u, app.exitCode);
-  EXPECT_NE(std::string::npos, ReadBytes(out + "\\schedule-report.txt").find("Project SHIMTEST1"));
+  // The report is in the project's own folder.
+  EXPECT_NE(std::string::npos,
+            ReadBytes(out + "\\SHIMTEST1\\schedule-report.txt").find("Project SHIMTEST1"));
 }
 
 TEST_F(JavawShimTest, LogIsWrittenWhenTheWaitEnds) {

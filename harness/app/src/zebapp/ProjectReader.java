@@ -292,6 +292,26 @@ final class ProjectReader {
   }
 
   /**
+   * Reads the descriptions and remaining durations of every activity into {@code p}, in one scan
+   * of the project's activities.
+   */
+  void describe(ProjectData p) throws SQLException {
+    IdIndex index = new IdIndex(p.activityIds, p.count);
+    try (PreparedStatement s = c.prepareStatement("SELECT activity_id, description,"
+        + " remaining_duration_hours FROM activities WHERE +project_id = ?")) {
+      s.setLong(1, p.header.id());
+      try (ResultSet r = s.executeQuery()) {
+        while (r.next()) {
+          int a = index.of(r.getLong(1));
+          if (a < 0) continue;
+          p.descriptions[a] = r.getString(2);
+          p.remainingTicks[a] = ticks(r.getDouble(3));
+        }
+      }
+    }
+  }
+
+  /**
    * Reads the descriptions and remaining durations of the activities {@code shown} into {@code
    * p}, and returns their codes: for each of them, per code type in order, the index of its value
    * or -1.
@@ -333,10 +353,22 @@ final class ProjectReader {
 
   /** The first {@code limit} rows of each further table of the project, and the cost totals. */
   Extras extras(ProjectData.Header header, int limit) throws SQLException {
+    return extras(header, limit, "");
+  }
+
+  /**
+   * The further tables, the resource assignments and the cost lines of the activities whose
+   * identifiers begin with {@code prefix} only.
+   */
+  Extras extras(ProjectData.Header header, int limit, String prefix) throws SQLException {
     long project = header.id();
     return new Extras(costTotals(project), resources(project, limit),
-        assignments(project, limit), costs(project, limit), curves(project, limit));
+        assignments(project, limit, prefix), costs(project, limit, prefix),
+        curves(project, limit));
   }
+
+  /** The condition on the activity a of a row: its identifier begins with the prefix. */
+  private static final String PREFIX = " AND substr(a.identifier, 1, ?) = ?";
 
   /** The first {@code limit} resources (code, unit, description). */
   private Rows resources(long project, int limit) throws SQLException {
@@ -346,24 +378,26 @@ final class ProjectReader {
   }
 
   /** The first {@code limit} resource assignments (activity, resource, quantity). */
-  private Rows assignments(long project, int limit) throws SQLException {
+  private Rows assignments(long project, int limit, String prefix) throws SQLException {
     return rows("SELECT a.identifier, r.code, x.quantity FROM resource_assignments x"
         + " CROSS JOIN activities a JOIN resources r ON r.resource_id = x.resource_id"
-        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?" + PREFIX
         + " ORDER BY x.assignment_id LIMIT ?",
         "SELECT count(*) FROM resource_assignments x CROSS JOIN activities a"
-        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?", project, limit);
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?" + PREFIX, project, limit,
+        prefix);
   }
 
   /** The first {@code limit} cost lines (activity, resource, cost type, amount, curve). */
-  private Rows costs(long project, int limit) throws SQLException {
+  private Rows costs(long project, int limit, String prefix) throws SQLException {
     return rows("SELECT a.identifier, COALESCE(r.code, x.resource_text || ' (no resource)'),"
         + " x.cost_type, x.amount, x.curve_code FROM costs x CROSS JOIN activities a"
         + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
-        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?" + PREFIX
         + " ORDER BY x.cost_id LIMIT ?",
         "SELECT count(*) FROM costs x CROSS JOIN activities a"
-        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?", project, limit);
+        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?" + PREFIX, project, limit,
+        prefix);
   }
 
   /** The first {@code limit} spending curve definitions. */
@@ -448,6 +482,36 @@ final class ProjectReader {
       }
     }
     return new Rows(rows, countOf(countSql, project));
+  }
+
+  /** {@link #rows(String, String, long, int)} with the prefix bound after the project. */
+  private Rows rows(String sql, String countSql, long project, int limit, String prefix)
+      throws SQLException {
+    List<String[]> rows = new ArrayList<>();
+    try (PreparedStatement s = c.prepareStatement(sql)) {
+      s.setLong(1, project);
+      s.setInt(2, prefix.length());
+      s.setString(3, prefix);
+      s.setInt(4, limit);
+      try (ResultSet r = s.executeQuery()) {
+        int columns = r.getMetaData().getColumnCount();
+        while (r.next()) {
+          String[] row = new String[columns];
+          for (int i = 0; i < columns; i++) row[i] = orDash(r.getString(i + 1));
+          rows.add(row);
+        }
+      }
+    }
+    long total;
+    try (PreparedStatement s = c.prepareStatement(countSql)) {
+      s.setLong(1, project);
+      s.setInt(2, prefix.length());
+      s.setString(3, prefix);
+      try (ResultSet r = s.executeQuery()) {
+        total = r.next() ? r.getLong(1) : 0;
+      }
+    }
+    return new Rows(rows, total);
   }
 
   private long countOf(String sql, long project) throws SQLException {

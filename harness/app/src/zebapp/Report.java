@@ -58,11 +58,19 @@ final class Report {
 
   /** A table of the first rows of {@code total}; the caption says when some are left out. */
   void table(String caption, String[] headings, List<String[]> rows, long total) {
+    table(caption, headings, rows, total, true);
+  }
+
+  /**
+   * A table of the first rows of {@code total}; the caption says when some are left out. The
+   * page gets it only with {@code onPage} (the schedule view shows the activities there).
+   */
+  void table(String caption, String[] headings, List<String[]> rows, long total, boolean onPage) {
     String counted = caption + " (" + (total > rows.size()
         ? "the first " + rows.size() + " of " + total : String.valueOf(total)) + ")";
     text.add("");
     text.add(counted);
-    body.append("<h2>").append(escape(counted)).append("</h2>\n");
+    if (onPage) body.append("<h2>").append(escape(counted)).append("</h2>\n");
     if (rows.isEmpty()) return;
     int[] widths = new int[headings.length];
     for (int i = 0; i < headings.length; i++) widths[i] = headings[i].length();
@@ -71,6 +79,7 @@ final class Report {
     }
     text.add("  " + line(headings, widths));
     for (String[] row : rows) text.add("  " + line(row, widths));
+    if (!onPage) return;
     body.append("<table class=\"rows\">\n<tr>");
     for (String h : headings) body.append("<th>").append(escape(h)).append("</th>");
     body.append("</tr>\n");
@@ -94,7 +103,7 @@ final class Report {
 
   String html() {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escape(title)
-        + "</title>\n<style>body{font:13px sans-serif;margin:12px;max-width:1370px}"
+        + "</title>\n<style>body{font:13px sans-serif;margin:12px}"
         + "table{border-collapse:collapse}th,td{border:1px solid #bbb;padding:2px 5px;"
         + "text-align:left;vertical-align:top}"
         + "table.rows td{white-space:pre}table.rows td.w{white-space:pre-wrap}table.facts th{background:#f2f2f2}"
@@ -105,7 +114,7 @@ final class Report {
         + "svg.gantt .bar.critical{fill:#d62020}svg.gantt .summary{fill:#777}"
         + "svg.gantt .group{font-weight:bold}svg.gantt .link{fill:none;stroke:#8a8a8a;"
         + "stroke-width:1}svg.gantt .finish{stroke:#000;stroke-width:2;stroke-dasharray:6 3}"
-        + "svg.gantt .undated{fill:#a00}</style>\n"
+        + "svg.gantt .undated{fill:#a00}" + SchedulePage.style() + "</style>\n"
         + "</head><body>\n<h1>" + escape(title) + "</h1>\n" + body + "</body></html>\n";
   }
 

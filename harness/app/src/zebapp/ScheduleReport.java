@@ -26,17 +26,19 @@ import xmlimport.Settings;
 
 /**
  * The stand-in scheduling application: calculates the schedule of a loaded project and reports
- * it as an HTML page with a Gantt chart, as text, and its dates as CSV.
+ * it as an HTML page with its schedule view ({@link SchedulePage}), as text, and its dates as CSV.
  *
  * <p>{@code java -cp CP zebapp.ScheduleReport [--root ROOT] [--out DIR] [--project NAME] [--group
- * CODE_TYPE_TITLE] [--activities PREFIX] [anything else]}: ROOT is the Integration API root whose
- * settings name the database (default: the system property primavera.bootstrap.home); the
- * project is NAME, else the one loaded last; the chart groups by the code type so titled (default
- * AREA); PREFIX limits the chart and the tables to the activities whose identifiers begin with
- * it. The page is DIR/schedule-report.html, beside it schedule-report.txt and schedule-dates.csv
- * (default DIR: the current directory). Standard output gets a short summary and the paths, the
- * page's last. Other arguments, such as the file that the application was opened with, are
- * ignored.
+ * CODE_TYPE_TITLE] [--activities PREFIX] [--value CODE] [anything else]}: ROOT is the
+ * Integration API root whose settings name the database (default: the system property
+ * primavera.bootstrap.home); the project is NAME, else the one loaded last; the page groups by
+ * the code type so titled (default AREA); PREFIX limits the page and the tables to the
+ * activities whose identifiers begin with it, CODE to those with that value of the grouping code
+ * type. The page is DIR/PROJECT/schedule-report.html (a folder per project, {@link
+ * #folderName}), beside it schedule-report.txt and schedule-dates.csv; DIR/schedule-report.html
+ * is the index of the projects' pages (default DIR: the current directory). Standard output gets
+ * a short summary and the paths, the page's last. Other arguments, such as the file that the
+ * application was opened with, are ignored.
  */
 public final class ScheduleReport {
   public static final String PAGE = "schedule-report.html";
@@ -44,8 +46,21 @@ public final class ScheduleReport {
   public static final String DATES = "schedule-dates.csv";
   public static final String DATES_HEADER = "identifier,early_start_hours,early_finish_hours,"
       + "late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical";
-  /** The most activities the chart and the tables show one by one. */
+  /** The most activities the text report's tables and the page's other tables show. */
   static final int SHOWN = 2000;
+  /**
+   * The most activities one page carries; beyond them it takes its summary form (the system
+   * property zebapp.pageMax sets a smaller number, for the tests of that form).
+   */
+  static final int PAGE_MAX = Integer.getInteger("zebapp.pageMax", 100_000);
+  /** In the summary form: the first activities of each group on the page. */
+  static final int PER_GROUP = 20;
+  /** In the summary form: the most critical and near-critical activities on the page. */
+  static final int NEAR_CRITICAL_MAX = 3000;
+  /** Near-critical: total float of at most so many working days. */
+  static final int NEAR_CRITICAL_DAYS = 5;
+  /** The index of the projects' pages, in the report folder above theirs. */
+  public static final String INDEX = PAGE;
   /** The most names a list in the facts holds. */
   private static final int NAMES = 50;
   private static final String DEFAULT_GROUP = "AREA";
@@ -58,7 +73,8 @@ public final class ScheduleReport {
   }
 
   /** What the command line asks for. */
-  private record Options(String root, Path dir, String project, String group, String prefix) {}
+  private record Options(String root, Path dir, String project, String group, String prefix,
+      String value) {}
 
   static int run(String[] args, PrintStream out) {
     String root = System.getProperty(Settings.ROOT_PROPERTY);
@@ -66,6 +82,7 @@ public final class ScheduleReport {
     String project = null;
     String group = null;
     String prefix = null;
+    String valueOf = null;
     for (int i = 0; i < args.length; i++) {
       boolean value = i + 1 < args.length;
       switch (args[i]) {
@@ -74,10 +91,11 @@ public final class ScheduleReport {
         case "--project" -> project = value ? args[++i] : project;
         case "--group" -> group = value ? args[++i] : group;
         case "--activities" -> prefix = value ? args[++i] : prefix;
+        case "--value" -> valueOf = value ? args[++i] : valueOf;
         default -> {}
       }
     }
-    Options options = new Options(root, dir, project, group, prefix);
+    Options options = new Options(root, dir, project, group, prefix, valueOf);
     Report report = new Report();
     List<String> summary = new ArrayList<>();
     Result result = null;
@@ -131,10 +149,12 @@ public final class ScheduleReport {
         out.flush();
         return status;
       }
-      Files.createDirectories(dir);
-      Path page = dir.resolve(PAGE).toAbsolutePath();
-      Path text = dir.resolve(TEXT).toAbsolutePath();
-      Path dates = dir.resolve(DATES).toAbsolutePath();
+      // Each project reports into a folder of its own; the folder above keeps their index.
+      Path own = result == null ? dir : dir.resolve(folderName(result.data().header.name()));
+      Files.createDirectories(own);
+      Path page = own.resolve(PAGE).toAbsolutePath();
+      Path text = own.resolve(TEXT).toAbsolutePath();
+      Path dates = own.resolve(DATES).toAbsolutePath();
       if (result != null) {
         writeDates(dates, result);
       } else {
@@ -142,6 +162,7 @@ public final class ScheduleReport {
       }
       replace(text, report.text());
       replace(page, report.html());
+      if (result != null) replace(dir.resolve(INDEX), ReportIndex.html(dir));
       ErrorBeside.clear(dir);
       for (String line : summary) out.println(line);
       if (result != null) out.println("Schedule dates: " + dates);
@@ -161,10 +182,12 @@ public final class ScheduleReport {
 
   private static Result build(Settings settings, ProjectReader reader, ProjectData.Header h,
       Options options, Report report, List<String> summary) throws SQLException {
+    FutureTask<PageExtras> reviewing = ReviewPage.start(settings, h.id());
     // The further tables are read on a connection of their own meanwhile.
     FutureTask<ProjectReader.Extras> further = new FutureTask<>(() -> {
       try (Connection c = settings.connectForReading()) {
-        return new ProjectReader(c, null).extras(h, SHOWN);
+        return new ProjectReader(c, null).extras(h, SHOWN,
+            options.prefix() == null ? "" : options.prefix());
       }
     });
     Thread thread = new Thread(further, "further tables");
@@ -207,35 +230,66 @@ public final class ScheduleReport {
     Schedule s = calculate(p, cal);
     int[] group = ProjectReader.join(codes);
 
-    // The activities that the chart and the tables show.
+    // The activities that the page and the tables show: those with the prefix and, with
+    // --value, the grouping code's value.
     String prefix = options.prefix() == null ? "" : options.prefix();
+    int wantedValue = -1;
+    if (options.value() != null && type != null) {
+      for (int v = 0; v < type.codes().size(); v++) {
+        if (type.codes().get(v).strip().equalsIgnoreCase(options.value().strip())) wantedValue = v;
+      }
+    }
+    boolean byValue = options.value() != null;
     int selectedCount = 0;
     int[] selected = new int[p.count];
     for (int i = 0; i < p.count; i++) {
-      if (p.identifiers[i].startsWith(prefix)) selected[selectedCount++] = i;
+      if (!p.identifiers[i].startsWith(prefix)) continue;
+      if (byValue && (group == null || group[i] != wantedValue || wantedValue < 0)) continue;
+      selected[selectedCount++] = i;
     }
     selected = Arrays.copyOf(selected, selectedCount);
     int[] shown = Arrays.copyOf(selected, Math.min(SHOWN, selectedCount));
+    boolean summaryForm = selectedCount > PAGE_MAX;
+    int[] rows = summaryForm ? summaryRows(p, s, selected, group, type) : selected;
 
     int[][] shownCodes = reader.details(p, shown);
+    int[][] rowCodes = pageCodes(reader, p, rows, shown, shownCodes);
     ProjectReader.Extras extras = ProjectReader.join(further);
     report.title("Project " + h.name());
+    // The review's heading line, when a review gives one.
+    PageExtras pageExtras = ReviewPage.join(reviewing);
+    if (!pageExtras.headlineHtml.isEmpty()) {
+      report.markup("<p class=\"headline\">" + pageExtras.headlineHtml + "</p>\n", null);
+    }
     if (p.replaceSummary != null) report.note(p.replaceSummary);
     report.facts(facts(p, extras, cal, s, loaded, noProjectDate));
     if (groupNote != null) report.note(groupNote);
     if (!prefix.isEmpty()) {
       report.note(selectedCount + " of the project's " + p.count + " activities have identifiers"
-          + " beginning with \"" + prefix + "\": the chart and the tables show those only.");
+          + " beginning with \"" + prefix + "\": the page and the tables show those only.");
     }
-    if (selectedCount > SHOWN) {
-      report.note("The chart shows every " + (type == null ? "group" : type.title())
-          + " as one bar and below them the first " + SHOWN + " of " + selectedCount
-          + " activities. The dates of all activities are in " + DATES + "; to see other"
-          + " activities here, run the application with --activities PREFIX (the activities"
-          + " whose identifiers begin with PREFIX) or --group CODE_TYPE_TITLE (another grouping).");
+    if (byValue) {
+      report.note(selectedCount + " of the project's " + p.count + " activities have the "
+          + (type == null ? "grouping code" : type.title()) + " " + options.value()
+          + ": the page and the tables show those only.");
     }
-    report.markup("<h2>Schedule</h2>\n" + Gantt.render(p, s, cal, shown, group, type,
-        selectedCount > SHOWN ? selected : null), null);
+    SchedulePage.Summary summaryOfPage = null;
+    if (summaryForm) {
+      String note = "The project has " + selectedCount + " activities, more than one page"
+          + " carries (" + PAGE_MAX + "): this page shows every "
+          + (type == null ? "group" : type.title()) + " with its summary bar, the critical and"
+          + " near-critical activities (total float of at most " + NEAR_CRITICAL_DAYS
+          + " working days, the first " + NEAR_CRITICAL_MAX + ") and the first " + PER_GROUP
+          + " activities of each group, " + rows.length + " in all. The dates of all activities"
+          + " are in " + DATES + ". The page of one group is written by:";
+      String command = groupCommand(options, h, type, group, selected);
+      // The page says it in its schedule section; the text here.
+      report.markup("", note + " " + command);
+      summaryOfPage = new SchedulePage.Summary(note, command, groups(s, selected, group, type));
+    }
+    int groupIndex = type == null ? -1 : p.codeTypes.indexOf(type);
+    report.markup(SchedulePage.section(p, s, cal, rows, rowCodes, groupIndex, pageExtras,
+        summaryOfPage), null);
     tables(p, extras, cal, s, selected, shown, shownCodes, report);
 
     long dated = 0;
@@ -250,6 +304,132 @@ public final class ScheduleReport {
         + (dated < p.count ? ", " + s.loops().size() + " loops, " + (p.count - dated)
             + " activities without dates" : ""));
     return new Result(p, cal, s);
+  }
+
+  /**
+   * The rows of a page in summary form: the critical and near-critical activities (the first
+   * {@link #NEAR_CRITICAL_MAX}) and the first {@link #PER_GROUP} of each group, in load order.
+   */
+  static int[] summaryRows(ProjectData p, Schedule s, int[] selected, int[] group,
+      ProjectData.CodeType type) {
+    int groups = type == null ? 1 : type.codes().size() + 1;
+    int[] taken = new int[groups];
+    int near = 0;
+    int[] rows = new int[Math.min(selected.length, NEAR_CRITICAL_MAX + groups * PER_GROUP)];
+    int n = 0;
+    long limit = NEAR_CRITICAL_DAYS * Schedule.TICKS_PER_DAY;
+    for (int i : selected) {
+      int g = groupOf(group, type, i);
+      boolean critical = s.dated(i) && s.totalFloat(i) <= limit && near < NEAR_CRITICAL_MAX;
+      if (critical) near++;
+      if (critical || taken[g] < PER_GROUP) {
+        if (taken[g] < PER_GROUP) taken[g]++;
+        if (n < rows.length) rows[n++] = i;
+      }
+    }
+    return Arrays.copyOf(rows, n);
+  }
+
+  private static int groupOf(int[] group, ProjectData.CodeType type, int i) {
+    if (type == null || group == null) return 0;
+    return group[i] < 0 ? type.codes().size() : group[i];
+  }
+
+  /** Every group of the selection over all its activities. */
+  private static SchedulePage.Group[] groups(Schedule s, int[] selected, int[] group,
+      ProjectData.CodeType type) {
+    int groups = type == null ? 1 : type.codes().size() + 1;
+    int[] count = new int[groups];
+    int[] critical = new int[groups];
+    long[] from = new long[groups];
+    long[] to = new long[groups];
+    Arrays.fill(from, Long.MAX_VALUE);
+    Arrays.fill(to, Long.MIN_VALUE);
+    for (int i : selected) {
+      int g = groupOf(group, type, i);
+      count[g]++;
+      if (!s.dated(i)) continue;
+      if (s.critical(i)) critical[g]++;
+      from[g] = Math.min(from[g], s.earlyStart(i));
+      to[g] = Math.max(to[g], s.earlyFinish(i));
+    }
+    SchedulePage.Group[] out = new SchedulePage.Group[groups];
+    for (int g = 0; g < groups; g++) {
+      out[g] = new SchedulePage.Group(count[g], critical[g], from[g], to[g]);
+    }
+    return out;
+  }
+
+  /**
+   * The command line that writes the page of one group (the first group of the selection with
+   * a value), each argument quoted for a POSIX shell.
+   */
+  private static String groupCommand(Options options, ProjectData.Header h,
+      ProjectData.CodeType type, int[] group, int[] selected) {
+    String code = "CODE";
+    if (type != null && group != null) {
+      for (int i : selected) {
+        if (group[i] >= 0) {
+          code = type.codes().get(group[i]).strip();
+          break;
+        }
+      }
+    }
+    List<String> args = new ArrayList<>(List.of(
+        Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-cp",
+        System.getProperty("java.class.path", "."), "zebapp.ScheduleReport"));
+    if (options.root() != null) args.addAll(List.of("--root", options.root()));
+    args.addAll(List.of("--out", options.dir().toAbsolutePath().normalize().toString(),
+        "--project", h.name()));
+    if (type != null) args.addAll(List.of("--group", type.title()));
+    if (options.prefix() != null) args.addAll(List.of("--activities", options.prefix()));
+    args.addAll(List.of("--value", code));
+    StringBuilder out = new StringBuilder();
+    for (String a : args) {
+      if (out.length() > 0) out.append(' ');
+      out.append(a.matches("[A-Za-z0-9_./:=@%+-]+") ? a : "'" + a.replace("'", "'\\''") + "'");
+    }
+    return out.toString();
+  }
+
+  /**
+   * The codes of the page's rows, per code type: from {@code shownCodes} (the details of the
+   * first rows) when they cover the rows, else one scan of each code type.
+   */
+  private static int[][] pageCodes(ProjectReader reader, ProjectData p, int[] rows, int[] shown,
+      int[][] shownCodes) throws SQLException {
+    int types = p.codeTypes.size();
+    int[][] codes = new int[types][rows.length];
+    if (rows.length <= shown.length && Arrays.equals(rows, Arrays.copyOf(shown, rows.length))) {
+      for (int r = 0; r < rows.length; r++) {
+        for (int t = 0; t < types; t++) codes[t][r] = shownCodes[r][t];
+      }
+      return codes;
+    }
+    if (rows.length <= NEAR_CRITICAL_MAX * 4) {
+      int[][] details = reader.details(p, rows);
+      for (int r = 0; r < rows.length; r++) {
+        for (int t = 0; t < types; t++) codes[t][r] = details[r][t];
+      }
+      return codes;
+    }
+    reader.describe(p);
+    for (int t = 0; t < types; t++) {
+      int[] all = reader.codesOfType(p, p.codeTypes.get(t));
+      for (int r = 0; r < rows.length; r++) codes[t][r] = all[rows[r]];
+    }
+    return codes;
+  }
+
+  /**
+   * The report folder of project {@code name}: its name where it is a plain file name, else its
+   * letters and digits with a short hash of the whole name, so that no two projects share one.
+   */
+  static String folderName(String name) {
+    if (name.matches("[A-Za-z0-9][A-Za-z0-9._-]{0,99}") && !name.endsWith(".")) return name;
+    String plain = name.replaceAll("[^A-Za-z0-9._-]", "_");
+    if (plain.length() > 60) plain = plain.substring(0, 60);
+    return "project-" + plain + "-" + Integer.toHexString(name.hashCode());
   }
 
   /** The schedule of {@code p} in calendar {@code cal}. */
@@ -368,7 +548,8 @@ public final class ScheduleReport {
       }
       rows.add(row.toArray(new String[0]));
     }
-    report.table("Activities", headings.toArray(new String[0]), rows, selected.length);
+    // The page shows the activities and their relationships in its schedule view.
+    report.table("Activities", headings.toArray(new String[0]), rows, selected.length, false);
 
     boolean[] inSelection = null;
     if (selected.length < p.count) {
@@ -388,7 +569,9 @@ public final class ScheduleReport {
       }
     }
     report.table("Relationships",
-        new String[] {"Activity", "Linked activity", "Type", "Lag (h)"}, links, linkCount);
+        new String[] {"Activity", "Linked activity", "Type", "Lag (h)"}, links, linkCount, false);
+    report.markup("<details class=\"more\"><summary>Resources, assignments, costs and spending"
+        + " curves</summary>\n", null);
     ProjectReader.Rows resources = extras.resources();
     report.table("Resources", new String[] {"Resource", "Unit", "Description"},
         resources.rows(), resources.total());
@@ -400,6 +583,7 @@ public final class ScheduleReport {
         costs.rows(), costs.total());
     ProjectReader.Rows curves = extras.curves();
     report.table("Spending curves", new String[] {"Definition"}, curves.rows(), curves.total());
+    report.markup("</details>\n", null);
   }
 
   /** One line per activity in load order, through a temporary file. */

@@ -16,6 +16,17 @@ final class IdentifierIndex {
   private int[] slots = new int[2048];  // index + 1; 0 is empty
   private int size;
 
+  IdentifierIndex() {}
+
+  /** An index with room for {@code expected} identifiers, so that it need not grow. */
+  IdentifierIndex(int expected) {
+    int room = Math.max(1024, expected);
+    keys = new long[3 * room];
+    lines = new int[room];
+    int slotCount = Math.max(2048, Integer.highestOneBit(2 * room - 1) << 1);
+    slots = new int[slotCount];
+  }
+
   /** The number of identifiers added. */
   int size() {
     return size;

@@ -164,7 +164,7 @@ final class Importer {
           report.add("loaded: " + p.name() + " revision " + revision);
         } else {
           report.add("replaced: " + p.name() + " revision " + current.revision() + " by revision "
-              + revision);
+              + revision + mostRemoved(diff, before));
         }
         tableLines(before, reader.counts());
         for (ActivityDiff.Change change : changes) {
@@ -181,6 +181,28 @@ final class Importer {
     }
   }
 
+  /**
+   * For a replace that removes most of the project's activities, what it removes against what
+   * it keeps (": 48000 activities removed, 2000 kept"); otherwise nothing.
+   */
+  static String mostRemoved(ActivityDiff diff, RowCounts before) {
+    if (diff == null || before == null) return "";
+    long had = before.get(RowCounts.ACTIVITIES);
+    long removed = diff.removed();
+    if (had == 0 || 2 * removed <= had) return "";
+    return ": " + removed + " of its " + had + " activities removed, " + (had - removed)
+        + " kept, " + diff.added() + " added";
+  }
+
+  /** True when the files that make the schedule were read without a problem. */
+  private boolean networkSound() {
+    for (String file : new String[] {NetworkReader.CODE, NetworkReader.ACTIVITY,
+        NetworkReader.RELATIONSHIP, NetworkReader.RESOURCE, NetworkReader.COST}) {
+      if (problems.hasProblemsIn(file)) return false;
+    }
+    return true;
+  }
+
   private void check(Settings settings, Dialect dialect, NetworkReader reader)
       throws SQLException {
     Network.Project p = reader.project();
@@ -188,8 +210,10 @@ final class Importer {
     if (file != null && !Files.exists(file)) {
       // No database yet: nobody can log in, and the project would be new.
       login(null, 0, p);
-      reader.readRest(null, null);
+      RevisionNetwork.Collector files = new RevisionNetwork.Collector(p);
+      reader.readRest(files, null);
       projectLines(null, null, reader);
+      if (networkSound()) report.addAll(Review.checkLines(null, null, files.network));
       return;
     }
     try (Connection c = settings.connectForReading()) {
@@ -200,12 +224,17 @@ final class Importer {
       if (userId != null) mayReplace(c, version, p, current, userId);
       ActivityDiff diff = current == null ? null : Revisions.diffAgainst(c, current.projectId());
       RowCounts now = current == null ? null : Revisions.count(c, current.projectId());
-      reader.readRest(null, diff);
+      RevisionNetwork.Collector files = new RevisionNetwork.Collector(p);
+      reader.readRest(files, diff);
       projectLines(current, now, reader);
       if (diff != null) {
         for (ActivityDiff.Change change : diff.changes(reader.activities())) {
           report.add("activity: " + change.kind() + " " + change.identifier());
         }
+      }
+      if (networkSound()) {
+        report.addAll(Review.checkLines(c, current == null ? null : current.projectId(),
+            files.network));
       }
     }
   }

@@ -7,6 +7,7 @@ import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.regex.Pattern;
 
 /**
  * Reads and checks the network files of one directory, file by file and line by line. Every line
@@ -24,6 +25,28 @@ final class NetworkReader {
   static final String CODE = "Code.Tmp";
   static final String COST = "Cost.Tmp";
   static final String CURVE = "Curve.Tmp";
+
+  /**
+   * Misc.Tmp's project line: MISC_FIELD_COUNT fields, each followed by MISC_SEPARATOR; the
+   * fields' numbers count from 1. The module writes them as its contract/network_files.h says,
+   * and a test holds these against it.
+   */
+  static final String MISC_SEPARATOR = "| ";
+  static final int MISC_FIELD_COUNT = 14;
+  static final int PROJECT_NAME_FIELD = 1;
+  static final int SCHEDULE_TITLE_FIELD = 2;
+  static final int EPS_ID_FIELD = 3;
+  static final int EPS_NAME_FIELD = 4;
+  static final int OBS_NAME_FIELD = 5;
+  static final int USER_NAME_FIELD = 6;
+  static final int PASSWORD_FIELD = 7;
+  static final int FORMAT_FIELD = 8;
+  static final int YEAR_FIELD = 9;
+  static final int MONTH_FIELD = 10;
+  static final int DAY_FIELD = 11;
+  static final int WEEK_START_DAY_FIELD = 12;
+  static final int DAYS_PER_WEEK_FIELD = 13;
+  static final int RUN_MODE_FIELD = 14;
 
   static final String RUK = "RUK";
   static final String QUORL = "Quorl";
@@ -132,44 +155,53 @@ final class NetworkReader {
     }
     NetworkFile.Line line = lines.get(0);
     String text = line.text();
-    if (!text.endsWith("| ")) {
+    if (!text.endsWith(MISC_SEPARATOR)) {
       problems.add(MISC, line.number(), "the project line must end with the separator \"| \"");
       return false;
     }
-    String[] f = text.substring(0, text.length() - 2).split("\\| ", -1);
-    if (f.length != 14) {
+    String[] f = text.substring(0, text.length() - MISC_SEPARATOR.length())
+        .split(Pattern.quote(MISC_SEPARATOR), -1);
+    if (f.length != MISC_FIELD_COUNT) {
       problems.add(MISC, line.number(),
           "the project line must have 14 fields, each followed by \"| \", not " + f.length);
       return false;
     }
+    String format = f[FORMAT_FIELD - 1];
+    String runMode = f[RUN_MODE_FIELD - 1];
+    String days = f[DAYS_PER_WEEK_FIELD - 1];
+    String year = f[YEAR_FIELD - 1];
+    String month = f[MONTH_FIELD - 1];
+    String day = f[DAY_FIELD - 1];
     String what = null;
     LocalDate date = null;
     int daysPerWeek = 0;
-    if (f[0].isEmpty()) {
+    if (f[PROJECT_NAME_FIELD - 1].isEmpty()) {
       what = "field 1 (the project name) is empty";
-    } else if (f[0].length() > MAX_PROJECT_NAME) {
-      what = "field 1 (the project name) has " + f[0].length() + " characters: a project name has"
-          + " at most " + MAX_PROJECT_NAME;
-    } else if (!f[7].equals("1")) {
-      what = "field 8 must be \"1\", not \"" + f[7] + "\"";
-    } else if (!f[13].equals(RUK) && !f[13].equals(QUORL)) {
-      what = "field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"" + f[13] + "\"";
-    } else if ((daysPerWeek = daysPerWeek(f[12])) == 0) {
-      what = "field 13 (days per week) must be a number from 1 to 7, not \"" + f[12] + "\"";
-    } else if (!(f[8].isBlank() && f[9].isBlank() && f[10].isBlank())) {
-      date = projectDate(f[8], f[9], f[10]);
+    } else if (f[PROJECT_NAME_FIELD - 1].length() > MAX_PROJECT_NAME) {
+      what = "field 1 (the project name) has " + f[PROJECT_NAME_FIELD - 1].length()
+          + " characters: a project name has at most " + MAX_PROJECT_NAME;
+    } else if (!format.equals("1")) {
+      what = "field 8 must be \"1\", not \"" + format + "\"";
+    } else if (!runMode.equals(RUK) && !runMode.equals(QUORL)) {
+      what = "field 14 (the run mode) must be \"RUK\" or \"Quorl\", not \"" + runMode + "\"";
+    } else if ((daysPerWeek = daysPerWeek(days)) == 0) {
+      what = "field 13 (days per week) must be a number from 1 to 7, not \"" + days + "\"";
+    } else if (!(year.isBlank() && month.isBlank() && day.isBlank())) {
+      date = projectDate(year, month, day);
       if (date == null) {
-        what = "fields 9 to 11 (years since 1900, month from 0, day) \"" + f[8] + "\", \"" + f[9]
-            + "\", \"" + f[10] + "\" are not a date";
+        what = "fields 9 to 11 (years since 1900, month from 0, day) \"" + year + "\", \"" + month
+            + "\", \"" + day + "\" are not a date";
       }
     }
     if (what != null) {
       problems.add(MISC, line.number(), what);
       return false;
     }
-    ruk = f[13].equals(RUK);
-    project = new Network.Project(line.number(), f[0], f[1], f[2], f[3], f[4], f[5], f[6],
-        date, f[11], daysPerWeek, f[13]);
+    ruk = runMode.equals(RUK);
+    project = new Network.Project(line.number(), f[PROJECT_NAME_FIELD - 1],
+        f[SCHEDULE_TITLE_FIELD - 1], f[EPS_ID_FIELD - 1], f[EPS_NAME_FIELD - 1],
+        f[OBS_NAME_FIELD - 1], f[USER_NAME_FIELD - 1], f[PASSWORD_FIELD - 1], date,
+        f[WEEK_START_DAY_FIELD - 1], daysPerWeek, runMode);
     return true;
   }
 

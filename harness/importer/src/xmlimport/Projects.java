@@ -36,11 +36,14 @@ public final class Projects {
       case "history" -> args.length == 2;
       case "restore" -> args.length == 5 && args[1].equals("--user") && !args[2].isEmpty()
           && args[4].matches("[1-9][0-9]{0,8}");
+      case "compare" -> args.length >= 2 && args.length <= 4 && revisionNumbers(args, 2);
+      case "health" -> args.length >= 2 && args.length <= 4 && healthArguments(args);
       default -> false;
     };
     if (!valid) {
       System.err.println("usage: java -D" + Settings.ROOT_PROPERTY + "=ROOT "
-          + Projects.class.getName() + " list | history NAME | restore --user USER NAME REVISION");
+          + Projects.class.getName() + " list | history NAME | restore --user USER NAME REVISION"
+          + " | compare NAME [A [B]] | health NAME [REVISION] [--all]");
       if (command.equals("restore")) {
         System.err.println("A restore replaces the project as a load does: it needs the login of"
             + " the project's owner or an administrator (--user USER, the password from "
@@ -67,6 +70,9 @@ public final class Projects {
       return switch (command) {
         case "list" -> list(c, out);
         case "history" -> history(c, args[1], out);
+        case "compare" -> Review.compare(c, args[1], revision(args, 2), revision(args, 3), out);
+        case "health" -> Review.health(c, args[1], revision(args, 2), args[args.length - 1]
+            .equals("--all"), out);
         default -> restore(c, settings, args[2], password, args[3], Integer.parseInt(args[4]),
             out);
       };
@@ -79,6 +85,24 @@ public final class Projects {
     } finally {
       if (password != null) java.util.Arrays.fill(password, '\0');
     }
+  }
+
+  private static boolean revisionNumbers(String[] args, int from) {
+    for (int i = from; i < args.length; i++) {
+      if (!args[i].matches("[1-9][0-9]{0,8}")) return false;
+    }
+    return true;
+  }
+
+  private static boolean healthArguments(String[] args) {
+    int numbers = args.length - (args[args.length - 1].equals("--all") ? 1 : 0);
+    return numbers <= 3 && revisionNumbers(java.util.Arrays.copyOf(args, numbers), 2);
+  }
+
+  /** Argument {@code i} as a revision number, or null when absent or not a number. */
+  private static Integer revision(String[] args, int i) {
+    return i < args.length && args[i].matches("[1-9][0-9]{0,8}") ? Integer.valueOf(args[i])
+        : null;
   }
 
   private static int list(Connection c, PrintStream out) throws SQLException {

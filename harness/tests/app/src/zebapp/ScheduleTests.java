@@ -56,12 +56,13 @@ public final class ScheduleTests {
               "D 8 16 16 24 8 2024-09-03 2024-09-03 false"),
           List.of()),
       // B may not start before Saturday 2024-09-07, so not before Monday 09-09 = hour 40. M has
-      // no duration: it finishes on its start day. C's date lies before the project start.
+      // no duration: it lies at hour 8, the end of A's Monday, and is dated Monday 16:00 (not
+      // Tuesday morning). C's date lies before the project start.
       new Network("start_constraint_and_milestone", "2024-09-02", DayOfWeek.MONDAY, 5,
           List.of("A 8", "M 0", "B 16 2024-09-07", "C 8 2024-08-01"),
           List.of("A M FS 0", "M B FS 0"),
           List.of("A 0 8 32 40 32 2024-09-02 2024-09-02 false",
-              "M 8 8 40 40 32 2024-09-03 2024-09-03 false",
+              "M 8 8 40 40 32 2024-09-02 2024-09-02 false",
               "B 40 56 40 56 0 2024-09-09 2024-09-10 true",
               "C 0 8 48 56 48 2024-09-02 2024-09-02 false"),
           List.of()),

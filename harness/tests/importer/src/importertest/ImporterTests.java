@@ -157,7 +157,9 @@ public final class ImporterTests {
     Check.lines(List.of("DFLT1|1", "SITE EXTENSION1|1", "DFLT1|2"),
         site.rows("SELECT name, revision FROM projects ORDER BY project_id"),
         "revisions, oldest first");
-    Check.lines(List.of("replaced: DFLT1 revision 1 by revision 2",
+    // A100 stays, A200 and A300 go: most of the project is removed, and the result line says so.
+    Check.lines(List.of("replaced: DFLT1 revision 1 by revision 2: 2 of its 3 activities removed,"
+            + " 1 kept, 1 added",
             "table: activities 3 2", "table: relationships 3 1", "table: resources 3 3",
             "table: resource_assignments 2 0", "table: code_values 8 8",
             "table: activity_codes 7 1", "table: costs 2 0", "table: curves 2 0",
@@ -630,7 +632,8 @@ public final class ImporterTests {
   }
 
   // The application reports the project loaded last, as text and as an HTML page in which every
-  // value is escaped, and says where the page is.
+  // value is escaped, into the project's folder under an index of the projects' pages, and says
+  // where the page is.
   private static void applicationReport(String name) throws Exception {
     Site site = Site.bare(name);
     Path out = site.base.resolve("report");
@@ -658,11 +661,11 @@ public final class ImporterTests {
     Check.equal(0, status, "exit status of the application");
     // Standard output: a summary and the paths, the page's last; the report is in the files.
     String output = site.lastOutput();
-    Path page = out.resolve("schedule-report.html").toAbsolutePath();
+    Path page = out.resolve("DFLT1").resolve("schedule-report.html").toAbsolutePath();
     Check.that(output.startsWith("Project DFLT1: ") && output.endsWith("Report page: " + page
         + System.lineSeparator()), "the summary and the page: " + output);
     Check.that(!output.contains("A300"), "no activities on standard output: " + output);
-    String text = Files.readString(out.resolve("schedule-report.txt"));
+    String text = Files.readString(out.resolve("DFLT1").resolve("schedule-report.txt"));
     Check.that(text.contains("Project DFLT1") && !text.contains("SITE EXTENSION1"),
         "the last project only: " + text);
     for (String expected : List.of("A300", description, "A100", "FOUNDATIONS - AREA 100", "SS",
@@ -670,10 +673,15 @@ public final class ImporterTests {
         "CATEGORY", "APRC PROCUREMENT")) {
       Check.that(text.contains(expected), "the text holds " + expected + ": " + text);
     }
+    // The page's data is JSON in a script element: the description with <, > and & escaped.
     String html = Files.readString(page);
-    Check.that(html.contains("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; co"),
+    Check.that(html.contains("\\u003cscript\\u003ealert('x')\\u003c/script\\u003e \\u0026 co"),
         "the description escaped");
-    Check.that(!html.contains("<script>"), "no markup from the data");
+    Check.that(!html.contains("<script>alert") && !html.contains("</script> &"),
+        "no markup from the data");
+    String index = Files.readString(out.resolve("schedule-report.html"));
+    Check.that(index.contains("<a href=\"DFLT1/schedule-report.html\">Project DFLT1</a>")
+        && !index.contains("SITE"), "the index of the projects' pages: " + index);
   }
 
   /** The lines of NETDIR/CHECK.LOG (CR LF each), which standard output must repeat. */
@@ -684,8 +692,20 @@ public final class ImporterTests {
     List<String> lines = List.of(text.substring(0, text.length() - 2).split("\r\n", -1));
     Check.lines(lines, site.lastOutput().lines().toList(), "standard output repeats CHECK.LOG");
     Files.delete(log);
-    return lines;
+    // The schedule review (health, compare, why) follows the other lines; it is kept apart.
+    List<String> others = new ArrayList<>();
+    lastReview = new ArrayList<>();
+    for (String line : lines) {
+      boolean review = line.startsWith("health: ") || line.startsWith("compare: ")
+          || line.startsWith("why: ");
+      Check.that(review || lastReview.isEmpty(), "the review lines come last: " + lines);
+      (review ? lastReview : others).add(line);
+    }
+    return others;
   }
+
+  /** The review lines of the last CHECK.LOG read. */
+  private static List<String> lastReview = List.of();
 
   private static List<String> tableLines(long... nowAndAfter) {
     String[] tables = {"activities", "relationships", "resources", "resource_assignments",
@@ -710,6 +730,9 @@ public final class ImporterTests {
     expected.addAll(tableLines(0, 3, 0, 3, 0, 3, 0, 2, 0, 8, 0, 7, 0, 2, 0, 2));
     Check.lines(expected, checkLog(site), "check without a database");
     Check.that(!site.hasTables(), "no database created by a check");
+    Check.that(!lastReview.isEmpty() && lastReview.get(0).startsWith(
+        "health: DFLT1 (the files): 3 activities, 3 relationships,"), "health of the files: "
+        + lastReview);
 
     site.addUser(site.user, site.password);
     List<String> before = site.snapshot();
@@ -728,6 +751,8 @@ public final class ImporterTests {
     expected.addAll(List.of("activity: changed A100", "activity: added A400",
         "activity: removed A200", "activity: removed A300"));
     Check.lines(expected, lines.subList(1, lines.size()), "check of a replace");
+    Check.that(lastReview.contains("compare: DFLT1 revision 1 -> the files"),
+        "the comparison with revision 1: " + lastReview);
     Check.that(site.logLines() == null, "no SPANNET.LOG after a check");
 
     // Problems, a refusal among them, each as the load's log line would be.
@@ -760,7 +785,7 @@ public final class ImporterTests {
     loaded(site, site.load(revised(site)));
     Path out = site.base.resolve("report");
     Check.equal(0, site.application(out), "exit status of the application");
-    String report = Files.readString(out.resolve("schedule-report.txt"));
+    String report = Files.readString(out.resolve("DFLT1").resolve("schedule-report.txt"));
     Check.that(report.contains("replaced revision 1: activities 3 \u2192 2, \u22121;"
         + " relationships 3 \u2192 1, \u22122; resource_assignments 2 \u2192 0, \u22122;"
         + " activity_codes 7 \u2192 1, \u22126; costs 2 \u2192 0, \u22122;"
@@ -1034,7 +1059,8 @@ public final class ImporterTests {
     loaded(site, site.load(Fixtures.ruk(site)));
     Path out = site.base.resolve("report");
     Check.equal(0, site.application(out), "the first report");
-    String good = Files.readString(out.resolve("schedule-report.html"));
+    Path project = out.resolve("DFLT1");
+    String good = Files.readString(project.resolve("schedule-report.html"));
     site.properties("busy.timeout.seconds=1");
 
     ProcessBuilder holder = new ProcessBuilder(Site.JAVA, "-cp", System.getProperty(
@@ -1057,7 +1083,7 @@ public final class ImporterTests {
     Check.that(Files.size(journal) > 0, "the killed writer left its journal");
 
     Check.equal(0, site.application(out), "exit status of the application after the kill");
-    String shown = Files.readString(out.resolve("schedule-report.txt"));
+    String shown = Files.readString(project.resolve("schedule-report.txt"));
     Check.that(shown.contains("Project DFLT1") && shown.contains("PAINT"),
         "the earlier load is shown: " + shown);
     Check.that(!Files.exists(journal) || Files.size(journal) == 0, "the journal is rolled back");
@@ -1086,12 +1112,13 @@ public final class ImporterTests {
     Files.delete(site.log());
 
     // A database that cannot be read: the error goes beside the last good report.
-    good = Files.readString(out.resolve("schedule-report.html"));
+    good = Files.readString(project.resolve("schedule-report.html"));
     Path broken = site.base.resolve("broken.db");
     Files.writeString(broken, "this is not a database, just text of some length".repeat(100));
     site.properties("jdbc.url=jdbc:sqlite:" + broken.toString().replace("\\", "/"));
     Check.equal(1, site.application(out), "exit status with a broken database");
-    Check.equal(good, Files.readString(out.resolve("schedule-report.html")), "last report kept");
+    Check.equal(good, Files.readString(project.resolve("schedule-report.html")),
+        "last report kept");
     Check.that(Files.readString(out.resolve("schedule-report-error.txt")).contains(
         "cannot be read"), "the error beside it");
     Check.that(site.lastOutput().contains("Error page: "), "the error page is named");

@@ -1,6 +1,6 @@
 // The run's settings record: filled from the host project, the project's
 // configurations and the user's settings, with a fallback for every lookup.
-#include "entry/p3project.h"
+#include "settings/p3project.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,513 @@
+package xmlimport;
+
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * The critical path calculation over a network held in arrays (no objects per activity or link),
+ * in working time counted from the project start.
+ *
+ * <p>Times are ticks, thousandths of a working hour, so fractional durations add up exactly. A
+ * link runs from its predecessor to its successor with a lag in working hours: FS: ES(succ) >=
+ * EF(pred) + lag; SS: ES(succ) >= ES(pred) + lag; FF: EF(succ) >= EF(pred) + lag; EF = ES +
+ * duration; no activity starts before the project start or before its start-no-earlier-than
+ * time. The backward pass starts from the project finish (the latest EF): no activity finishes
+ * later than it (so one without successors finishes by it), FS: LF(pred) <= LS(succ) - lag; SS:
+ * LS(pred) <= LS(succ) - lag; FF: LF(pred) <= LF(succ) - lag; LS = LF - duration. Total float =
+ * LS - ES; critical = no float.
+ *
+ * <p>Activities in a loop of links, and every activity that depends on one, get no times; the
+ * loops are listed. All passes are linear in the size of the network and iterative, so neither
+ * loops, self-links nor a million activities make it hang or run out of stack; sums saturate
+ * instead of overflowing.
+ */
+public class NetworkSchedule {
+  public static final long TICKS_PER_HOUR = 1000;
+  public static final long TICKS_PER_DAY = TICKS_PER_HOUR * WorkWeek.HOURS_PER_DAY;
+  public static final byte FS = 0;
+  public static final byte SS = 1;
+  public static final byte FF = 2;
+  /** {@link #notBefore} of an activity without a start-no-earlier-than time. */
+  public static final long NONE = Long.MIN_VALUE;
+
+  private final int count;
+  private final long[] duration;
+  private final long[] earlyStart;
+  private final long[] lateFinish;
+  private final boolean[] dated;
+  private final int[] predecessors;
+  private final int[] successors;
+  private final List<int[]> loops;
+  private final long finish;
+  /** Activities whose early start their start-no-earlier-than time sets (null: none). */
+  private final java.util.BitSet held;
+  // The links by predecessor, kept for the driving links and the finish of a variant.
+  private final int[] first;
+  private final int[] byFrom;
+  private final int[] linkTo;
+  private final byte[] linkType;
+  private final long[] linkLag;
+  /** The lags in whole hours instead of {@link #linkLag}; {@link #UNLINKED} binds nothing. */
+  private final int[] linkLagHours;
+
+  /** A lag in {@code lagHours} of a link that binds nothing. */
+  public static final int UNLINKED = Integer.MIN_VALUE;
+  private final int[] topological;
+  private final int taken;
+
+  /**
+   * Calculates the schedule of {@code count} activities with durations and start-no-earlier-than
+   * times ({@link #NONE} for none) in ticks, and links {@code from[k]} to {@code to[k]} (activity
+   * indexes) of type {@code type[k]} ({@link #FS}, {@link #SS}, {@link #FF}) with lag {@code
+   * lagTicks[k]}. The arrays are read, never kept or changed.
+   */
+  public NetworkSchedule(int count, long[] durationTicks, long[] notBefore, int links, int[] from, int[] to,
+      byte[] type, long[] lagTicks) {
+    this(count, durationTicks, notBefore, links, from, to, type, lagTicks, null);
+  }
+
+  /** The same with the lags in whole working hours ({@link #UNLINKED}: the link binds nothing). */
+  public NetworkSchedule(int count, long[] durationTicks, long[] notBefore, int links, int[] from,
+      int[] to, byte[] type, int[] lagHours) {
+    this(count, durationTicks, notBefore, links, from, to, type, null, lagHours);
+  }
+
+  private NetworkSchedule(int count, long[] durationTicks, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, long[] lagTicks, int[] lagHours) {
+    this.count = count;
+    this.duration = durationTicks;
+    earlyStart = new long[count];
+    lateFinish = new long[count];
+    dated = new boolean[count];
+    predecessors = new int[count];
+    successors = new int[count];
+
+    // The links by predecessor (compressed rows: a start per activity, link numbers in order).
+    int[] first = new int[count + 1];
+    this.first = first;
+    this.linkTo = to;
+    this.linkType = type;
+    this.linkLag = lagTicks;
+    this.linkLagHours = lagHours;
+    for (int k = 0; k < links; k++) {
+      first[from[k] + 1]++;
+      predecessors[to[k]]++;
+      successors[from[k]]++;
+    }
+    for (int i = 0; i < count; i++) first[i + 1] += first[i];
+    // Links already in the order of their predecessors (as a load gives them) need no index.
+    boolean grouped = true;
+    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
+    int[] byFrom = grouped ? null : new int[links];
+    this.byFrom = byFrom;
+    if (!grouped) {
+      int[] fill = Arrays.copyOf(first, count);
+      for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
+    }
+
+    // Forward pass in topological order (Kahn): an activity is taken once all its predecessors
+    // are. What is never taken lies in a loop or after one.
+    int[] waiting = Arrays.copyOf(predecessors, count);
+    int[] order = new int[count];
+    int taken = 0;
+    for (int i = 0; i < count; i++) {
+      earlyStart[i] = notBefore == null || notBefore[i] == NONE ? 0 : Math.max(0, notBefore[i]);
+      if (waiting[i] == 0) order[taken++] = i;
+    }
+    long latest = 0;
+    for (int head = 0; head < taken; head++) {
+      int i = order[head];
+      dated[i] = true;
+      long ef = add(earlyStart[i], duration[i]);
+      latest = Math.max(latest, ef);
+      for (int e = first[i]; e < first[i + 1]; e++) {
+        int k = byFrom == null ? e : byFrom[e];
+        int s = to[k];
+        long bound = switch (type[k]) {
+          case SS -> add(earlyStart[i], lag(k));
+          case FF -> add(add(ef, lag(k)), -duration[s]);
+          default -> add(ef, lag(k));
+        };
+        if (bound > earlyStart[s]) earlyStart[s] = bound;
+        if (--waiting[s] == 0) order[taken++] = s;
+      }
+    }
+    finish = latest;
+    this.topological = order;
+    this.taken = taken;
+    java.util.BitSet heldBy = null;
+    for (int i = 0; notBefore != null && i < count; i++) {
+      if (notBefore[i] != NONE && notBefore[i] > 0 && earlyStart[i] == notBefore[i]) {
+        if (heldBy == null) heldBy = new java.util.BitSet(count);
+        heldBy.set(i);
+      }
+    }
+    held = heldBy;
+
+    // Backward pass in reverse order; links into activities without dates bind nothing.
+    for (int head = taken - 1; head >= 0; head--) {
+      int i = order[head];
+      long lf = finish;
+      for (int e = first[i]; e < first[i + 1]; e++) {
+        int k = byFrom == null ? e : byFrom[e];
+        int s = to[k];
+        if (!dated[s]) continue;
+        long bound = switch (type[k]) {
+          case SS -> add(add(lateStart(s), negate(lag(k))), duration[i]);
+          case FF -> add(lateFinish[s], negate(lag(k)));
+          default -> add(lateStart(s), negate(lag(k)));
+        };
+        if (bound < lf) lf = bound;
+      }
+      lateFinish[i] = lf;
+    }
+
+    loops = taken == count ? List.of() : findLoops(first, to);
+  }
+
+  /** The number of activities. */
+  public int count() {
+    return count;
+  }
+
+  /** True when activity {@code i} has times: it is in no loop and depends on none. */
+  public boolean dated(int i) {
+    return dated[i];
+  }
+
+  public long earlyStart(int i) {
+    return earlyStart[i];
+  }
+
+  public long earlyFinish(int i) {
+    return dated[i] ? add(earlyStart[i], duration[i]) : 0;
+  }
+
+  public long lateStart(int i) {
+    return add(lateFinish[i], -duration[i]);
+  }
+
+  public long lateFinish(int i) {
+    return lateFinish[i];
+  }
+
+  public long totalFloat(int i) {
+    return add(lateStart(i), -earlyStart[i]);
+  }
+
+  /** True for a dated activity without float. */
+  public boolean critical(int i) {
+    return dated[i] && totalFloat(i) <= 0;
+  }
+
+  /** The project finish in ticks: the latest early finish (0 without dated activities). */
+  public long finish() {
+    return finish;
+  }
+
+  /** The number of links into activity {@code i} (self-links and repeated links included). */
+  public int predecessorCount(int i) {
+    return predecessors[i];
+  }
+
+  /** The number of links out of activity {@code i}. */
+  public int successorCount(int i) {
+    return successors[i];
+  }
+
+  /**
+   * The loops: each a set of activities that reach each other through links (an activity linked
+   * to itself is one), as its activities in link order from its first in load order; the loops
+   * in the load order of their first activities.
+   */
+  public List<int[]> loops() {
+    return loops;
+  }
+
+  /** The working day that holds tick {@code ticks} (0 = the project start day). */
+  public static long startDay(long ticks) {
+    return Math.floorDiv(ticks, TICKS_PER_DAY);
+  }
+
+  /**
+   * The working day of activity {@code i}'s early start. An activity without duration lies at
+   * the finish of the work before it: the day that holds the last working hour before its time
+   * (a milestone after an activity ends on that activity's finish day, not the next morning);
+   * at the project start, or when its start-no-earlier-than time sets it, the day of its time.
+   */
+  public long earlyStartDay(int i) {
+    if (earlyFinish(i) <= earlyStart[i]) return zeroLengthDay(earlyStart[i], isHeld(i));
+    return startDay(earlyStart[i]);
+  }
+
+  /** The working day of activity {@code i}'s last worked hour; for no duration its start day. */
+  public long earlyFinishDay(int i) {
+    if (earlyFinish(i) <= earlyStart[i]) return earlyStartDay(i);
+    return Math.floorDiv(earlyFinish(i) - 1, TICKS_PER_DAY);
+  }
+
+  /** The working day of activity {@code i}'s late start (for no duration as the early one). */
+  public long lateStartDay(int i) {
+    if (lateFinish[i] <= lateStart(i)) return zeroLengthDay(lateStart(i), false);
+    return startDay(lateStart(i));
+  }
+
+  /** The working day of activity {@code i}'s late finish, its last worked hour. */
+  public long lateFinishDay(int i) {
+    if (lateFinish[i] <= lateStart(i)) return lateStartDay(i);
+    return Math.floorDiv(lateFinish[i] - 1, TICKS_PER_DAY);
+  }
+
+  /** True when activity {@code i}'s start-no-earlier-than time sets its early start. */
+  public boolean isHeld(int i) {
+    return held != null && held.get(i);
+  }
+
+  /** The day of a zero-length activity at {@code ticks}. */
+  private static long zeroLengthDay(long ticks, boolean heldByDate) {
+    if (ticks <= 0 || heldByDate) return startDay(ticks);
+    return Math.floorDiv(ticks - 1, TICKS_PER_DAY);
+  }
+
+  /**
+   * The activities on the driving path to the finish: those that finish it, and back from
+   * them every predecessor whose link sets its successor's early dates (the bound of the link
+   * equals them). Activities in loops are on none.
+   */
+  public java.util.BitSet drivingPath() {
+    java.util.BitSet driving = new java.util.BitSet(count);
+    for (int i = 0; i < count; i++) {
+      if (dated[i] && earlyFinish(i) == finish && finish > 0) driving.set(i);
+    }
+    for (int head = taken - 1; head >= 0; head--) {
+      int i = topological[head];
+      if (driving.get(i)) continue;
+      for (int e = first[i]; e < first[i + 1]; e++) {
+        int k = byFrom == null ? e : byFrom[e];
+        int s = linkTo[k];
+        if (driving.get(s) && drives(i, k, s)) {
+          driving.set(i);
+          break;
+        }
+      }
+    }
+    return driving;
+  }
+
+  /** True when link {@code k} from {@code i} to {@code s} sets {@code s}'s early dates. */
+  public boolean drives(int i, int k, int s) {
+    if (!dated[i] || !dated[s]) return false;
+    return switch (linkType[k]) {
+      case SS -> add(earlyStart[i], lag(k)) == earlyStart[s];
+      case FF -> add(earlyFinish(i), lag(k)) == earlyFinish(s);
+      default -> add(earlyFinish(i), lag(k)) == earlyStart[s];
+    };
+  }
+
+  /** The links out of activity {@code i}: positions {@code linkStart(i)} to {@code linkStart(i+1)}. */
+  public int linkStart(int i) {
+    return first[i];
+  }
+
+  /** The link number at position {@code e} of the links by predecessor. */
+  public int linkAt(int e) {
+    return byFrom == null ? e : byFrom[e];
+  }
+
+  /** The working day of the project finish's last worked hour (0 for an empty schedule). */
+  public long finishDay() {
+    return finish <= 0 ? 0 : Math.floorDiv(finish - 1, TICKS_PER_DAY);
+  }
+
+  /**
+   * The project finish (the latest early finish, in ticks) of a network given as to the
+   * constructor, by the forward pass alone; activities in loops add nothing.
+   */
+  public static long finishOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, long[] lag) {
+    return finishOf(count, duration, notBefore, links, from, to, type, lag, null);
+  }
+
+  /** The same with the lags in whole working hours ({@link #UNLINKED}: binds nothing). */
+  public static long finishOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, int[] lagHours) {
+    return finishOf(count, duration, notBefore, links, from, to, type, null, lagHours);
+  }
+
+  private static long finishOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, long[] lag, int[] lagHours) {
+    int[] first = new int[count + 1];
+    int[] waiting = new int[count];
+    for (int k = 0; k < links; k++) {
+      first[from[k] + 1]++;
+      waiting[to[k]]++;
+    }
+    for (int i = 0; i < count; i++) first[i + 1] += first[i];
+    boolean grouped = true;
+    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
+    int[] byFrom = grouped ? null : new int[links];
+    if (!grouped) {
+      int[] fill = Arrays.copyOf(first, count);
+      for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
+    }
+    long[] es = new long[count];
+    int[] order = new int[count];
+    int taken = 0;
+    for (int i = 0; i < count; i++) {
+      es[i] = notBefore == null || notBefore[i] == NONE ? 0 : Math.max(0, notBefore[i]);
+      if (waiting[i] == 0) order[taken++] = i;
+    }
+    long latest = 0;
+    for (int head = 0; head < taken; head++) {
+      int i = order[head];
+      long ef = add(es[i], duration[i]);
+      if (ef > latest) latest = ef;
+      for (int e = first[i]; e < first[i + 1]; e++) {
+        int k = byFrom == null ? e : byFrom[e];
+        int s = to[k];
+        long l = lagHours == null ? lag[k] : ticksOfHours(lagHours[k]);
+        long bound = switch (type[k]) {
+          case SS -> add(es[i], l);
+          case FF -> add(add(ef, l), -duration[s]);
+          default -> add(ef, l);
+        };
+        if (bound > es[s]) es[s] = bound;
+        if (--waiting[s] == 0) order[taken++] = s;
+      }
+    }
+    return latest;
+  }
+
+  /** The working day of the last worked hour of a finish at {@code ticks} (0 for none). */
+  public static long finishDayOf(long ticks) {
+    return ticks <= 0 ? 0 : Math.floorDiv(ticks - 1, TICKS_PER_DAY);
+  }
+
+  /** The lag of link {@code k} in ticks. */
+  private long lag(int k) {
+    return linkLagHours == null ? linkLag[k] : ticksOfHours(linkLagHours[k]);
+  }
+
+  /** A lag in whole hours in ticks; {@link #UNLINKED} the smallest time, which binds nothing. */
+  static long ticksOfHours(int hours) {
+    return hours == UNLINKED ? Long.MIN_VALUE : hours * TICKS_PER_HOUR;
+  }
+
+  /** {@code -v}, held at the ends of the range. */
+  private static long negate(long v) {
+    return v == Long.MIN_VALUE ? Long.MAX_VALUE : -v;
+  }
+
+  /** {@code a + b}, held at the ends of the range instead of wrapping round. */
+  public static long add(long a, long b) {
+    long sum = a + b;
+    if (((a ^ sum) & (b ^ sum)) < 0) return a < 0 ? Long.MIN_VALUE : Long.MAX_VALUE;
+    return sum;
+  }
+
+  /**
+   * Strongly connected components (Tarjan, with an explicit stack) of the activities without
+   * dates; those of two or more activities, or of one linked to itself, are loops.
+   */
+  private List<int[]> findLoops(int[] first, int[] to) {
+    int[] index = new int[count];
+    int[] low = new int[count];
+    int[] component = new int[count];
+    Arrays.fill(index, -1);
+    Arrays.fill(component, -1);
+    int[] stack = new int[count];
+    boolean[] onStack = new boolean[count];
+    int[] callNode = new int[count];
+    int[] callEdge = new int[count];
+    int depth = 0;
+    int top = 0;
+    int next = 0;
+    int components = 0;
+    List<int[]> found = new ArrayList<>();
+    int[] members = new int[count];
+    for (int root = 0; root < count; root++) {
+      if (dated[root] || index[root] >= 0) continue;
+      callNode[0] = root;
+      callEdge[0] = first[root];
+      index[root] = low[root] = next++;
+      stack[top++] = root;
+      onStack[root] = true;
+      depth = 1;
+      while (depth > 0) {
+        int v = callNode[depth - 1];
+        if (callEdge[depth - 1] < first[v + 1]) {
+          int w = to[linkAt(callEdge[depth - 1]++)];
+          if (dated[w]) continue;
+          if (index[w] < 0) {
+            index[w] = low[w] = next++;
+            stack[top++] = w;
+            onStack[w] = true;
+            callNode[depth] = w;
+            callEdge[depth] = first[w];
+            depth++;
+          } else if (onStack[w]) {
+            low[v] = Math.min(low[v], index[w]);
+          }
+          continue;
+        }
+        depth--;
+        if (depth > 0) {
+          int parent = callNode[depth - 1];
+          low[parent] = Math.min(low[parent], low[v]);
+        }
+        if (low[v] != index[v]) continue;
+        int size = 0;
+        int w;
+        do {
+          w = stack[--top];
+          onStack[w] = false;
+          component[w] = components;
+          members[size++] = w;
+        } while (w != v);
+        boolean selfLinked = false;
+        if (size == 1) {
+          for (int e = first[v]; e < first[v + 1] && !selfLinked; e++) {
+            selfLinked = to[linkAt(e)] == v;
+          }
+        }
+        if (size > 1 || selfLinked) {
+          int lowest = members[0];
+          for (int m = 1; m < size; m++) lowest = Math.min(lowest, members[m]);
+          found.add(new int[] {lowest, components, size});
+        }
+        components++;
+      }
+    }
+    found.sort((a, b) -> Integer.compare(a[0], b[0]));
+    // Each loop in link order: a depth-first walk along its own links from its first activity.
+    boolean[] seen = new boolean[count];
+    List<int[]> result = new ArrayList<>(found.size());
+    for (int[] loop : found) {
+      int[] walk = new int[loop[2]];
+      int length = 0;
+      int c = loop[1];
+      callNode[0] = loop[0];
+      callEdge[0] = first[loop[0]];
+      seen[loop[0]] = true;
+      walk[length++] = loop[0];
+      depth = 1;
+      while (depth > 0) {
+        int v = callNode[depth - 1];
+        if (callEdge[depth - 1] >= first[v + 1]) {
+          depth--;
+          continue;
+        }
+        int w = to[linkAt(callEdge[depth - 1]++)];
+        if (component[w] != c || seen[w]) continue;
+        seen[w] = true;
+        walk[length++] = w;
+        callNode[depth] = w;
+        callEdge[depth] = first[w];
+        depth++;
+      }
+      result.add(walk);
+    }
+    return result;
+  }
+}

@@ -1,0 +1,709 @@
+package xmlimport;
+
+import java.math.BigDecimal;
+import java.time.LocalDate;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.BitSet;
+import java.util.List;
+import java.util.Map;
+import java.util.TreeSet;
+
+/**
+ * What one schedule changed against an earlier one: per activity the change of early start,
+ * early finish, duration, total float and codes in working days (of the later schedule's
+ * week); activities and relationships added and removed; the costs by resource and by account;
+ * the project finish before and after, and why the finish moved.
+ *
+ * <p>Why: the changes that lie on the driving path to the finish (the later schedule's, or the
+ * earlier's for a change that shortened it) are undone in the later network all at once, and
+ * then each alone is done again; the finish each moves is its share. When the shares do not add
+ * up to what all of them move together, the rest is told as theirs together (they interact).
+ * What none of them explains (changes off the driving paths, activities removed) is said to be
+ * unexplained, never put on a cause. Only the forward pass runs for each trial.
+ */
+public final class RevisionComparison {
+  /** The most changes on the driving paths weighed one by one. */
+  static final int WEIGHED = 16;
+
+  private final RevisionNetwork before;
+  private final RevisionNetwork after;
+  private final NetworkSchedule was;
+  private final NetworkSchedule now;
+  private final int[] oldOf;
+  private final int[] newOf;
+  /** Per link of {@code after}: the matching link of {@code before}, or -1 (added). */
+  private final int[] oldLinkOf;
+  /** Per link of {@code before}: matched by a link of {@code after}. */
+  private final BitSet oldLinkKept;
+  /** The later links by predecessor: positions linkFirst[i] to linkFirst[i + 1] of linkByFrom. */
+  private int[] linkFirst;
+  private int[] linkByFrom;
+
+  private final List<String> summary = new ArrayList<>();
+  private final List<String> why = new ArrayList<>();
+  private long finishMovement;
+
+  // Counts of the summary.
+  private int added;
+  private int removed;
+  private int changed;
+  private int moved;
+  private int linksAdded;
+  private int linksRemoved;
+  private int linksChanged;
+
+  private RevisionComparison(RevisionNetwork before, RevisionNetwork after) {
+    this.before = before;
+    this.after = after;
+    this.was = before.schedule();
+    this.now = after.schedule();
+    oldOf = new int[after.count()];
+    newOf = new int[before.count()];
+    Arrays.fill(newOf, -1);
+    for (int i = 0; i < after.count(); i++) {
+      int j = before.indexOf(after.identifier(i));
+      oldOf[i] = j;
+      if (j >= 0) newOf[j] = i;
+    }
+    oldLinkOf = new int[after.links()];
+    oldLinkKept = new BitSet(before.links());
+    matchLinks();
+  }
+
+  /** Compares {@code after} with the earlier {@code before}. */
+  public static RevisionComparison of(RevisionNetwork before, RevisionNetwork after) {
+    RevisionComparison c = new RevisionComparison(before, after);
+    c.compare();
+    return c;
+  }
+
+  /** The summary lines, then the lines of why the finish moved, then one line per change. */
+  public List<String> lines(String comparePrefix, String whyPrefix) {
+    List<String> out = new ArrayList<>();
+    for (String s : summary) out.add(comparePrefix + s);
+    for (String s : why) out.add(whyPrefix + s);
+    eachDetail(line -> out.add(comparePrefix + line));
+    return out;
+  }
+
+  public List<String> summary() {
+    return summary;
+  }
+
+  public List<String> why() {
+    return why;
+  }
+
+  /** One line per change (made anew at every call). */
+  public List<String> details() {
+    List<String> lines = new ArrayList<>();
+    eachDetail(lines::add);
+    return lines;
+  }
+
+  /** Writes the lines of {@link #lines} to {@code out} without holding them. */
+  public void write(java.io.PrintStream out, String comparePrefix, String whyPrefix) {
+    for (String s : summary) out.println(comparePrefix + s);
+    for (String s : why) out.println(whyPrefix + s);
+    eachDetail(line -> out.println(comparePrefix + line));
+  }
+
+  /** How far the finish moved, in working days (positive: later). */
+  public long finishMovement() {
+    return finishMovement;
+  }
+
+  public RevisionNetwork before() {
+    return before;
+  }
+
+  public RevisionNetwork after() {
+    return after;
+  }
+
+  /** The later revision's activity index of earlier activity {@code j}, or -1. */
+  public int newIndex(int j) {
+    return newOf[j];
+  }
+
+  /** The working day, in the later week, of a day of the earlier week. */
+  long mapDay(long oldDay) {
+    return after.week.workingDaysTo(before.week.dateOfDay(oldDay));
+  }
+
+  // Links: the same predecessor and successor (by identifier) are the same relationship; a
+  // repeated link is matched with the repeat in order.
+  private void matchLinks() {
+    int n = after.count();
+    int[] first = new int[n + 1];
+    for (int k = 0; k < after.links(); k++) first[after.from[k] + 1]++;
+    for (int i = 0; i < n; i++) first[i + 1] += first[i];
+    int[] byFrom = new int[after.links()];
+    int[] fill = Arrays.copyOf(first, n);
+    for (int k = 0; k < after.links(); k++) byFrom[fill[after.from[k]]++] = k;
+    fill = null;
+    linkFirst = first;
+    linkByFrom = byFrom;
+    Arrays.fill(oldLinkOf, -1);
+    for (int k = 0; k < before.links(); k++) {
+      int a = newOf[before.from[k]];
+      int b = newOf[before.to[k]];
+      if (a < 0 || b < 0) continue;
+      for (int e = first[a]; e < first[a + 1]; e++) {
+        int m = byFrom[e];
+        if (after.to[m] == b && oldLinkOf[m] < 0) {
+          oldLinkOf[m] = k;
+          oldLinkKept.set(k);
+          break;
+        }
+      }
+    }
+  }
+
+  private String linkName(RevisionNetwork n, int k) {
+    return n.identifier(n.from[k]) + " -> " + n.identifier(n.to[k]);
+  }
+
+  private String activityName(RevisionNetwork n, int i) {
+    String d = n.description(i).trim();
+    return n.identifier(i) + (d.isEmpty() ? "" : " " + d);
+  }
+
+  private void compare() {
+    LocalDate oldFinish = before.finishDate();
+    LocalDate newFinish = after.finishDate();
+    long oldFinishDay = before.count() == 0 ? 0 : after.week.workingDaysTo(oldFinish);
+    long newFinishDay = now.finishDay();
+    finishMovement = newFinishDay - oldFinishDay;
+
+    eachDetail(null);
+    long criticalBefore = 0;
+    long criticalAfter = 0;
+    for (int j = 0; j < before.count(); j++) {
+      if (was.critical(j)) criticalBefore++;
+    }
+    for (int i = 0; i < after.count(); i++) {
+      if (now.critical(i)) criticalAfter++;
+    }
+    summary.add(before.name + " " + label(before) + " -> " + label(after));
+    summary.add("finish " + oldFinish + " -> " + newFinish + ", " + Days.signed(finishMovement)
+        + " working days");
+    if (!before.week.start().equals(after.week.start())) {
+      summary.add("start " + before.week.start() + " -> " + after.week.start());
+    }
+    summary.add("activities " + before.count() + " -> " + after.count() + ": " + added
+        + " added, " + removed + " removed, " + changed + " changed, " + moved + " moved");
+    summary.add("relationships " + before.links() + " -> " + after.links() + ": " + linksAdded
+        + " added, " + linksRemoved + " removed, " + linksChanged + " changed");
+    summary.add("critical activities " + criticalBefore + " -> " + criticalAfter);
+    BigDecimal costBefore = total(before.costByResource);
+    BigDecimal costAfter = total(after.costByResource);
+    if (costBefore.signum() != 0 || costAfter.signum() != 0) {
+      summary.add("costs " + costBefore.toPlainString() + " -> " + costAfter.toPlainString()
+          + " (" + signed(costAfter.subtract(costBefore)) + ")");
+    }
+    explain(oldFinishDay, newFinishDay, oldFinish, newFinish);
+  }
+
+  /**
+   * Hands one line per change to {@code out}, in the order of the lines; with {@code out} null
+   * counts the changes instead.
+   */
+  private void eachDetail(java.util.function.Consumer<String> out) {
+    // Activities in the later load order, then the removed ones in the earlier.
+    for (int i = 0; i < after.count(); i++) {
+      int j = oldOf[i];
+      if (j < 0) {
+        if (out == null) added++;
+        if (out != null) out.accept("activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
+            + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
+                now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
+                    now.earlyFinishDay(i)) : ", no dates (loop)"));
+        continue;
+      }
+      List<String> what = new ArrayList<>();
+      if (after.duration[i] != before.duration[j]) {
+        what.add("duration " + Days.of(before.duration[j]) + " -> " + Days.of(after.duration[i])
+            + " days (" + Days.signedOf(after.duration[i] - before.duration[j]) + ")");
+      }
+      if (after.notBeforeDay[i] != before.notBeforeDay[j]) {
+        what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
+            + dateText(after.notBeforeDay[i]));
+      }
+      if (after.codePrint[i] != before.codePrint[j]) what.add("codes changed");
+      String dates = dateChanges(i, j);
+      if (!what.isEmpty()) {
+        if (out == null) changed++;
+        if (out != null) out.accept("activity " + after.identifier(i) + " changed: " + String.join("; ", what)
+            + (dates.isEmpty() ? "" : "; " + dates));
+      } else if (!dates.isEmpty()) {
+        if (out == null) moved++;
+        if (out != null) out.accept("activity " + after.identifier(i) + " moved: " + dates);
+      }
+    }
+    for (int j = 0; j < before.count(); j++) {
+      if (newOf[j] >= 0) continue;
+      if (out == null) removed++;
+      if (out != null) out.accept("activity " + before.identifier(j) + " removed: " + Days.of(before.duration[j])
+          + " days");
+    }
+    for (int k = 0; k < after.links(); k++) {
+      int o = oldLinkOf[k];
+      String type = RevisionNetwork.typeName(after.type[k]);
+      if (o < 0) {
+        if (out == null) linksAdded++;
+        if (out != null) out.accept("relationship " + linkName(after, k) + " " + type + " lag "
+            + Days.ofHours(after.lagHours[k]) + " days added");
+        continue;
+      }
+      List<String> what = new ArrayList<>();
+      if (after.type[k] != before.type[o]) {
+        what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> " + type);
+      }
+      if (after.lagHours[k] != before.lagHours[o]) {
+        what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
+            + Days.ofHours(after.lagHours[k]) + " days");
+      }
+      if (!what.isEmpty()) {
+        if (out == null) linksChanged++;
+        if (out != null) out.accept("relationship " + linkName(after, k) + " changed: " + String.join("; ", what));
+      }
+    }
+    for (int k = 0; k < before.links(); k++) {
+      if (oldLinkKept.get(k)) continue;
+      if (out == null) linksRemoved++;
+      if (out != null) out.accept("relationship " + linkName(before, k) + " "
+          + RevisionNetwork.typeName(before.type[k]) + " removed");
+    }
+    if (out == null) return;
+    costLines(out, "resource", before.costByResource, after.costByResource);
+    costLines(out, "account", before.costByAccount, after.costByAccount);
+
+  }
+
+  private static String label(RevisionNetwork n) {
+    return n.revision == 0 ? "the files" : "revision " + n.revision;
+  }
+
+  /** Early start, early finish and total float moved, in working days; empty when none. */
+  private String dateChanges(int i, int j) {
+    if (!now.dated(i) || !was.dated(j)) {
+      return now.dated(i) == was.dated(j) ? "" : now.dated(i) ? "now dated" : "no dates (loop)";
+    }
+    long start = now.earlyStartDay(i) - mapDay(was.earlyStartDay(j));
+    long finish = now.earlyFinishDay(i) - mapDay(was.earlyFinishDay(j));
+    long floatTicks = now.totalFloat(i) - was.totalFloat(j);
+    if (start == 0 && finish == 0 && floatTicks == 0) return "";
+    return "early start " + Days.signed(start) + ", early finish " + Days.signed(finish)
+        + ", total float " + Days.signedOf(floatTicks) + " working days";
+  }
+
+  private static String dateText(int epochDay) {
+    return epochDay == RevisionNetwork.NO_DATE ? "none" : LocalDate.ofEpochDay(epochDay).toString();
+  }
+
+  private void costLines(java.util.function.Consumer<String> out, String kind,
+      Map<String, BigDecimal> was, Map<String, BigDecimal> now) {
+    TreeSet<String> keys = new TreeSet<>(was.keySet());
+    keys.addAll(now.keySet());
+    for (String key : keys) {
+      BigDecimal a = was.getOrDefault(key, BigDecimal.ZERO);
+      BigDecimal b = now.getOrDefault(key, BigDecimal.ZERO);
+      if (a.compareTo(b) == 0) continue;
+      out.accept("cost " + kind + " " + key + " " + a.toPlainString() + " -> "
+          + b.toPlainString() + " (" + signed(b.subtract(a)) + ")");
+    }
+  }
+
+  private static BigDecimal total(Map<String, BigDecimal> sums) {
+    BigDecimal all = BigDecimal.ZERO;
+    for (BigDecimal v : sums.values()) all = all.add(v);
+    return all;
+  }
+
+  private static String signed(BigDecimal v) {
+    return (v.signum() > 0 ? "+" : "") + v.toPlainString();
+  }
+
+  // Why the finish moved.
+
+  private static final int START = 0;
+  private static final int DURATION = 1;
+  private static final int NOT_BEFORE = 2;
+  private static final int ADDED = 3;
+  private static final int LINK_ADDED = 4;
+  private static final int LINK_CHANGED = 5;
+  private static final int LINK_REMOVED = 6;
+
+  /**
+   * A change on a driving path: {@code kind}, the later activity or link it concerns ({@code
+   * item}; for a removed link the earlier link), where along the path it lies ({@code at}, the
+   * later early start of the activity it concerns) and whether it is on the later path.
+   */
+  private record Candidate(int kind, int item, long at, boolean onLaterPath, int[] restores) {
+    Candidate(int kind, int item, long at, boolean onLaterPath) {
+      this(kind, item, at, onLaterPath, new int[0]);
+    }
+  }
+
+  /**
+   * The earlier links that added activity {@code x} replaces: removed links A -> B of the
+   * earlier driving path where the later network links A -> x -> B.
+   */
+  private int[] replacedBy(int x, List<Integer> removedOnPath) {
+    List<Integer> found = new ArrayList<>();
+    for (int k : removedOnPath) {
+      int a = newOf[before.from[k]];
+      int b = newOf[before.to[k]];
+      boolean in = false;
+      boolean out = false;
+      for (int e = linkFirst[a]; e < linkFirst[a + 1] && !in; e++) in = after.to[linkByFrom[e]] == x;
+      for (int e = linkFirst[x]; e < linkFirst[x + 1] && !out; e++) {
+        out = after.to[linkByFrom[e]] == b;
+      }
+      if (in && out) found.add(k);
+    }
+    int[] result = new int[found.size()];
+    for (int i = 0; i < result.length; i++) result[i] = found.get(i);
+    return result;
+  }
+
+  private void explain(long oldFinishDay, long newFinishDay, LocalDate oldFinish,
+      LocalDate newFinish) {
+    BitSet laterPath = now.drivingPath();
+    BitSet earlierPath = was.drivingPath();
+    BitSet earlierOnLater = new BitSet(after.count());
+    for (int j = earlierPath.nextSetBit(0); j >= 0; j = earlierPath.nextSetBit(j + 1)) {
+      if (newOf[j] >= 0) earlierOnLater.set(newOf[j]);
+    }
+    List<Candidate> found = new ArrayList<>();
+    if (!before.week.start().equals(after.week.start())) found.add(new Candidate(START, 0,
+        Long.MIN_VALUE, true));
+    BitSet either = (BitSet) laterPath.clone();
+    either.or(earlierOnLater);
+    for (int i = either.nextSetBit(0); i >= 0; i = either.nextSetBit(i + 1)) {
+      int j = oldOf[i];
+      boolean later = laterPath.get(i);
+      long at = now.dated(i) ? now.earlyStart(i) : Long.MAX_VALUE;
+      if (j < 0) {
+        found.add(new Candidate(ADDED, i, at, true));
+        continue;
+      }
+      if (after.duration[i] != before.duration[j]) found.add(new Candidate(DURATION, i, at, later));
+      if (after.notBeforeDay[i] != before.notBeforeDay[j]) {
+        found.add(new Candidate(NOT_BEFORE, i, at, later));
+      }
+    }
+    for (int k = 0; k < after.links(); k++) {
+      int a = after.from[k];
+      int b = after.to[k];
+      int o = oldLinkOf[k];
+      boolean onLater = laterPath.get(a) && laterPath.get(b) && now.drives(a, k, b);
+      boolean onEarlier = o >= 0 && earlierPath.get(before.from[o]) && earlierPath.get(before.to[o])
+          && was.drives(before.from[o], o, before.to[o]);
+      long at = now.dated(b) ? now.earlyStart(b) : Long.MAX_VALUE;
+      if (o < 0 && onLater) {
+        // A link of an added activity comes and goes with it.
+        if (oldOf[a] >= 0 && oldOf[b] >= 0) found.add(new Candidate(LINK_ADDED, k, at, true));
+      } else if (o >= 0 && (onLater || onEarlier)
+          && (after.lagHours[k] != before.lagHours[o] || after.type[k] != before.type[o])) {
+        found.add(new Candidate(LINK_CHANGED, k, at, onLater));
+      }
+    }
+    List<Integer> removedOnPath = new ArrayList<>();
+    for (int k = 0; k < before.links(); k++) {
+      if (oldLinkKept.get(k)) continue;
+      int a = before.from[k];
+      int b = before.to[k];
+      if (!earlierPath.get(a) || !earlierPath.get(b) || !was.drives(a, k, b)) continue;
+      if (newOf[a] < 0 || newOf[b] < 0) continue;
+      removedOnPath.add(k);
+    }
+    // An added activity between two that were linked replaces their link: one change.
+    java.util.Set<Integer> replaced = new java.util.HashSet<>();
+    for (int c = 0; c < found.size(); c++) {
+      Candidate x = found.get(c);
+      if (x.kind() != ADDED || removedOnPath.isEmpty()) continue;
+      int[] restores = replacedBy(x.item(), removedOnPath);
+      for (int k : restores) replaced.add(k);
+      found.set(c, new Candidate(ADDED, x.item(), x.at(), true, restores));
+    }
+    for (int k : removedOnPath) {
+      if (replaced.contains(k)) continue;
+      int nb = newOf[before.to[k]];
+      found.add(new Candidate(LINK_REMOVED, k, now.dated(nb) ? now.earlyStart(nb)
+          : Long.MAX_VALUE, false, new int[] {k}));
+    }
+    found.sort((x, y) -> x.at() != y.at() ? Long.compare(x.at(), y.at())
+        : x.kind() != y.kind() ? Integer.compare(x.kind(), y.kind())
+        : Integer.compare(x.item(), y.item()));
+    int notWeighed = Math.max(0, found.size() - WEIGHED);
+    List<Candidate> weighed = found.subList(0, Math.min(WEIGHED, found.size()));
+
+    Trial trial = new Trial(weighed);
+    boolean[] undo = new boolean[weighed.size()];
+    Arrays.fill(undo, true);
+    long base = trial.finishDay(undo);
+    long[] share = new long[weighed.size()];
+    long sum = 0;
+    for (int c = 0; c < weighed.size(); c++) {
+      undo[c] = false;
+      share[c] = trial.finishDay(undo) - base;
+      undo[c] = true;
+      sum += share[c];
+    }
+    Arrays.fill(undo, false);
+    long all = trial.finishDay(undo);
+    long joint = all - base;
+    long together = joint - sum;
+    long unexplained = finishMovement - joint;
+
+    String movement = "finish " + Days.signed(finishMovement) + " working days";
+    List<Integer> moving = new ArrayList<>();
+    for (int c = 0; c < weighed.size(); c++) {
+      if (share[c] != 0) moving.add(c);
+    }
+    if (finishMovement == 0 && moving.isEmpty() && together == 0) {
+      why.add("finish unchanged (" + newFinish + ")"
+          + (found.isEmpty() ? "" : "; no change on the driving path moves it"));
+      return;
+    }
+    if (moving.size() == 1 && together == 0 && unexplained == 0 && notWeighed == 0) {
+      why.add(movement + ": " + describe(weighed.get(moving.get(0))));
+      return;
+    }
+    List<String> parts = new ArrayList<>();
+    if (joint != 0 || !moving.isEmpty()) {
+      parts.add(Days.signed(joint) + " explained by changes on the driving path");
+    }
+    if (unexplained != 0) parts.add(Days.signed(unexplained) + " not explained by them");
+    why.add(movement + " (" + oldFinish + " -> " + newFinish + ")"
+        + (parts.isEmpty() ? "" : ": " + String.join(", ", parts)));
+    for (int c : moving) {
+      why.add(Days.signed(share[c]) + " working days: " + describe(weighed.get(c)));
+    }
+    if (together > 0) {
+      List<String> names = new ArrayList<>();
+      for (int c = 0; c < weighed.size(); c++) {
+        if (share[c] == 0) names.add(describe(weighed.get(c)));
+      }
+      if (names.isEmpty()) {
+        for (Candidate c : weighed) names.add(describe(c));
+      }
+      why.add(Days.signed(together) + " working days: only from these changes together, no one"
+          + " of them alone: " + String.join("; ", names));
+    } else if (together < 0) {
+      why.add(Days.signed(together) + " working days: the changes above overlap (together they"
+          + " move the finish less than each alone, added up)");
+    }
+    if (unexplained != 0) {
+      List<String> gone = new ArrayList<>();
+      for (int j = earlierPath.nextSetBit(0); j >= 0; j = earlierPath.nextSetBit(j + 1)) {
+        if (newOf[j] < 0 && gone.size() < 10) gone.add(before.identifier(j));
+      }
+      why.add(Days.signed(unexplained) + " working days not explained by the changes on the"
+          + " driving path" + (notWeighed > 0 ? " (" + notWeighed + " more changes on it were"
+              + " not weighed one by one)" : "") + "; the other changes: " + added + " added, "
+          + removed + " removed, " + changed + " changed activities, " + (linksAdded
+              + linksRemoved + linksChanged) + " relationships added, removed or changed"
+          + (gone.isEmpty() ? "" : "; removed from the earlier driving path: "
+              + String.join(", ", gone)));
+    }
+  }
+
+  private String describe(Candidate c) {
+    String path = c.onLaterPath() ? " on the driving path" : " on the earlier driving path";
+    switch (c.kind()) {
+      case START:
+        return "project start moved from " + before.week.start() + " to " + after.week.start();
+      case DURATION: {
+        int i = c.item();
+        int j = oldOf[i];
+        boolean longer = after.duration[i] > before.duration[j];
+        return activityName(after, i) + (longer ? " lengthened" : " shortened") + " from "
+            + Days.of(before.duration[j]) + " to " + Days.of(after.duration[i]) + " days" + path;
+      }
+      case NOT_BEFORE: {
+        int i = c.item();
+        int j = oldOf[i];
+        return activityName(after, i) + " start-no-earlier-than date "
+            + (before.notBeforeDay[j] == RevisionNetwork.NO_DATE ? "set to "
+                + dateText(after.notBeforeDay[i])
+                : after.notBeforeDay[i] == RevisionNetwork.NO_DATE ? "removed (was "
+                    + dateText(before.notBeforeDay[j]) + ")"
+                    : "moved from " + dateText(before.notBeforeDay[j]) + " to "
+                        + dateText(after.notBeforeDay[i])) + path;
+      }
+      case ADDED:
+        return activityName(after, c.item()) + " added on the driving path ("
+            + Days.of(after.duration[c.item()]) + " days)";
+      case LINK_ADDED: {
+        int k = c.item();
+        return "relationship " + linkName(after, k) + " " + RevisionNetwork.typeName(after.type[k])
+            + " lag " + Days.ofHours(after.lagHours[k]) + " days added on the driving path";
+      }
+      case LINK_CHANGED: {
+        int k = c.item();
+        int o = oldLinkOf[k];
+        List<String> what = new ArrayList<>();
+        if (after.type[k] != before.type[o]) {
+          what.add("type changed from " + RevisionNetwork.typeName(before.type[o]) + " to "
+              + RevisionNetwork.typeName(after.type[k]));
+        }
+        if (after.lagHours[k] != before.lagHours[o]) {
+          what.add("lag changed from " + Days.ofHours(before.lagHours[o]) + " to "
+              + Days.ofHours(after.lagHours[k]) + " days");
+        }
+        return "relationship " + linkName(after, k) + " " + String.join(", ", what) + path;
+      }
+      default: {
+        int k = c.item();
+        return "relationship " + linkName(before, k) + " "
+            + RevisionNetwork.typeName(before.type[k]) + " removed from the earlier driving path";
+      }
+    }
+  }
+
+  /**
+   * The later network with any of the candidates undone: arrays made once, each trial sets the
+   * undone values, runs the forward pass and puts the later values back.
+   */
+  private final class Trial {
+    private final List<Candidate> candidates;
+    private final long[] duration;
+    private final long[] laterNotBefore;
+    private final long[] earlierStartNotBefore;
+    private final WorkWeek earlierStart;
+    private final int links;
+    private final int[] from;
+    private final int[] to;
+    private final byte[] type;
+    private final int[] lag;
+
+    Trial(List<Candidate> candidates) {
+      this.candidates = candidates;
+      duration = Arrays.copyOf(after.duration, after.count());
+      laterNotBefore = after.notBeforeTicks(after.week);
+      boolean startMoved = !before.week.start().equals(after.week.start());
+      earlierStart = startMoved ? new WorkWeek(before.week.start(), after.week.weekStart(),
+          after.week.daysPerWeek()) : after.week;
+      earlierStartNotBefore = startMoved ? after.notBeforeTicks(earlierStart) : laterNotBefore;
+      int extra = 0;
+      for (Candidate c : candidates) extra += c.restores().length;
+      links = after.links() + extra;
+      // The later arrays themselves unless links are put back (whose places follow them).
+      from = extra == 0 ? after.from : Arrays.copyOf(after.from, links);
+      to = extra == 0 ? after.to : Arrays.copyOf(after.to, links);
+      type = Arrays.copyOf(after.type, links);
+      lag = Arrays.copyOf(after.lagHours, links);
+      int k = after.links();
+      for (Candidate c : candidates) {
+        for (int o : c.restores()) {
+          from[k] = newOf[before.from[o]];
+          to[k] = newOf[before.to[o]];
+          type[k] = before.type[o];
+          lag[k] = NetworkSchedule.UNLINKED;  // binds nothing until the removal is undone
+          k++;
+        }
+      }
+    }
+
+    /** The links into and out of activity {@code i}. */
+    private int[] linksOf(int i) {
+      int[] found = linksOfAdded.get(i);
+      if (found != null) return found;
+      int n = 0;
+      int[] links = new int[4];
+      for (int k = 0; k < after.links(); k++) {
+        if (after.from[k] != i && after.to[k] != i) continue;
+        if (n == links.length) links = Arrays.copyOf(links, 2 * n);
+        links[n++] = k;
+      }
+      found = Arrays.copyOf(links, n);
+      linksOfAdded.put(i, found);
+      return found;
+    }
+
+    private final java.util.Map<Integer, int[]> linksOfAdded = new java.util.HashMap<>();
+
+    /** The finish, as a working day of the later week, with the candidates {@code undo} undone. */
+    long finishDay(boolean[] undo) {
+      boolean startUndone = false;
+      for (int c = 0; c < candidates.size(); c++) {
+        if (undo[c] && candidates.get(c).kind() == START) startUndone = true;
+      }
+      WorkWeek week = startUndone ? earlierStart : after.week;
+      long[] notBefore = Arrays.copyOf(startUndone ? earlierStartNotBefore : laterNotBefore,
+          after.count());
+      int appended = after.links();
+      int[] savedLag = new int[candidates.size()];
+      byte[] savedType = new byte[candidates.size()];
+      for (int c = 0; c < candidates.size(); c++) {
+        Candidate x = candidates.get(c);
+        int i = x.item();
+        switch (x.kind()) {
+          case DURATION -> {
+            if (undo[c]) duration[i] = before.duration[oldOf[i]];
+          }
+          case NOT_BEFORE -> {
+            if (undo[c]) {
+              int d = before.notBeforeDay[oldOf[i]];
+              notBefore[i] = d == RevisionNetwork.NO_DATE ? NetworkSchedule.NONE
+                  : week.hoursTo(LocalDate.ofEpochDay(d)) * NetworkSchedule.TICKS_PER_HOUR;
+            }
+          }
+          case ADDED -> {
+            if (undo[c]) {
+              duration[i] = 0;
+              notBefore[i] = NetworkSchedule.NONE;
+              for (int k : linksOf(i)) lag[k] = NetworkSchedule.UNLINKED;
+            }
+          }
+          case LINK_ADDED -> {
+            savedLag[c] = lag[i];
+            if (undo[c]) lag[i] = NetworkSchedule.UNLINKED;
+          }
+          case LINK_CHANGED -> {
+            savedLag[c] = lag[i];
+            savedType[c] = type[i];
+            if (undo[c]) {
+              int o = oldLinkOf[i];
+              lag[i] = before.lagHours[o];
+              type[i] = before.type[o];
+            }
+          }
+          default -> {}
+        }
+        for (int o : x.restores()) {
+          if (undo[c]) lag[appended] = before.lagHours[o];
+          appended++;
+        }
+      }
+      long finish = NetworkSchedule.finishOf(after.count(), duration, notBefore, links, from, to,
+          type, lag);
+      // The later values back.
+      appended = after.links();
+      for (int c = 0; c < candidates.size(); c++) {
+        Candidate x = candidates.get(c);
+        int i = x.item();
+        switch (x.kind()) {
+          case DURATION -> duration[i] = after.duration[i];
+          case ADDED -> {
+            duration[i] = after.duration[i];
+            for (int k : linksOf(i)) lag[k] = after.lagHours[k];
+          }
+          case LINK_ADDED -> lag[i] = savedLag[c];
+          case LINK_CHANGED -> {
+            lag[i] = savedLag[c];
+            type[i] = savedType[c];
+          }
+          default -> {}
+        }
+        for (int o = 0; o < x.restores().length; o++) lag[appended++] = NetworkSchedule.UNLINKED;
+      }
+      if (finish <= 0) return after.week.workingDaysTo(week.start());
+      return after.week.workingDaysTo(week.dateOfDay(NetworkSchedule.finishDayOf(finish)));
+    }
+  }
+}

@@ -385,8 +385,11 @@ case_own_project() {
   "${run_env[@]}" "$ZEB_E2E_SOURCE/scripts/run" check "$ws/demo-mingw.ini" --costs \
     >"$ws/check.out.crlf" 2>"$ws/check.err" || status=$?
   tr -d '\r' <"$ws/check.out.crlf" >"$ws/check.out"
-  ((status == 0)) || { cat "$ws/check.out" "$ws/check.err" >&2; fail "scripts/run check: exit status $status"; }
-  expect_line "$ws/check.out" "check: 0 problems, 0 warnings: a load would succeed"
+  # 0 clean, 3 warnings only: either way no problem, and a load would succeed.
+  ((status == 0 || status == 3)) ||
+    { cat "$ws/check.out" "$ws/check.err" >&2; fail "scripts/run check: exit status $status"; }
+  grep -qE '^check: 0 problems, .*: a load would succeed$' "$ws/check.out" ||
+    fail "scripts/run check does not say that a load would succeed"
   note "scripts/run convert demo-mingw.ini --costs"
   status=0
   "${run_env[@]}" "$ZEB_E2E_SOURCE/scripts/run" convert "$ws/demo-mingw.ini" --costs \

@@ -225,7 +225,9 @@ final class ServerTests {
       try {
         boolean waiting = false;
         for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
-          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted").isEmpty();
+          // Only this site's database: other tests wait for locks on the same server.
+          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
+              + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
           if (!waiting) Thread.sleep(50);
         }
         Check.that(waiting, what + ": the importer waits for the lock");

@@ -1,6 +1,7 @@
 #include "api/tools.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "convert/activity_code_fields.h"
 #include "convert/converter.h"
@@ -8,6 +9,7 @@
 #include "host/host.h"
 #include "load/discovery.h"
 #include "load/import_run.h"
+#include "load/login_file.h"
 #include "platform/platform.h"
 
 namespace zeb::tools {
@@ -47,7 +49,16 @@ class LoadMessagesShown final : public LoadReporter {
 
 }  // namespace
 
-bool Convert(P3Project& settings) {
+bool Convert(P3Project& settings, bool keepPassword) {
+  if (!settings.projectDirectory.empty()) {
+    const std::string projectLines =
+        platform::JoinPath(settings.projectDirectory, kProjectLineFile);
+    if (!BlankPasswords(projectLines)) {
+      platform::ShowMessage("The password could not be removed from " + projectLines + ".", "Error",
+                            platform::MessageIcon::kError, platform::MessageOwner::kFocusWindow);
+    }
+  }
+  if (!keepPassword) std::memset(settings.password, ' ', std::strlen(settings.password));
   ConversionReport report;
   return ConvertAndShow(settings, report);
 }
@@ -66,6 +77,15 @@ Conversion ConvertInto(P3Project& settings, const std::string& folder) {
 IntegrationApi LocateIntegrationApi() {
   const IntegrationApiLocation location = zeb::LocateIntegrationApi();
   return {location.root, location.libDirectory, location.installDirectory, location.libExists};
+}
+
+std::string MissingImporterProblem(const IntegrationApi& api) {
+  IntegrationApiLocation location;
+  location.root = api.root;
+  location.libDirectory = api.libDirectory;
+  location.installDirectory = api.installDirectory;
+  location.libExists = api.libExists;
+  return zeb::MissingImporterProblem(location);
 }
 
 std::optional<std::string> ImporterClassPath(const std::string& libDirectory) {

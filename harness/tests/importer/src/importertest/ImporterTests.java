@@ -17,6 +17,7 @@ import static importertest.Layouts.resource;
 import static importertest.Layouts.rukCodes;
 import static importertest.Layouts.rukValue;
 
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
@@ -1115,6 +1116,28 @@ public final class ImporterTests {
         "the earlier load is shown: " + shown);
     Check.that(!Files.exists(journal) || Files.size(journal) == 0, "the journal is rolled back");
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
+
+    // An import killed while it loads leaves its log saying that it did not finish, whatever
+    // exit status the system reports for the killed process, and the project as it was.
+    Fixtures.large(site, "DFLT1", 20_000).write(site.net);
+    Process load = new ProcessBuilder(Site.JAVA, "-classpath", Site.importerClassPath(),
+        "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp", site.net.toString())
+        .redirectErrorStream(true).redirectOutput(site.base.resolve("killed.out").toFile()).start();
+    try {
+      // The log's line is written whole before the load begins.
+      for (int i = 0; i < 600 && load.isAlive() && !(Files.exists(site.log())
+          && Files.readString(site.log(), StandardCharsets.ISO_8859_1).endsWith("\r\n")); i++) {
+        Thread.sleep(20);
+      }
+      Check.that(load.isAlive(), "the import was still running when its log appeared");
+    } finally {
+      load.destroyForcibly();
+      load.waitFor();
+    }
+    Check.lines(List.of(Fixtures.UNFINISHED_LOG), site.logLines(),
+        "SPANNET.LOG of the killed import");
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project after the kill");
+    Files.delete(site.log());
 
     // A database that cannot be read: the error goes beside the last good report.
     good = Files.readString(project.resolve("schedule-report.html"));

@@ -85,6 +85,9 @@ final class ServerTests {
       load.destroyForcibly();
       load.waitFor();
     }
+    Check.lines(List.of(Fixtures.UNFINISHED_LOG), site.logLines(),
+        "SPANNET.LOG of the killed import");
+    Files.delete(site.log());
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
     Path out = site.base.resolve("report");
     Check.equal(0, site.application(out), "exit status of the application after the kill");
@@ -225,7 +228,9 @@ final class ServerTests {
       try {
         boolean waiting = false;
         for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
-          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted").isEmpty();
+          // Only this site's database: other tests wait for locks on the same server.
+          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
+              + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
           if (!waiting) Thread.sleep(50);
         }
         Check.that(waiting, what + ": the importer waits for the lock");

@@ -461,7 +461,7 @@ public final class RevisionNetwork {
         if (k >= 0 && later.codePrint[k] != 0) n.codesDiffer.set(j);
       }
     }
-    if (codes) readCodes(c, n, index, projectId, firstId, lastId);
+    Accounts accounts = codes ? readCodes(c, n, index, projectId, firstId, lastId) : null;
     readLinks(c, n, index, projectId, firstId, lastId, whole);
     // The activities that carry neither a resource nor a cost, found by the indexes of both.
     n.resourced.set(0, n.count);
@@ -477,7 +477,7 @@ public final class RevisionNetwork {
         if (a >= 0) n.resourced.clear(a);
       }
     }
-    if (codes) readCosts(c, n, projectId, firstId, lastId, whole);
+    if (codes) readCosts(c, n, index, projectId, firstId, lastId, accounts);
     return n;
   }
 
@@ -485,12 +485,27 @@ public final class RevisionNetwork {
    * The codes of each activity as pairs (type order, value number), as a load compares them:
    * the rows alone, the types and values of the project looked up here.
    */
-  private static void readCodes(Connection c, RevisionNetwork n, ActivityIndex index,
+  /**
+   * The account of each activity (the value of the project's first code type that holds the
+   * cost accounts): {@code valueOf[i]} the value's place in {@code codes} plus one, 0 for none.
+   */
+  private record Accounts(int[] valueOf, String[] codes) {}
+
+  private static Accounts readCodes(Connection c, RevisionNetwork n, ActivityIndex index,
       long projectId, long firstId, long lastId) throws SQLException {
+    int accountSeq = Integer.MIN_VALUE;
+    try (PreparedStatement s = query(c, "SELECT seq, title FROM code_types"
+        + " WHERE project_id = ? ORDER BY seq", projectId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next() && accountSeq == Integer.MIN_VALUE) {
+        if (isAccountType(r.getString(2))) accountSeq = r.getInt(1);
+      }
+    }
     int values = 0;
     long[] valueIds = new long[64];
     int[] pairOf = new int[128];
-    try (PreparedStatement s = query(c, "SELECT v.code_value_id, t.seq, v.number"
+    String[] valueCodes = new String[64];
+    try (PreparedStatement s = query(c, "SELECT v.code_value_id, t.seq, v.number, v.code"
         + " FROM code_values v CROSS JOIN code_types t"
         + " WHERE t.code_type_id = v.code_type_id AND t.project_id = ? ORDER BY v.code_value_id",
         projectId);
@@ -499,13 +514,16 @@ public final class RevisionNetwork {
         if (values == valueIds.length) {
           valueIds = Arrays.copyOf(valueIds, 2 * values);
           pairOf = Arrays.copyOf(pairOf, 4 * values);
+          valueCodes = Arrays.copyOf(valueCodes, 2 * values);
         }
         valueIds[values] = r.getLong(1);
         pairOf[2 * values] = r.getInt(2);
         pairOf[2 * values + 1] = r.getInt(3);
+        valueCodes[values] = r.getString(4);
         values++;
       }
     }
+    int[] accountOf = accountSeq == Integer.MIN_VALUE ? null : new int[n.count];
     try (PreparedStatement s = query(c, "SELECT x.activity_id, x.code_value_id"
         + " FROM activity_codes x WHERE x.activity_id BETWEEN ? AND ?"
         + " ORDER BY x.activity_id, x.code_type_id", firstId, lastId);
@@ -523,6 +541,7 @@ public final class RevisionNetwork {
         if (a < 0) continue;
         int v = Arrays.binarySearch(valueIds, 0, values, r.getLong(2));
         if (v < 0) continue;  // a value of another project's type: not this project's code
+        if (accountOf != null && pairOf[2 * v] == accountSeq) accountOf[a] = v + 1;
         if (2 * pairsCount + 2 > pairs.length) pairs = Arrays.copyOf(pairs, 2 * pairs.length);
         pairs[2 * pairsCount] = pairOf[2 * v];
         pairs[2 * pairsCount + 1] = pairOf[2 * v + 1];
@@ -530,6 +549,7 @@ public final class RevisionNetwork {
       }
       if (current >= 0) n.setCodes(current, codesPrint(pairs, pairsCount));
     }
+    return accountOf == null ? null : new Accounts(accountOf, Arrays.copyOf(valueCodes, values));
   }
 
   private void setCodes(int i, long print) {
@@ -586,48 +606,89 @@ public final class RevisionNetwork {
     }
   }
 
-  /** The costs added up by resource and by account, by the database (a comparison's only). */
-  private static void readCosts(Connection c, RevisionNetwork n, long projectId, long firstId,
-      long lastId, boolean whole) throws SQLException {
-    // The project's costs: those of the activities of its id range (all of them when whole).
-    String ofProject = whole ? " WHERE x.activity_id BETWEEN ? AND ?"
-        : " CROSS JOIN activities a WHERE a.activity_id = x.activity_id"
-            + " AND x.activity_id BETWEEN ? AND ? AND a.project_id = ?";
-    long[] values = whole ? new long[] {firstId, lastId}
-        : new long[] {firstId, lastId, projectId};
-    try (PreparedStatement s = query(c, "SELECT COALESCE(r.code, x.resource_text),"
-        + " sum(x.amount) FROM costs x LEFT JOIN resources r ON r.resource_id = x.resource_id"
-        + ofProject + " GROUP BY COALESCE(r.code, x.resource_text)", values);
+  /**
+   * The costs added up by resource and by account (a comparison's only), from one read of the
+   * project's cost rows: each amount exactly as stored, the sums rounded to the cent.
+   */
+  private static void readCosts(Connection c, RevisionNetwork n, ActivityIndex index,
+      long projectId, long firstId, long lastId, Accounts accounts) throws SQLException {
+    int resources = 0;
+    long[] resourceIds = new long[64];
+    String[] resourceCodes = new String[64];
+    try (PreparedStatement s = query(c, "SELECT resource_id, code FROM resources"
+        + " WHERE project_id = ? ORDER BY resource_id", projectId);
         ResultSet r = s.executeQuery()) {
-      while (r.next()) addCost(n.costByResource, r.getString(1), decimal(r.getString(2)));
+      while (r.next()) {
+        if (resources == resourceIds.length) {
+          resourceIds = Arrays.copyOf(resourceIds, 2 * resources);
+          resourceCodes = Arrays.copyOf(resourceCodes, 2 * resources);
+        }
+        resourceIds[resources] = r.getLong(1);
+        resourceCodes[resources] = r.getString(2);
+        resources++;
+      }
     }
-    Long accountType = null;
-    try (PreparedStatement s = c.prepareStatement("SELECT code_type_id, title"
-        + " FROM code_types WHERE project_id = ? ORDER BY seq")) {
-      s.setLong(1, projectId);
-      try (ResultSet r = s.executeQuery()) {
-        while (r.next() && accountType == null) {
-          if (isAccountType(r.getString(2))) {
-            accountType = r.getLong(1);
-          }
+    Map<String, Sum> byResource = new java.util.HashMap<>();
+    Sum[] byAccount = accounts == null ? null : new Sum[accounts.codes().length + 1];
+    long rows = 0;
+    try (PreparedStatement s = query(c, "SELECT x.activity_id, x.resource_id,"
+        + " CASE WHEN x.resource_id IS NULL THEN x.resource_text END, x.amount"
+        + " FROM costs x WHERE x.activity_id BETWEEN ? AND ?", firstId, lastId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        int a = index.of(r.getLong(1));
+        if (a < 0) continue;
+        long resource = r.getLong(2);
+        String key;
+        if (r.wasNull()) {
+          key = r.getString(3);
+        } else {
+          int at = Arrays.binarySearch(resourceIds, 0, resources, resource);
+          key = at >= 0 ? resourceCodes[at] : null;
+        }
+        double amount = r.getDouble(4);
+        rows++;
+        byResource.computeIfAbsent(key == null ? "" : key, k -> new Sum()).add(amount);
+        if (byAccount != null) {
+          int v = accounts.valueOf()[a];
+          Sum sum = byAccount[v];
+          if (sum == null) byAccount[v] = sum = new Sum();
+          sum.add(amount);
         }
       }
     }
-    if (accountType != null && !n.costByResource.isEmpty()) {
-      long[] withType = new long[values.length + 1];
-      withType[0] = accountType;
-      System.arraycopy(values, 0, withType, 1, values.length);
-      try (PreparedStatement s = query(c, "SELECT v.code, sum(x.amount) FROM costs x"
-          + " LEFT JOIN activity_codes k ON k.activity_id = x.activity_id AND k.code_type_id = ?"
-          + " LEFT JOIN code_values v ON v.code_value_id = k.code_value_id"
-          + ofProject
-          + " GROUP BY v.code", withType);
-          ResultSet r = s.executeQuery()) {
-        while (r.next()) {
-          String code = r.getString(1);
-          addCost(n.costByAccount, code == null ? null : code.trim(), decimal(r.getString(2)));
+    for (Map.Entry<String, Sum> e : byResource.entrySet()) {
+      addCost(n.costByResource, e.getKey(), e.getValue().value());
+    }
+    if (byAccount != null && rows > 0) {
+      for (int v = 0; v < byAccount.length; v++) {
+        if (byAccount[v] == null) continue;
+        String code = v == 0 ? null : accounts.codes()[v - 1];
+        addCost(n.costByAccount, code == null ? null : code.trim(), byAccount[v].value());
+      }
+    }
+  }
+
+  /** A sum of amounts, exact: whole amounts as a number of units, others as decimals. */
+  private static final class Sum {
+    private long whole;
+    private BigDecimal rest = BigDecimal.ZERO;
+
+    void add(double amount) {
+      if (amount == Math.rint(amount) && Math.abs(amount) < 1e15) {
+        long units = (long) amount;
+        long sum = whole + units;
+        if (((whole ^ sum) & (units ^ sum)) >= 0) {
+          whole = sum;
+          return;
         }
       }
+      if (!Double.isFinite(amount)) return;
+      rest = rest.add(BigDecimal.valueOf(amount));
+    }
+
+    BigDecimal value() {
+      return rest.add(BigDecimal.valueOf(whole)).setScale(2, RoundingMode.HALF_EVEN);
     }
   }
 

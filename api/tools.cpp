@@ -1,19 +1,32 @@
 #include "api/tools.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "convert/activity_code_fields.h"
 #include "convert/converter.h"
 #include "convert/fields.h"
 #include "load/discovery.h"
 #include "load/import_run.h"
+#include "load/login_file.h"
 #include "platform/platform.h"
 
 namespace zeb::tools {
 
 static_assert(std::string_view(kJavaHomeVariable) == zeb::kJavaHomeVariable);
 
-bool Convert(P3Project& settings) { return ConvertInterfaceFile(settings) != 0; }
+bool Convert(P3Project& settings, bool keepPassword) {
+  if (!settings.projectDirectory.empty()) {
+    const std::string projectLines =
+        platform::JoinPath(settings.projectDirectory, kProjectLineFile);
+    if (!BlankPasswords(projectLines)) {
+      platform::ShowMessage("The password could not be removed from " + projectLines + ".", "Error",
+                            platform::MessageIcon::kError, platform::MessageOwner::kFocusWindow);
+    }
+  }
+  if (!keepPassword) std::memset(settings.password, ' ', std::strlen(settings.password));
+  return ConvertInterfaceFile(settings) != 0;
+}
 
 Conversion ConvertInto(P3Project& settings, const std::string& folder) {
   std::snprintf(settings.networkDir, sizeof settings.networkDir, "%s", folder.c_str());
@@ -29,6 +42,15 @@ Conversion ConvertInto(P3Project& settings, const std::string& folder) {
 IntegrationApi LocateIntegrationApi() {
   const IntegrationApiLocation location = zeb::LocateIntegrationApi();
   return {location.root, location.libDirectory, location.installDirectory, location.libExists};
+}
+
+std::string MissingImporterProblem(const IntegrationApi& api) {
+  IntegrationApiLocation location;
+  location.root = api.root;
+  location.libDirectory = api.libDirectory;
+  location.installDirectory = api.installDirectory;
+  location.libExists = api.libExists;
+  return zeb::MissingImporterProblem(location);
 }
 
 std::optional<std::string> ImporterClassPath(const std::string& libDirectory) {

@@ -23,8 +23,11 @@ namespace zeb::tools {
 // kDefaultPasswordCredential. All from settings/p3project.h above.
 
 // Converts the interface file of `settings` into the network files of `settings.networkDir`
-// showing the messages as an export does. True when the whole file was converted.
-[[nodiscard]] bool Convert(P3Project& settings);
+// showing the messages as an export does, for a conversion that no importer follows: a password
+// that an earlier run left in the project lines (Misc.Tmp) is blanked first, and the new project
+// lines get blanks in the password's place, as a run leaves them, unless `keepPassword` (for an
+// importer run by hand, which must blank it afterwards). True when the whole file was converted.
+[[nodiscard]] bool Convert(P3Project& settings, bool keepPassword = false);
 
 // What a conversion into a folder gave: whether it converted the whole file, and the texts of
 // the messages an export would have shown, in their order (recorded, not shown).
@@ -47,6 +50,10 @@ struct IntegrationApi {
   bool libExists = false;
 };
 IntegrationApi LocateIntegrationApi();
+
+// What keeps a load from finding the importer: empty when PMDataImport.jar lies in the host's
+// installation directory or the lib folder, else the text that names both and the missing file.
+std::string MissingImporterProblem(const IntegrationApi& api);
 
 // The importer's class path as a load builds it from `libDirectory` (';' between entries);
 // none when the folder holds no jar.

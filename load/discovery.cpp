@@ -16,7 +16,6 @@ namespace zeb {
 namespace {
 
 constexpr char kInstallDirectoryName[] = "SourceDir";
-constexpr char kImporterJar[] = "PMDataImport.jar";
 constexpr char kJavaHomeValue[] = "JavaHome";
 
 // The text of a host buffer, never read past its end.
@@ -98,6 +97,18 @@ bool BuildImporterClassPath(const std::string& libDirectory, std::string& classP
     classPath += Joined(libDirectory, names[i]);
   }
   return true;
+}
+
+std::string MissingImporterProblem(const IntegrationApiLocation& location) {
+  if (ffile_exists(Joined(location.installDirectory, kImporterJar).c_str())) return {};
+  if (!location.libDirectory.empty() &&
+      ffile_exists(Joined(location.libDirectory, kImporterJar).c_str())) {
+    return {};
+  }
+  return std::string("the importer ") + kImporterJar +
+         " is not in the host's installation directory \"" + location.installDirectory +
+         "\" (nor in the Integration API's lib folder \"" + location.libDirectory +
+         "\"); install it there, or correct the installation directory";
 }
 
 std::string LocateJavaRuntime(std::string& javaHome) {

@@ -16,6 +16,9 @@ inline constexpr char kIntegrationHomeVariable[] = "INTG_HOME";
 inline constexpr char kJavaHomeVariable[] = "JAVA_HOME";
 // The registry key (below HKEY_LOCAL_MACHINE) of the installed Java runtimes.
 inline constexpr char kJavaRuntimesKey[] = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
+// The importer's jar, which the class path takes from the host's
+// installation directory.
+inline constexpr char kImporterJar[] = "PMDataImport.jar";
 // The oldest Java runtime version that qualifies.
 inline constexpr double kMinimumJavaVersion = 1.4;
 
@@ -35,6 +38,12 @@ IntegrationApiLocation LocateIntegrationApi();
 // ";"; a match whose long name does not end in ".jar" is skipped. False
 // (after showing the system's error) when no jar is found.
 [[nodiscard]] bool BuildImporterClassPath(const std::string& libDirectory, std::string& classPath);
+
+// What keeps the importer from being found: empty when PMDataImport.jar
+// lies in the host's installation directory or in the lib directory (both
+// on the class path), else the text that names the folders searched and
+// the missing file.
+std::string MissingImporterProblem(const IntegrationApiLocation& location);
 
 // The javaw.exe candidate: below JAVA_HOME when it exists there, else below
 // the Java home that FindJavaHome leaves in `javaHome`. Existence untested.

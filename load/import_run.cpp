@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "host/host.h"
 #include "load/discovery.h"
@@ -122,6 +124,12 @@ std::optional<ImporterSite> LocateImporter() {
       return std::nullopt;
     }
   }
+  // Without the importer's jar the Java runtime would only say that it cannot
+  // find the importer's class.
+  if (const std::string missing = MissingImporterProblem(site.api); !missing.empty()) {
+    ShowRefusal("The importer was not started: " + missing + ".");
+    return std::nullopt;
+  }
   std::string javaHome;
   site.javaw = LocateJavaRuntime(javaHome);
   if (!ffile_exists(site.javaw.c_str())) {
@@ -235,22 +243,34 @@ bool ClearOldLog(const std::string& logPath) {
 }
 
 // Keeps an environment variable of this process out of the programs that
-// start while it lives: removed from the environment, then put back.
+// start while it lives: every spelling of its name (Windows names are
+// case-insensitive, so a program reads any of them as the variable) is
+// removed from the environment, then put back.
 class VariableKeptFromChildren {
  public:
   explicit VariableKeptFromChildren(const char* name)
-      : name_(name), saved_(platform::GetEnvironmentVariable(name)) {
-    if (saved_) platform::SetEnvironmentVariable(name_, std::nullopt);
+      : name_(name),
+        read_(platform::GetEnvironmentVariable(name)),
+        saved_(platform::EnvironmentVariablesNamed(name)) {
+    for (const auto& [spelling, value] : saved_) {
+      platform::SetEnvironmentVariable(spelling.c_str(), std::nullopt);
+    }
   }
   ~VariableKeptFromChildren() {
-    if (saved_) platform::SetEnvironmentVariable(name_, saved_);
+    for (const auto& [spelling, value] : saved_) {
+      platform::SetEnvironmentVariable(spelling.c_str(), value);
+    }
+    // Where names are case-insensitive the spellings are one variable now:
+    // it gets the value that the module read.
+    if (read_) platform::SetEnvironmentVariable(name_, read_);
   }
   VariableKeptFromChildren(const VariableKeptFromChildren&) = delete;
   VariableKeptFromChildren& operator=(const VariableKeptFromChildren&) = delete;
 
  private:
   const char* name_;
-  std::optional<std::string> saved_;
+  std::optional<std::string> read_;
+  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
 // Run phase: removes the log of an earlier run, runs the importer and waits

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/unique_handle.h"
@@ -197,6 +198,12 @@ std::string ExpandEnvironmentReferences(const std::string& text);
 std::optional<std::string> GetEnvironmentVariable(const char* name);
 // Sets (or, with nullopt, removes) an environment variable of this process.
 void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value);
+// The variables of this process's environment whose names equal `name` in
+// any case ("Path" and "PATH"), as name and value, in the environment's
+// order. Windows names are case-insensitive, yet an environment block can
+// hold two spellings (a Unix environment taken over by Wine, say), and a
+// program started from it receives both.
+std::vector<std::pair<std::string, std::string>> EnvironmentVariablesNamed(std::string_view name);
 
 // ---------------------------------------------------------------------------
 // The user's credential store: generic credentials of the current user

@@ -83,22 +83,28 @@ std::optional<std::string> ProjectDirectory(const char* projectName, const char*
   return std::string(buffer);
 }
 
-// Makes the short form of `directory` the network directory. False, with
-// `settingsError` set and the network directory left as it was, when the
-// directory does not fit without being cut.
+// Makes `directory` the network directory: as the host gave it when it fits
+// the fixed fields, else its short form. A short form is only taken where it
+// is needed: under Wine short names are made up from the first characters
+// and a 15-bit hash of the long name, so two folders of one parent can have
+// the same one, and which of them it names depends on the order in which
+// the parent's listing gives them (a folder created beside the project
+// while the run goes on can take its place, and the network files would be
+// read and written there). False, with `settingsError` set and the network
+// directory left as it was, when the directory does not fit without being
+// cut.
 bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
-  std::optional<std::string> shortForm = platform::ShortPathForm(directory, kMaxShortDirectory);
-  if (!shortForm) {
-    // A directory that cannot be shortened although it is short enough (it
-    // does not exist, say) is kept as it is: the network files cannot be
-    // created there, and the converter says so.
-    if (directory.size() > kMaxShortDirectory) {
+  std::optional<std::string> shortForm;
+  if (directory.size() <= kMaxShortDirectory) {
+    shortForm = directory;
+  } else {
+    shortForm = platform::ShortPathForm(directory, kMaxShortDirectory);
+    if (!shortForm) {
       settings.settingsError = "The project directory \"" + directory +
                                "\" is too long for the network files (at most " +
                                std::to_string(kMaxShortDirectory) + " characters).";
       return false;
     }
-    shortForm = directory;
   }
   if (!Fits(settings.networkDir, *shortForm)) {
     settings.settingsError =
@@ -106,6 +112,7 @@ bool TakeNetworkDirectory(P3Project& settings, const std::string& directory) {
     return false;
   }
   StoreCut(settings.networkDir, *shortForm);
+  settings.projectDirectory = settings.networkDir;
   return true;
 }
 
@@ -189,6 +196,14 @@ void P3Project::RefuseLineBreaks() {
       return;
     }
   }
+  // The fields of the project line end in "| ": a password holding "|"
+  // would be split there, the import would fail, and the part after it
+  // would stay in the file in clear when the password field is blanked.
+  if (std::strchr(password, '|') != nullptr) {
+    settingsError =
+        "The Primavera password contains \"|\", the field separator of the network files, "
+        "which they cannot carry. Set a password without \"|\".";
+  }
 }
 
 P3Project::~P3Project() = default;
@@ -205,6 +220,7 @@ void P3Project::ResetSettings() {
   interfaceFile[0] = '\0';
   userName[0] = '\0';
   password[0] = '\0';
+  projectDirectory.clear();
   projectDateDay[0] = '\0';
   projectDateMonth[0] = '\0';
   projectDateYear[0] = '\0';

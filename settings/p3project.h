@@ -53,6 +53,11 @@ class P3Project {
   char projectDateYear[16];
   std::string runMode;
   int costsEnabled = 0;
+  // The project's directory as the network files are written there, kept
+  // when the run is refused and `networkDir` goes back to "UNTITLED.ZEB":
+  // an earlier run's project lines lie there. Empty when the host gave no
+  // directory that the network files could use.
+  std::string projectDirectory;
   // Non-empty when the project's directory could not be taken over without
   // cutting it; the run refuses with this text instead of writing elsewhere.
   std::string settingsError;
@@ -62,7 +67,7 @@ class P3Project {
   void LoadRukSettings(CzoProject* project);
   void LoadQuorlSettings(CzoProject* project);
   // Sets `settingsError` when a value of the Misc.Tmp project line holds a
-  // line break.
+  // line break, or the password the field separator.
   void RefuseLineBreaks();
 };
 

@@ -37,9 +37,11 @@ constexpr const char* kEndWithParent[] = {"/usr/bin/setpriv", "--pdeathsig", "KI
 // side does the removal (this program cannot read its own machine environment: Wine opens
 // /proc/self as the Wine server's): a shell, the machine process's child, unsets every exported
 // variable whose name (in capitals) is not among those of its first argument, then runs the rest.
+// It also sets the umask 077, so that the files Java writes (the importer's log, say) are the
+// user's alone whatever umask the Wine session was started with.
 constexpr char kShell[] = "/bin/sh";
 constexpr char kKeepOnlyScript[] =
-    "for name in $(env | /usr/bin/awk -v keep=\" $1 \" "
+    "umask 077; for name in $(env | /usr/bin/awk -v keep=\" $1 \" "
     "'match($0, /^[A-Za-z_][A-Za-z0-9_]*=/) { n = substr($0, 1, RLENGTH - 1); "
     "if (index(keep, \" \" toupper(n) \" \") == 0) print n }'); do unset \"$name\"; done; "
     "shift; exec \"$@\"";

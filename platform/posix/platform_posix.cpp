@@ -346,6 +346,19 @@ void SetEnvironmentVariable(const char* name, const std::optional<std::string>& 
   }
 }
 
+std::vector<std::pair<std::string, std::string>> EnvironmentVariablesNamed(std::string_view name) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::size_t equals = text.find('=', 1);
+    if (equals == std::string_view::npos) continue;
+    if (EqualsIgnoreCase(text.substr(0, equals), name)) {
+      found.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+    }
+  }
+  return found;
+}
+
 namespace {
 
 // The folder of the credential files, "" when neither XDG_CONFIG_HOME nor

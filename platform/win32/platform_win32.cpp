@@ -4,6 +4,7 @@
 // names for GetEnvironmentVariable and SetEnvironmentVariable collide with
 // the <windows.h> macros, so those macros are removed below.
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/win32/handles.h"
+#include "text/text.h"
 // After windows.h, which they need.
 #include <wincred.h>
 
@@ -167,27 +169,35 @@ bool CreateOwnerOnlyFile(const std::string& path) {
   std::vector<unsigned char> user;
   const PSID sid = CurrentUserSid(user);
   if (sid == nullptr) return false;
-  // One entry: the user, full access. Protected, so that nothing is
-  // inherited from the folder.
+  // One entry: the user, every right but running the file. Protected, so
+  // that nothing is inherited from the folder. Wine keeps no access list:
+  // it turns the list into the file's Unix mode, the user's entry into the
+  // rights of the file's owner and group, so the list is given only where
+  // Windows needs it (below), and Wine's own file creation, which takes the
+  // Wine server's umask away from the mode, has the last word.
   const DWORD aclSize =
       sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + ::GetLengthSid(sid);
   std::vector<unsigned char> aclBuffer(aclSize, 0);
   auto* acl = reinterpret_cast<PACL>(aclBuffer.data());
   SECURITY_DESCRIPTOR descriptor;
   if (!::InitializeAcl(acl, aclSize, ACL_REVISION) ||
-      !::AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid) ||
+      !::AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS & ~FILE_EXECUTE, sid) ||
       !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
       !::SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
       !::SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
     return false;
   }
+  // A file that is there already would keep its own access list (and under
+  // Wine its mode): it goes first where it can, so that the file is new.
+  (void)::DeleteFileA(path.c_str());
   SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
   const KernelHandle file(
       ValidOrNull(::CreateFileA(path.c_str(), GENERIC_WRITE | WRITE_DAC, 0, &attributes,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
   if (!file) return false;
-  // A file that was there already keeps its own access list on
-  // CREATE_ALWAYS: the list is set on the open file as well.
+  if (::GetLastError() != ERROR_ALREADY_EXISTS) return true;  // created with the list
+  // It could not be removed and keeps its own access list on CREATE_ALWAYS:
+  // the list is set on the open file as well.
   return ::SetKernelObjectSecurity(file.get(),
                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                                    &descriptor) != FALSE;
@@ -307,6 +317,23 @@ std::optional<std::string> GetEnvironmentVariable(const char* name) {
 
 void SetEnvironmentVariable(const char* name, const std::optional<std::string>& value) {
   ::SetEnvironmentVariableA(name, value ? value->c_str() : nullptr);
+}
+
+std::vector<std::pair<std::string, std::string>> EnvironmentVariablesNamed(std::string_view name) {
+  std::vector<std::pair<std::string, std::string>> found;
+  LPCH block = ::GetEnvironmentStringsA();
+  if (block == nullptr) return found;
+  for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+    const std::string_view text(entry);
+    // "=C:=C:\dir" entries (a drive's current folder) name no variable.
+    const std::size_t equals = text.find('=', 1);
+    if (equals == std::string_view::npos) continue;
+    if (EqualsIgnoreCase(text.substr(0, equals), name)) {
+      found.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+    }
+  }
+  ::FreeEnvironmentStringsA(block);
+  return found;
 }
 
 std::optional<std::string> ReadUserCredential(const std::string& target) {

@@ -5,10 +5,13 @@
 #   zeb_wine_setup ROOT JOBS
 #
 # After it: WINEPREFIX, WINEDEBUG, JAVA_HOME (javaw.exe of the prefix), INTG_HOME (the build's
-# Integration API root, Windows form), ZEB_INTG_ROOT, ZEB_REPORT_DIR and ZEB_DB_PASSWORD (the
-# password of "admin") are exported; that password is stored as the module's default password in
-# the prefix's credential store (zebhost credential set), which the module logs in with when the
-# project names no user; the wineserver is stopped when the shell exits.
+# Integration API root, Windows form), ZEB_INTG_ROOT and ZEB_REPORT_DIR are exported; the password
+# of "admin" is stored as the module's default password in the prefix's credential store (zebhost
+# credential set), which the module logs in with when the project names no user, and neither
+# ZEB_DB_PASSWORD nor ZEBEXPORT_DEFAULT_PASSWORD is left in the environment, so no program that
+# Wine starts afterwards (zebhost.exe, javaw.exe, Java, the application) inherits the password;
+# the umask is 077, so the files Wine creates (Misc.Tmp among them) are the user's alone; the
+# wineserver is stopped when the shell exits.
 #
 # For the tests: ZEB_WINE_BUILD names an existing mingw build to use as it is (no set-up, no
 # build; the prefix is then WINEPREFIX when set), ZEB_RUN_INTG_ROOT an Integration API root of their own instead of the build's.
@@ -52,6 +55,10 @@ zeb_wine_setup() {
     ZEB_BUILD=build/mingw
   fi
 
+  # Wine turns an access list into the Unix mode of the file, giving the group the user's rights;
+  # the Wine server's umask takes them away again. It is set before any Wine program starts the
+  # server (a server that already runs keeps its own).
+  umask 077
   local prefix="$root/build/wineprefix"
   if [[ -n ${ZEB_WINE_BUILD:-} && -n ${WINEPREFIX:-} ]]; then prefix=$WINEPREFIX; fi
   echo "== Wine prefix $prefix"
@@ -73,16 +80,18 @@ zeb_wine_setup() {
 
   echo "== Database user admin"
   local importer_cp="$ZEB_BUILD/host/install/PMDataImport.jar:$ZEB_INTG_ROOT/lib/*"
+  # The user tool reads the password from ZEB_DB_PASSWORD, given to it alone.
+  local password
+  password=$(zeb_db_password)
   zeb_users() {
-    java -cp "$importer_cp" -Dprimavera.bootstrap.home="$ZEB_INTG_ROOT" xmlimport.Users "$@"
+    ZEB_DB_PASSWORD=$password java -cp "$importer_cp" \
+      -Dprimavera.bootstrap.home="$ZEB_INTG_ROOT" xmlimport.Users "$@"
   }
-  ZEB_DB_PASSWORD=$(zeb_db_password)
-  # The user tool reads the password from ZEB_DB_PASSWORD; the module takes it as its default
-  # password from the user's credential store of the prefix, where zebhost stores it from
-  # standard input: a project that names no user logs in as "admin" with it.
-  export ZEB_DB_PASSWORD
-  unset ZEBEXPORT_DEFAULT_PASSWORD
-  printf '%s\n' "$ZEB_DB_PASSWORD" | wine "$ZEB_BUILD/bin/zebhost.exe" credential set >/dev/null
+  # The module takes the password as its default password from the user's credential store of
+  # the prefix, where zebhost stores it from standard input: a project that names no user logs in
+  # as "admin" with it. Nothing that Wine starts finds it in its environment.
+  unset ZEB_DB_PASSWORD ZEBEXPORT_DEFAULT_PASSWORD
+  printf '%s\n' "$password" | wine "$ZEB_BUILD/bin/zebhost.exe" credential set >/dev/null
   local users
   users=$(zeb_users list)
   if grep -qx admin <<<"$users"; then

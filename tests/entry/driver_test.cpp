@@ -160,6 +160,48 @@ INSTANTIATE_TEST_SUITE_P(Results, ProjectLinePassword,
                            return info.param.label;
                          });
 
+struct LeftPasswordCase {
+  const char* label;
+  const char* projectName;  // the RUK configuration's "Primavera Project Name"
+  bool refused;             // the settings refuse the name: the network directory is UNTITLED.ZEB
+};
+
+void PrintTo(const LeftPasswordCase& c, std::ostream* out) { *out << c.label; }
+
+class PasswordLeftByAnEarlierRun : public DriverTest,
+                                   public ::testing::WithParamInterface<LeftPasswordCase> {};
+
+// A run that ended before its blanking (its host killed while the importer
+// went on) left the password in the project's directory: the next run
+// blanks it before anything else, there, also when it refuses the project.
+TEST_P(PasswordLeftByAnEarlierRun, IsBlankedFirstInTheProjectDirectory) {
+  const LeftPasswordCase& c = GetParam();
+  const std::string network = temp_.MakeDirectory("network");
+  ASSERT_EQ(zeb::testing::LoadProject(
+                "[Project]\nName = P\nDirectory = " + network +
+                    "\n[Config 2227]\nPrimavera Project Name = " + c.projectName + "\n",
+                temp_.path()),
+            "");
+  const std::string lines = temp_.WriteFile(
+      "network/Misc.Tmp", "DEMO1| T| E| E| O| admin| s3cret| 1| 105| 00| 15| MONDAY| 5| RUK| \r\n");
+  const std::string blanked =
+      "DEMO1| T| E| E| O| admin|       | 1| 105| 00| 15| MONDAY| 5| RUK| \r\n";
+  g_convert.result = c.refused ? 0 : 1;
+  (void)zeb::RunScheduleImport(zebhost_Project(), "RUK", 0);
+  if (!c.refused) {
+    EXPECT_EQ(g_convert.linesSeen, blanked) << "the converter runs after the blanking";
+  }
+  EXPECT_EQ(zeb::testing::ReadBytes(lines), blanked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PasswordLeftByAnEarlierRun,
+                         ::testing::Values(LeftPasswordCase{"accepted", "DEMO1", false},
+                                           LeftPasswordCase{"leads_out", "../DEMO1", true},
+                                           LeftPasswordCase{"absolute", "/DEMO1", true}),
+                         [](const ::testing::TestParamInfo<LeftPasswordCase>& info) {
+                           return info.param.label;
+                         });
+
 TEST_F(DriverTest, FailureEscapingTheConverterFailsTheRunAndClosesTheWindow) {
   g_convert.throws = true;
   EXPECT_EQ(zeb::RunScheduleImport(zebhost_Project(), "RUK", 0), 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -73,7 +74,9 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     zebhost_Reset();
     projectDir_ = temp_.MakeDirectory("Tower Block Estimate");
-    shortDir_ = zeb::platform::ShortPathForm(projectDir_, 255).value_or("<no short form>");
+    // A directory that fits the fixed fields is the network directory as it
+    // is, long names and all.
+    networkDir_ = projectDir_;
   }
   void TearDown() override { zebhost_Reset(); }
 
@@ -88,12 +91,12 @@ class SettingsTest : public ::testing::Test {
                              "\nDirectory = " + directory + "\n" + sections;
     ASSERT_EQ(zeb::testing::LoadProject(text, temp_.path()), "");
   }
-  std::string InDir(const std::string& name) const { return shortDir_ + kPathSeparator + name; }
+  std::string InDir(const std::string& name) const { return networkDir_ + kPathSeparator + name; }
 
   ScopedDefaultPassword noDefaultPassword_{std::nullopt};
   zeb::testing::TempDirectory temp_;
   std::string projectDir_;
-  std::string shortDir_;
+  std::string networkDir_;
 };
 
 // ---------------------------------------------------------------------------
@@ -114,7 +117,7 @@ TEST_P(RukProjectName, NamesTheProjectAndTheInterfaceFile) {
   const P3Project settings(zebhost_Project(), "RUK", 0);
   EXPECT_EQ(settings.settingsError, "");
   EXPECT_STREQ(settings.primaveraProjectName, c.name);
-  EXPECT_EQ(settings.networkDir, shortDir_);
+  EXPECT_EQ(settings.networkDir, networkDir_);
   EXPECT_EQ(settings.interfaceFile, InDir(c.fileName));
   EXPECT_STREQ(settings.epsId, c.name);
   EXPECT_STREQ(settings.epsName, c.name);
@@ -163,27 +166,35 @@ TEST_F(SettingsTest, UnresolvedDirectoryEndsConstructionInRukMode) {
 }
 
 // A line break in a value of the Misc.Tmp project line would split that
-// line: the settings refuse it, so the run stops before any file is written.
-TEST_F(SettingsTest, LineBreakInAProjectLineValueIsRefused) {
+// line, and a "|" in the password would split its field (the import fails
+// and the part after it stays in clear when the field is blanked): the
+// settings refuse them, so the run stops before any file is written.
+TEST_F(SettingsTest, ValueTheProjectLineCannotCarryIsRefused) {
+  const std::string lineBreak = " contains a line break, which the network files cannot carry.";
+  const std::string separator =
+      "The Primavera password contains \"|\", the field separator of the network files, which "
+      "they cannot carry. Set a password without \"|\".";
   struct Case {
     const char* mode;
     const char* password;
     const char* sections;
-    const char* what;
+    std::string message;
   } cases[] = {
-      {"RUK", "a\nb", "", "password"},
-      {"RUK", "a\rb", "", "password"},
-      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserName = x\ry\n", "user name"},
-      {"Quorl", "", "[Config 10001]\nProject Title = T\rU\n", "project name"},
+      {"RUK", "a\nb", "", "The Primavera password" + lineBreak},
+      {"RUK", "a\rb", "", "The Primavera password" + lineBreak},
+      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserName = x\ry\n",
+       "The Primavera user name" + lineBreak},
+      {"Quorl", "", "[Config 10001]\nProject Title = T\rU\n",
+       "The Primavera project name" + lineBreak},
+      {"RUK", "Bar| tail-SECRET-9", "", separator},
+      {"RUK", "|", "", separator},
+      {"Quorl", "", "[Config 10001]\n[Config 10015]\nSpPrimaveraUserPassword = a|b\n", separator},
   };
   for (const Case& c : cases) {
     ScopedDefaultPassword password{std::string(c.password)};
     Open(c.sections);
     const P3Project settings(zebhost_Project(), c.mode, 0);
-    EXPECT_EQ(settings.settingsError, std::string("The Primavera ") + c.what +
-                                          " contains a line break, which the network files "
-                                          "cannot carry.")
-        << c.mode << " " << c.what;
+    EXPECT_EQ(settings.settingsError, c.message) << c.mode << " " << c.password << c.sections;
   }
 }
 
@@ -236,7 +247,7 @@ TEST_P(QuorlNames, TitleAndPrimaveraNames) {
   EXPECT_STREQ(settings.obsName, c.obsName);
   EXPECT_STREQ(settings.hostProjectName, "Tower");
   EXPECT_STREQ(settings.scenarioName, c.scenario);
-  EXPECT_EQ(settings.networkDir, shortDir_);
+  EXPECT_EQ(settings.networkDir, networkDir_);
   EXPECT_EQ(settings.interfaceFile, InDir("SPANNET"));
   EXPECT_EQ(settings.runMode, "Quorl");
 }
@@ -284,7 +295,7 @@ TEST_F(SettingsTest, QuorlTakesTheHostsCurrentProjectAndScenario) {
   EXPECT_STREQ(settings.hostProjectName, "Tower");
   EXPECT_STREQ(settings.scenarioName, "BASE");
   EXPECT_STREQ(settings.primaveraProjectName, "BASE");
-  EXPECT_EQ(settings.networkDir, shortDir_);
+  EXPECT_EQ(settings.networkDir, networkDir_);
 }
 
 TEST_F(SettingsTest, UnresolvedDirectoryEndsConstructionInQuorlMode) {
@@ -399,6 +410,49 @@ TEST_F(SettingsTest, MissingProjectDirectoryIsKeptAsTheHostGaveIt) {
   EXPECT_EQ(settings.networkDir, missing);
   EXPECT_EQ(settings.interfaceFile, missing + kPathSeparator + "AB__.NET");
 }
+
+#ifdef _WIN32
+// A directory too long for the fixed fields as it is, whose short form
+// fits, is taken in its short form.
+TEST_F(SettingsTest, DirectoryTooLongAsItIsTakesItsShortForm) {
+  // 257 characters, within what the system's path calls take.
+  std::string relative = "A folder with a long name";
+  while (temp_.path().size() + 1 + relative.size() + 26 <= 240) {
+    relative += "\\A folder with a long name";
+  }
+  relative += "\\" + std::string(257 - (temp_.path().size() + 2 + relative.size()), 'L');
+  const std::string directory = temp_.MakeDirectory(relative);
+  OpenIn(directory, "[Config 2227]\n");
+  const P3Project settings(zebhost_Project(), "RUK", 0);
+  const std::optional<std::string> shortForm = zeb::platform::ShortPathForm(directory, 255);
+  ASSERT_TRUE(shortForm.has_value());
+  EXPECT_EQ(settings.settingsError, "");
+  EXPECT_EQ(settings.networkDir, *shortForm);
+}
+
+// Under Wine a short name is the first characters and a hash of the long
+// name: "workspace-000180" and "workspace-000820" are both WORK~LFT, and
+// that short name names whichever of the two the folder's listing gives
+// first. The network directory of either project is its own folder.
+TEST_F(SettingsTest, NetworkDirectoryIsTheProjectsOwnFolderBesideAFolderOfTheSameShortName) {
+  const std::string parent = temp_.MakeDirectory("parent");
+  for (const char* name : {"workspace-000180", "workspace-000820"}) {
+    temp_.MakeDirectory(std::string("parent\\") + name);
+  }
+  for (const char* name : {"workspace-000180", "workspace-000820"}) {
+    SCOPED_TRACE(name);
+    const std::string own = parent + kPathSeparator + name;
+    OpenIn(own, "[Config 2227]\n");
+    const P3Project settings(zebhost_Project(), "RUK", 0);
+    const std::string probe = std::string(settings.networkDir) + kPathSeparator + "probe.txt";
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << probe;
+    std::fclose(file);
+    EXPECT_TRUE(zeb::testing::Exists(own + kPathSeparator + "probe.txt")) << settings.networkDir;
+    std::remove(probe.c_str());
+  }
+}
+#endif
 
 class TooLongDirectory : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
 

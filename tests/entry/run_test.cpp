@@ -119,7 +119,11 @@ TEST_F(CostFlagRunTest, OnlyZeroOrNonZeroOfTheCostFlagMatters) {
 // leaves it readable and writable by the user alone.
 TEST_F(CostFlagRunTest, ProjectLineFileIsTheUsersAlone) {
   const std::string lines = temp_.WriteFile("project/Misc.Tmp", "left by another run\r\n");
+#ifndef _WIN32
+  // Under Wine a file written plainly takes the Wine server's umask (077
+  // for the tests), so it can be the user's alone already.
   ASSERT_NE(zeb::testing::OwnerOnlyProblem(lines), "");
+#endif
   EXPECT_EQ(Run("RUK", 0), 0);
   EXPECT_EQ(zeb::testing::OwnerOnlyProblem(lines), "");
   EXPECT_EQ(zeb::testing::ReadBytes(lines), "");

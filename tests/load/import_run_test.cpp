@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/host/standin_host.h"
@@ -261,6 +262,7 @@ class LoadTest : public AssociationTest {
     if (IsSkipped()) return;
     root_ = temp_.MakeDirectory("API");
     temp_.WriteFile("API/lib/a.jar", "jar");
+    temp_.WriteFile("Host/PMDataImport.jar", "jar");
     LoadHost(root_);
     classPath_ = installDirectory_ + platform::kPathSeparator + ";" +
                  Join(installDirectory_, "PMDataImport.jar") + ";" +
@@ -575,9 +577,23 @@ TEST_F(LoadTest, LogThatCannotBeRemovedStopsBeforeTheImporterStarts) {
 }
 
 // The default password variable (for automated tests) reaches neither the
-// importer nor the application, and is the module's again afterwards.
-TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
-  const testing::ScopedEnvironment password(kDefaultPasswordVariable, "not-for-children");
+// importer nor the application in any spelling of its name (a Windows
+// program reads every spelling as the variable), and is the module's again
+// afterwards, with the value the module read.
+struct PasswordSpellings {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> variables;
+};
+
+void PrintTo(const PasswordSpellings& spellings, std::ostream* out) { *out << spellings.what; }
+
+class DefaultPasswordVariableTest : public LoadTest,
+                                    public ::testing::WithParamInterface<PasswordSpellings> {};
+
+TEST_P(DefaultPasswordVariableTest, ReachesNoProgramItStarts) {
+  const testing::ScopedSpellings planted(GetParam().variables);
+  const char* firstName = GetParam().variables.front().first.c_str();
+  const std::optional<std::string> read = platform::GetEnvironmentVariable(firstName);
   testing::ChildPlan plan;
   plan.variable = kDefaultPasswordVariable;
   children_.Install(javaw_, plan);
@@ -589,7 +605,45 @@ TEST_F(LoadTest, DefaultPasswordVariableReachesNoProgramItStarts) {
   const std::optional<testing::ChildReport> application = AwaitApplication();
   ASSERT_TRUE(application.has_value());
   EXPECT_EQ(application->variableSet, false);
-  EXPECT_EQ(platform::GetEnvironmentVariable(kDefaultPasswordVariable), "not-for-children");
+  // The name reads as it did before the run.
+  EXPECT_EQ(platform::GetEnvironmentVariable(firstName), read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, DefaultPasswordVariableTest,
+    ::testing::Values(PasswordSpellings{"UsualName",
+                                        {{kDefaultPasswordVariable, "not-for-children"}}},
+                      PasswordSpellings{"TwoSpellings",
+                                        {{kDefaultPasswordVariable, "not-for-children"},
+                                         {"zebexport_default_password", "nor-this-one"}}},
+                      PasswordSpellings{"AnotherSpellingOnly",
+                                        {{"Zebexport_Default_Password", "not-for-children"}}}),
+    [](const ::testing::TestParamInfo<PasswordSpellings>& info) { return info.param.what; });
+
+// Without PMDataImport.jar in the host's installation directory (or the
+// Integration API's lib folder, also on the class path) the Java runtime
+// would only say that it cannot find the importer's class: the run stops
+// before, naming the folders searched and the missing file.
+TEST_F(LoadTest, MissingImporterJarIsNamedWithTheFoldersSearched) {
+  ASSERT_TRUE(platform::RemoveFile(Join(installDirectory_, "PMDataImport.jar")));
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
+  ExpectOneMessage(
+      "The importer was not started: the importer PMDataImport.jar is not in the "
+      "host's installation directory \"" +
+          installDirectory_ + "\" (nor in the Integration API's lib folder \"" +
+          Join(root_, "lib") + "\"); install it there, or correct the installation directory.",
+      "Error in Scheduling", MessageIcon::kError);
+  EXPECT_TRUE(HostEvents().empty());
+  EXPECT_FALSE(ImporterReport().has_value());
+}
+
+TEST_F(LoadTest, ImporterJarInTheLibFolderIsFound) {
+  ASSERT_TRUE(platform::RemoveFile(Join(installDirectory_, "PMDataImport.jar")));
+  temp_.WriteFile("API/lib/PMDataImport.jar", "jar");
+  EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 1);
+  EXPECT_TRUE(recorder_.messages().empty());
+  EXPECT_TRUE(ImporterReport().has_value());
+  EXPECT_TRUE(AwaitApplication().has_value());
 }
 
 // A program that cannot be started is not a successful load.
@@ -647,6 +701,7 @@ TEST_F(LoadTest, DoubleQuoteInTheIntegrationRootStopsTheRun) {
 
 TEST_F(LoadTest, DoubleQuoteInTheClassPathStopsTheRun) {
   installDirectory_ = temp_.MakeDirectory("Host\"x");
+  temp_.WriteFile("Host\"x/PMDataImport.jar", "jar");
   LoadHost(root_);
   EXPECT_EQ(LoadNetworkDirectoryIntoP6(network_), 0);
   ExpectQuoteRefusal("class path", installDirectory_ + "/;" + installDirectory_ +

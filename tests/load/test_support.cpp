@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -105,7 +106,8 @@ struct ChildMode {
       text += std::string("probe=") + (Exists(*probe) ? "present" : "absent") + "\n";
     }
     if (auto variable = PlanValue(plan, "variable")) {
-      const bool set = platform::GetEnvironmentVariable(variable->c_str()).has_value();
+      // In any spelling: a Windows program reads each as the variable.
+      const bool set = !platform::EnvironmentVariablesNamed(*variable).empty();
       text += std::string("variable=") + (set ? "set" : "unset") + "\n";
     }
     std::error_code ignored;
@@ -178,6 +180,44 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::
 }
 
 ScopedEnvironment::~ScopedEnvironment() { platform::SetEnvironmentVariable(name_.c_str(), saved_); }
+
+namespace {
+
+void RemoveEverySpelling(const std::string& name) {
+  for (const auto& entry : platform::EnvironmentVariablesNamed(name)) {
+    platform::SetEnvironmentVariable(entry.first.c_str(), std::nullopt);
+  }
+}
+
+}  // namespace
+
+ScopedSpellings::ScopedSpellings(std::vector<std::pair<std::string, std::string>> variables)
+    : variables_(std::move(variables)) {
+  for (const auto& entry : variables_) RemoveEverySpelling(entry.first);
+#ifdef _WIN32
+  // The block as it is, the new entries after it, and the closing NUL.
+  std::wstring block;
+  LPWCH current = ::GetEnvironmentStringsW();
+  for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    block.append(entry).push_back(L'\0');
+  }
+  ::FreeEnvironmentStringsW(current);
+  for (const auto& [name, value] : variables_) {
+    const std::string text = name + "=" + value;
+    block.append(text.begin(), text.end()).push_back(L'\0');
+  }
+  block.push_back(L'\0');
+  if (!::SetEnvironmentStringsW(block.data())) {
+    throw std::runtime_error("SetEnvironmentStringsW failed");
+  }
+#else
+  for (const auto& [name, value] : variables_) ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+ScopedSpellings::~ScopedSpellings() {
+  for (const auto& entry : variables_) RemoveEverySpelling(entry.first);
+}
 
 TestRegistry::TestRegistry(platform::RegistryRoot root, std::string base)
     : root_(root), base_(std::move(base)) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -25,6 +26,21 @@ class ScopedEnvironment {
  private:
   std::string name_;
   std::optional<std::string> saved_;
+};
+
+// Sets environment variables whose names may differ only in case, each as a
+// variable of its own, in this order (on Windows, where the usual calls take
+// two such names for one variable, as a new environment block); removes
+// every spelling of their names afterwards.
+class ScopedSpellings {
+ public:
+  explicit ScopedSpellings(std::vector<std::pair<std::string, std::string>> variables);
+  ~ScopedSpellings();
+  ScopedSpellings(const ScopedSpellings&) = delete;
+  ScopedSpellings& operator=(const ScopedSpellings&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> variables_;
 };
 
 // Registry keys written by a test below one root. Natively the in-memory

@@ -31,7 +31,11 @@ TEST(OwnerOnlyFileTest, ExistingFileIsEmptiedAndRestricted) {
   std::filesystem::permissions(
       path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+#ifndef _WIN32
+  // Under Wine a file written plainly takes the Wine server's umask (077
+  // for the tests), so it can be the user's alone already.
   ASSERT_NE(OwnerOnlyProblem(path), "") << "a file written plainly is open to others";
+#endif
   ASSERT_TRUE(CreateOwnerOnlyFile(path)) << SystemErrorText(LastErrorCode());
   EXPECT_EQ(OwnerOnlyProblem(path), "");
   EXPECT_EQ(ReadBytes(path), "");

@@ -228,6 +228,7 @@ TEST(EnvironmentTest, QuoteInTheIntegrationRootIsRefused) {
   const fs::path root = fs::path(folder.path()) / "api\" -Devil=\"1";
   fs::create_directories(root / "lib");
   WriteFile((root / "lib" / "a.jar").string(), "");
+  WriteFile((root / "lib" / "PMDataImport.jar").string(), "");
   const fs::path java = fs::path(folder.path()) / "java";
   fs::create_directories(java / "bin");
   WriteFile((java / "bin" / "javaw.exe").string(), "");
@@ -243,7 +244,8 @@ TEST(EnvironmentTest, QuoteInTheIntegrationRootIsRefused) {
 #endif
 
 // The default password of any text: the settings hold it terminated, and
-// the project line keeps its line end.
+// the project line keeps its line end and its 14 fields (a password with
+// the field separator "|" is refused).
 TEST(EnvironmentTest, BadDefaultPasswordsKeepTheProjectLineWhole) {
   TempDirectory folder;
   const fs::path dir = fs::path(folder.path()) / "proj";
@@ -265,10 +267,17 @@ TEST(EnvironmentTest, BadDefaultPasswordsKeepTheProjectLineWhole) {
     P3Project settings(zebhost_Project(), kModeRuk, 0);
     ASSERT_TRUE(Terminated(settings.password, sizeof settings.password)) << name;
     platform::MessageRecorder recorder;
+    if (value && value->find('|') != std::string::npos) {
+      // The field separator would split the password's field: refused
+      // before any file is written.
+      EXPECT_EQ(ConvertInterfaceFile(settings), 0) << name;
+      ASSERT_EQ(recorder.messages().size(), 1u) << name;
+      EXPECT_EQ(recorder.messages()[0].text.find("The Primavera password contains \"|\""), 0u)
+          << name << ": " << recorder.messages()[0].text;
+      continue;
+    }
     EXPECT_EQ(ConvertInterfaceFile(settings), 1) << name;
-    const bool hasSeparator = value && value->find("| ") != std::string::npos;
-    EXPECT_EQ(testing::NetworkFileProblems(settings.networkDir, "RUK", hasSeparator ? 0 : 14), "")
-        << name;
+    EXPECT_EQ(testing::NetworkFileProblems(settings.networkDir, "RUK", 14), "") << name;
   }
   zebhost_Reset();
 }

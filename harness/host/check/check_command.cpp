@@ -95,6 +95,10 @@ ImporterOutcome RunImporterCheck(const std::string& folder) {
                       ": a run stops with \"Error in locating Primavera Integration API\"";
     return outcome;
   }
+  if (const std::string missing = zeb::tools::MissingImporterProblem(location); !missing.empty()) {
+    outcome.failure = missing + ": a run stops with \"The importer was not started\"";
+    return outcome;
+  }
   const char separator = ClassPathSeparator();
   for (char& c : *classPath) c = c == ';' ? separator : c;
   const std::optional<std::string> java = FindJavaProgram();

@@ -42,6 +42,17 @@ int Set() {
     std::fputs("zebhost credential: no password on standard input\n", stderr);
     return kExitFailure;
   }
+  // The importer receives the password as a field of the network files,
+  // which end every field in "| ": refused here, where it is set, rather
+  // than by every later run.
+  if (password->find('|') != std::string::npos) {
+    password->assign(password->size(), '\0');
+    std::fputs(
+        "zebhost credential: the password contains \"|\", the field separator of the network "
+        "files, which cannot carry it; nothing was stored. Choose a password without \"|\".\n",
+        stderr);
+    return kExitFailure;
+  }
   const bool stored =
       zeb::platform::WriteUserCredential(zeb::kDefaultPasswordCredential, *password);
   password->assign(password->size(), '\0');

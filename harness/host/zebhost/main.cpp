@@ -26,7 +26,7 @@ using zebhost::kExitUsage;
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet]\n"
+    "  zebhost convert PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet] [--keep-password]\n"
     "  zebhost run PROJECT.ini [--mode RUK|Quorl] [--costs] [--quiet]\n"
     "  zebhost check PROJECT.ini [--mode RUK|Quorl] [--costs]\n"
     "  zebhost credential set|clear   (see zebhost credential --help)\n"
@@ -35,7 +35,8 @@ constexpr char kUsage[] =
     "\n"
     "Opens PROJECT.ini as the host's current project and then\n"
     "  convert  builds the run's settings and converts the schedule interface file\n"
-    "           into the network files (no loading);\n"
+    "           into the network files (no loading; Misc.Tmp holds blanks in the\n"
+    "           password's place, unless --keep-password);\n"
     "  run      calls the module's export of the mode, as the host does:\n"
     "           RUK_Create_Schedule_Import_init or P3Project_Create_Schedule_Import_init\n"
     "           of the zebexport library next to this program;\n"
@@ -52,6 +53,8 @@ constexpr char kUsage[] =
     "  --costs           convert costs too (RUK only)\n"
     "  --quiet           convert and run: on success print nothing (the network\n"
     "                    files are not read back to count their lines)\n"
+    "  --keep-password   convert: leave the login's password in Misc.Tmp for an\n"
+    "                    importer run by hand (which must blank it afterwards)\n"
     "\n"
     "Project file (INI; comments on lines of their own begin with ';' or '#';\n"
     "relative paths are taken from the project file's folder):\n"
@@ -76,7 +79,8 @@ struct Arguments {
   std::string projectFile;
   std::string mode = zeb::kModeRuk;
   bool costs = false;
-  bool quiet = false;  // no verdict on success
+  bool quiet = false;         // no verdict on success
+  bool keepPassword = false;  // convert: the password stays in Misc.Tmp
 };
 
 int UsageError(const std::string& problem) {
@@ -109,6 +113,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv) {
       arguments.costs = true;
     } else if (argument == "--quiet" && arguments.command != Command::kCheck) {
       arguments.quiet = true;
+    } else if (argument == "--keep-password" && arguments.command == Command::kConvert) {
+      arguments.keepPassword = true;
     } else if (argument == "--mode" || argument.substr(0, 7) == "--mode=") {
       std::string_view mode;
       if (argument == "--mode") {
@@ -241,7 +247,7 @@ int main(int argc, char** argv) {
   if (arguments->command == Command::kConvert) {
     try {
       zeb::P3Project settings(project, arguments->mode.c_str(), arguments->costs ? 1 : 0);
-      succeeded = zeb::tools::Convert(settings);
+      succeeded = zeb::tools::Convert(settings, arguments->keepPassword);
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "zebhost: conversion failed: %s\n", failure.what());
       return kExitFailure;

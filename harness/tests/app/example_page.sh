@@ -21,7 +21,7 @@ browser_test() {
 }
 
 native_example_workspace example_page
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs >/dev/null || fail "the conversion failed"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password >/dev/null || fail "the conversion failed"
 "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$ZEB_E2E_SQLITE_JAR" -Dprimavera.bootstrap.home="$root" \
   xmlimport.ImportDemoApp "$project" || fail "the importer rejected the example"
 

@@ -19,7 +19,7 @@ ws=$(new_workspace "generated_page_$activities")
 net=$ws/gen/net
 ZEBEXPORT_DEFAULT_PASSWORD=$(new_password)
 export ZEBEXPORT_DEFAULT_PASSWORD
-"$ZEB_E2E_ZEBHOST" convert "$ws/gen/project.ini" --costs >/dev/null || fail "the conversion failed"
+"$ZEB_E2E_ZEBHOST" convert "$ws/gen/project.ini" --costs --keep-password >/dev/null || fail "the conversion failed"
 [[ $(wc -l <"$net/Activity.Tmp") == "$activities" ]] || fail "$(wc -l <"$net/Activity.Tmp") activities"
 root=$ws/intg
 mkdir -p -- "$root/lib"

@@ -2,7 +2,7 @@
 # zebhost check on copies of the example project, with the importer's check mode run by java:
 # the clean example, a dangling link, a duplicated activity, an unknown resource, a duration
 # typed with a letter, a cut-off interface file against the loaded project and another user's
-# project. Each case checks the exit status and the line that names the fault.
+# project, an installation folder without the importer. Each case checks the exit status and the line that names the fault.
 #
 #   native_check.sh   (environment as common.sh says, and ZEB_E2E_ZEBHOST: the native zebhost)
 set -euo pipefail
@@ -60,7 +60,7 @@ expect_line duration "check: 0 problems, 2 warnings: a load would succeed"
 
 note "load the example"
 cp -- "$ws/original.NET" "$interface"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs >/dev/null || fail "the conversion failed"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password >/dev/null || fail "the conversion failed"
 "$ZEB_E2E_JAVA" -classpath "$install_dir:$ZEB_E2E_IMPORTER_JAR:$root/lib/sqlite-jdbc.jar" \
   -Dprimavera.bootstrap.home="$root" xmlimport.ImportDemoApp "$project" >/dev/null ||
   fail "the example did not load"
@@ -82,6 +82,15 @@ expect_status 1 "another user's project"
 grep -q '^problem: .*belongs to user admin' "$ws/owned.out" || fail "the refusal is not a problem"
 grep -qE '^existing project: PUMPSTN1, owner admin, mode RUK, ' "$ws/owned.out" ||
   fail "the owner and mode of the existing project are not shown"
+
+# The installation folder without the importer: the check names the folders it searched and the
+# missing file instead of the Java runtime's "Could not find or load main class".
+mkdir -p -- "$ws/empty-install"
+set_ini_value "$ini" Host InstallDir "$ws/empty-install"
+check_with no_importer cat
+expect_status 1 "no importer in the installation folder"
+grep -qF "problem: the importer PMDataImport.jar is not in the host's installation directory \"$ws/empty-install\" (nor in the Integration API's lib folder \"$root/lib\")" \
+  "$ws/no_importer.out" || fail "the missing importer is not named with the folders searched"
 
 rm -rf -- "$ws"
 note "passed"

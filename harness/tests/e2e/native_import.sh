@@ -10,7 +10,7 @@ source "$(dirname "$0")/common.sh"
 native_example_workspace "$(backend_name native_import)"
 
 note "zebhost convert demo.ini --costs"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs || fail "the conversion failed (exit status $?)"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password || fail "the conversion failed (exit status $?)"
 
 # The importer's command line as the module forms it: class path, Integration API root, the
 # class and the network directory.
@@ -41,7 +41,7 @@ check_database "$root" "$project" "$ws/demo/hostdata" "$ws/check2"
 note "a truncated interface file replaces the project; restore brings it back"
 cp -- "$project/$E2E_INTERFACE_FILE" "$ws/interface.full"
 head -c 1000 "$ws/interface.full" >"$project/$E2E_INTERFACE_FILE"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs || fail "the truncated file did not convert (exit $?)"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password || fail "the truncated file did not convert (exit $?)"
 run_importer >"$ws/replace.out" || fail "the truncated project was not loaded (exit status $?)"
 [[ ! -f $project/SPANNET.LOG ]] || fail "the truncated load wrote SPANNET.LOG"
 grep -qE '^replaced: .* revision 2 by revision 3: [0-9]+ of its 32 activities removed, [0-9]+ kept, 0 added$' \
@@ -52,7 +52,7 @@ name=$(db_query "$root" "SELECT name FROM projects WHERE revision = 3" | cut -f2
 "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_IMPORTER_JAR:$(lib_jars "$root")" -Dprimavera.bootstrap.home="$root" \
   xmlimport.Projects restore --user admin "$name" 2 || fail "xmlimport.Projects restore failed"
 cp -- "$ws/interface.full" "$project/$E2E_INTERFACE_FILE"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs || fail "the conversion failed (exit status $?)"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password || fail "the conversion failed (exit status $?)"
 check_database "$root" "$project" "$ws/demo/hostdata" "$ws/check3"
 
 rm -rf -- "$ws"

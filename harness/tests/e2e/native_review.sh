@@ -39,7 +39,7 @@ importer() {
 expect_line() { grep -qxF -- "$2" "$ws/$1" || fail "no line \"$2\" in $1: $(cat "$ws/$1")"; }
 
 note "first load"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs >/dev/null || fail "the conversion failed"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password >/dev/null || fail "the conversion failed"
 importer xmlimport.ImportDemoApp "$project" >"$ws/load1.out" || fail "the first load failed"
 
 note "xmlimport.Projects health PUMPSTN1"
@@ -71,7 +71,7 @@ expect_line check.out "why: finish +80 working days: 010000140020 FOUNDATIONS PU
 expect_line check.out "check: 0 problems, 1 warning: a load would succeed"
 
 note "the load, then xmlimport.Projects compare"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs >/dev/null || fail "the conversion failed"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password >/dev/null || fail "the conversion failed"
 importer xmlimport.ImportDemoApp "$project" >"$ws/load2.out" || fail "the second load failed"
 expect_line load2.out "replaced: PUMPSTN1 revision 1 by revision 2"
 importer xmlimport.Projects compare PUMPSTN1 >"$ws/compare.out" || fail "compare failed"
@@ -85,7 +85,7 @@ expect_line back.out "why: finish -80 working days: 010000140020 FOUNDATIONS PUM
 note "a replace that keeps 4 of the 32 activities says so"
 head -n 12 "$interface" >"$ws/short.NET"
 cp -- "$ws/short.NET" "$interface"
-"$ZEB_E2E_ZEBHOST" convert "$ini" --costs >/dev/null || fail "the short file did not convert"
+"$ZEB_E2E_ZEBHOST" convert "$ini" --costs --keep-password >/dev/null || fail "the short file did not convert"
 importer xmlimport.ImportDemoApp "$project" >"$ws/load3.out" || fail "the short load failed"
 expect_line load3.out "replaced: PUMPSTN1 revision 2 by revision 3: 28 of its 32 activities removed, 4 kept, 0 added"
 

@@ -15,7 +15,11 @@
 #   wine_run.sh own_project          scripts/run on a copy of the example: it loads, and a second
 #                                    run logs in with the password kept for the user
 #   wine_run.sh credential_store     the default password stored by zebhost credential set logs
-#                                    in; cleared, the login fails
+#                                    in; cleared, the login fails; one with "|" is refused, by
+#                                    credential set and by the run; zebhost convert leaves no
+#                                    password in Misc.Tmp
+#   wine_run.sh importer_killed      javaw.exe killed while the importer runs (kill -9, taskkill
+#                                    /F): the run fails with the importer's log, nothing loaded
 #
 # Environment: as common.sh says, and ZEB_E2E_ZEBHOST_EXE (zebhost.exe), ZEB_E2E_HOLD_APP (the
 # program that stays running), ZEB_E2E_DEFAULT_PREFIX (the Wine prefix when WINEPREFIX is unset).
@@ -24,6 +28,9 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 : "${ZEB_E2E_ZEBHOST_EXE:?}" "${ZEB_E2E_HOLD_APP:?}" "${ZEB_E2E_DEFAULT_PREFIX:?}"
 
+# The Wine servers that the cases start create files for their owner alone, as those of
+# cmake/wine-run and scripts/run do (Wine gives an access list's user entry to the group too).
+umask 077
 export WINEPREFIX=${WINEPREFIX:-$ZEB_E2E_DEFAULT_PREFIX}
 export WINEDEBUG=-all
 readonly shared_prefix=$WINEPREFIX
@@ -134,12 +141,13 @@ expect_report() {
 }
 
 # After every run the login's password in Misc.Tmp is blanks (field 7 of each project line) and
-# the file is closed to other users of the machine.
+# the file is closed to other users of the machine, its group too (mode 0600).
 expect_password_blanked() {
   local lines=$1/Misc.Tmp
   [[ -s $lines ]] || fail "no Misc.Tmp in $1"
   awk -F'[|] ' '$7 !~ /^ *$/ { exit 1 }' "$lines" || fail "Misc.Tmp still holds the password"
-  [[ $(stat -c %a -- "$lines") == *0 ]] || fail "Misc.Tmp is open to other users"
+  [[ $(stat -c %a -- "$lines") == 600 ]] ||
+    fail "Misc.Tmp is open to other users (mode $(stat -c %a -- "$lines"))"
 }
 
 expect_no_report() {
@@ -329,19 +337,66 @@ case_own_project() {
   use_private_prefix "$ws"
   local -a run_env=(env -u ZEB_DB_PASSWORD -u ZEBEXPORT_DEFAULT_PASSWORD -u INTG_HOME
     ZEB_WINE_BUILD="$ZEB_E2E_BUILD" ZEB_RUN_INTG_ROOT="$ws/intg" XDG_CONFIG_HOME="$ws/config")
-  local name
+  local password ws_windows
+  ws_windows=$(windows_path "$ws")
+  local name watcher
   for name in run1 run2; do
     note "scripts/run demo-mingw.ini --costs ($name)"
     status=0
+    # The machine environments of javaw.exe and of the importer's Java of this run (their
+    # command lines name the workspace) while the run lasts.
+    (
+      while :; do
+        for pid in $(pgrep -f 'zebjava.bin.javaw\.exe|xmlimport\.ImportDemoApp'); do
+          if grep -qF -e "$ws" -e "$ws_windows" "/proc/$pid/cmdline" 2>/dev/null; then
+            tr '\0' '\n' <"/proc/$pid/environ" >>"$ws/$name.environments" 2>/dev/null || true
+          fi
+        done
+        sleep 0.05
+      done
+    ) &
+    watcher=$!
     "${run_env[@]}" "$ZEB_E2E_SOURCE/scripts/run" "$ws/demo-mingw.ini" --costs \
       >"$ws/$name.out" 2>"$ws/$name.err.crlf" || status=$?
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
     tr -d '\r' <"$ws/$name.err.crlf" >"$ws/$name.err"
     sed 's/^/   | /' "$ws/$name.err"
     ((status == 0)) || { cat "$ws/$name.out" >&2; fail "scripts/run failed (exit status $status)"; }
     expect_line "$ws/$name.err" "status 3: P6 Database is Loaded"
     grep -q '^zebhost: Activity.Tmp: ' "$ws/$name.out" || fail "no verdict lines in $name.out"
     check_database "$ws/intg" "$project" "$hostdata" "$ws/check-$name"
+    # No program that the run started had the password (the one scripts/run keeps for the
+    # user) in its environment, in any name.
+    password=$(head -n1 -- "$ws/config/zebexport/db-password")
+    [[ -n $password && -s $ws/$name.environments ]] || fail "the environments of javaw.exe and Java were not seen"
+    ! grep -qiE '^(ZEB_DB_PASSWORD|ZEBEXPORT_DEFAULT_PASSWORD)=' "$ws/$name.environments" ||
+      fail "a password variable reached javaw.exe or Java"
+    ! grep -qF -- "$password" "$ws/$name.environments" ||
+      fail "the password reached the environment of javaw.exe or Java"
+    # The Wine server of scripts/run creates files with the umask 077.
+    [[ $(stat -c %a -- "$project/Misc.Tmp") == 600 ]] ||
+      fail "Misc.Tmp has mode $(stat -c %a -- "$project/Misc.Tmp"), not 600"
   done
+
+  # The other two commands in the same one-command form.
+  note "scripts/run check demo-mingw.ini --costs"
+  status=0
+  "${run_env[@]}" "$ZEB_E2E_SOURCE/scripts/run" check "$ws/demo-mingw.ini" --costs \
+    >"$ws/check.out.crlf" 2>"$ws/check.err" || status=$?
+  tr -d '\r' <"$ws/check.out.crlf" >"$ws/check.out"
+  # 0 clean, 3 warnings only: either way no problem, and a load would succeed.
+  ((status == 0 || status == 3)) ||
+    { cat "$ws/check.out" "$ws/check.err" >&2; fail "scripts/run check: exit status $status"; }
+  grep -qE '^check: 0 problems, .*: a load would succeed$' "$ws/check.out" ||
+    fail "scripts/run check does not say that a load would succeed"
+  note "scripts/run convert demo-mingw.ini --costs"
+  status=0
+  "${run_env[@]}" "$ZEB_E2E_SOURCE/scripts/run" convert "$ws/demo-mingw.ini" --costs \
+    >"$ws/convert.out" 2>"$ws/convert.err" || status=$?
+  ((status == 0)) || { cat "$ws/convert.out" "$ws/convert.err" >&2; fail "scripts/run convert: exit status $status"; }
+  grep -q '^zebhost: Activity.Tmp: ' "$ws/convert.out" || fail "no verdict lines in convert.out"
+  expect_password_blanked "$project"
   local password_file=$ws/config/zebexport/db-password
   [[ -s $password_file ]] || fail "no password kept in $password_file"
   [[ $(stat -c %a "$password_file") == 600 ]] || fail "$password_file is readable by others"
@@ -362,10 +417,32 @@ case_credential_store() {
   printf '%s\n' "$ZEB_DB_PASSWORD" | wine "$ZEB_E2E_ZEBHOST_EXE" credential set \
     >"$ws/set.out" 2>&1 || fail "zebhost credential set failed: $(tr -d '\r' <"$ws/set.out")"
   unset ZEBEXPORT_DEFAULT_PASSWORD
+  # A password with the field separator of the network files cannot be carried to the importer:
+  # refused where it is set, with the reason; the stored one stays.
+  local separated="Bar| tail-SECRET-9" set_status=0
+  printf '%s\n' "$separated" | wine "$ZEB_E2E_ZEBHOST_EXE" credential set \
+    >"$ws/set-separated.out" 2>&1 || set_status=$?
+  ((set_status == 1)) || fail "credential set took a password with \"|\" (exit status $set_status)"
+  grep -qF 'the password contains "|", the field separator' "$ws/set-separated.out" ||
+    fail "credential set does not say why: $(tr -d '\r' <"$ws/set-separated.out")"
   run_module "$ws" run1
   ((status == 0)) || fail "the run with the stored password failed (exit status $status)"
   expect_password_blanked "$project"
   check_database "$ws/intg" "$project" "$hostdata" "$ws/check-run1"
+
+  # The conversion alone leaves blanks where the password goes.
+  note "zebhost.exe convert demo-mingw.ini --costs"
+  (cd "$ws" && wine "$ZEB_E2E_ZEBHOST_EXE" convert demo-mingw.ini --costs >"$ws/convert.out" \
+    2>&1) || fail "zebhost convert failed: $(tr -d '\r' <"$ws/convert.out")"
+  expect_password_blanked "$project"
+
+  # The same password from the variable for tests: the run stops with the reason before any
+  # network file is written, and no part of the password is left in Misc.Tmp.
+  ZEBEXPORT_DEFAULT_PASSWORD=$separated run_module "$ws" separated
+  ((status == 1)) || fail "the run with \"|\" in the password ended with exit status $status"
+  grep -qF 'The Primavera password contains "|", the field separator of the network files' \
+    "$ws/separated.err" || fail "the run does not say why it stopped"
+  ! grep -q SECRET "$project/Misc.Tmp" || fail "a part of the password is in Misc.Tmp"
 
   wine "$ZEB_E2E_ZEBHOST_EXE" credential clear >"$ws/clear.out" 2>&1 ||
     fail "zebhost credential clear failed"
@@ -378,13 +455,73 @@ case_credential_store() {
   rm -rf -- "$ws"
 }
 
+# An importer killed while it runs (javaw.exe ended from outside; Wine reports exit status 0 for
+# a killed process): the importer's log says that the import did not finish, the run fails with
+# it in the error dialog and launches nothing, and nothing is loaded. Another writer holds the
+# database meanwhile, so the importer is still waiting for it when javaw.exe is killed.
+case_importer_killed() {
+  local ws
+  ws=$(new_workspace importer_killed)
+  prepare_run "$ws"
+  use_private_prefix "$ws"
+  local project=$ws/demo/project how holder
+  local unfinished="The import did not finish: the importer was ended before it completed the load, and the database keeps what it held before the run."
+  for how in kill taskkill; do
+    "$ZEB_E2E_JAVA" -cp "$ZEB_E2E_SQLITE_JAR" "$(dirname "$0")/HoldDatabase.java" \
+      "$ws/intg/scheduling.db" >"$ws/hold-$how.out" 2>&1 &
+    holder=$!
+    wait_until 60 grep -qx holding "$ws/hold-$how.out" 2>/dev/null || fail "the database is not held"
+    rm -f -- "$ws"/report/* "$project/SPANNET.LOG"
+    note "run $how: zebhost.exe run demo-mingw.ini --costs"
+    (
+      cd "$ws" && status=0 &&
+        wine "$ZEB_E2E_ZEBHOST_EXE" run demo-mingw.ini --costs >"$ws/$how.out" \
+          2>"$ws/$how.err.crlf" || status=$?
+      echo "$status" >"$ws/$how.status"
+    ) &
+    local run=$!
+    # The log's lines end in CR LF.
+    wait_until 120 grep -qF "$unfinished" "$project/SPANNET.LOG" 2>/dev/null ||
+      fail "the importer did not start"
+    local javaw
+    wait_until 30 pgrep -f 'zebjava.bin.javaw\.exe' >/dev/null || fail "no javaw.exe runs"
+    javaw=$(pgrep -f 'zebjava.bin.javaw\.exe' | head -n1)
+    if [[ $how == kill ]]; then
+      note "kill -9 javaw.exe (process $javaw)"
+      kill -9 "$javaw"
+    else
+      note "wine taskkill /F /IM javaw.exe"
+      wine taskkill /F /IM javaw.exe >"$ws/taskkill.out" 2>&1 || true
+    fi
+    wait "$run" || true
+    kill "$holder" 2>/dev/null || true
+    wait "$holder" 2>/dev/null || true
+    tr -d '\r' <"$ws/$how.err.crlf" >"$ws/$how.err"
+    sed 's/^/   | /' "$ws/$how.err"
+    status=$(<"$ws/$how.status")
+    note "exit status $status"
+    ((status == 1)) || fail "the run whose importer was killed ended with exit status $status"
+    expect_line "$ws/$how.err" "status 3: Error in loading into P6 database"
+    grep -q '^error dialog: .*SPANNET\.LOG$' "$ws/$how.err" || fail "the error dialog was not shown"
+    grep -qF -- "$unfinished" "$ws/$how.err" || fail "the error dialog lacks the log's line"
+    expect_password_blanked "$project"
+    db_query "$ws/intg" >"$ws/counts-$how"
+    [[ $(count_of "$ws/counts-$how" projects) == 0 ]] ||
+      fail "the killed import loaded the project: $(tr '\n' ' ' <"$ws/counts-$how")"
+    expect_no_report "$ws"
+  done
+  cleanup
+  private_prefix=
+  rm -rf -- "$ws"
+}
+
 case ${1:-} in
   prefix | example_loads | importer_rejects | application_running | no_association | \
-    check_example | own_project | credential_store)
+    check_example | own_project | credential_store | importer_killed)
     "case_$1"
     ;;
   *)
-    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|check_example|own_project|credential_store" >&2
+    echo "usage: $0 prefix|example_loads|importer_rejects|application_running|no_association|check_example|own_project|credential_store|importer_killed" >&2
     exit 2
     ;;
 esac

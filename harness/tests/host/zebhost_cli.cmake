@@ -72,3 +72,21 @@ expect_exit(1 run noname.ini --mode Quorl)
 if(NOT last_err MATCHES "the Quorl mode reads the interface file SPANNET of the project directory, and [^\n]*SPANNET does not exist")
   message(SEND_ERROR "the verdict of the Quorl run does not name SPANNET:\n${last_err}")
 endif()
+
+# A password that the network files cannot carry is refused where it is set, with the reason,
+# and nothing is stored.
+file(WRITE "${WORK}/separator-password" "Bar| tail-SECRET-9\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_CONFIG_HOME=${WORK}/config"
+                        ${EMULATOR} "${ZEBHOST}" credential set
+                INPUT_FILE "${WORK}/separator-password"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status STREQUAL "1" OR NOT err MATCHES "the password contains \"\\|\", the field separator"
+   OR err MATCHES "SECRET")
+  message(SEND_ERROR "zebhost credential set with \"|\": exit ${status}\n${out}${err}")
+endif()
+if(EXISTS "${WORK}/config/zebexport/credentials")
+  file(GLOB stored "${WORK}/config/zebexport/credentials/*")
+  if(stored)
+    message(SEND_ERROR "the refused password was stored: ${stored}")
+  endif()
+endif()

@@ -39,6 +39,13 @@ final class ProjectReader {
     Connection open() throws SQLException;
   }
 
+  /**
+   * Rows per round trip of the long results (activities, relationships, codes): a server's
+   * driver holds that many at a time instead of the whole result (the reader's connections read
+   * in a transaction, where it can); SQLite steps through the rows anyway.
+   */
+  static final int FETCH_SIZE = 10_000;
+
   /** How many parts the relationships are read in at once, each on a connection of its own. */
   private static final int LINK_PARTS = 3;
 
@@ -138,6 +145,7 @@ final class ProjectReader {
     try (PreparedStatement s = c.prepareStatement("SELECT activity_id, line, identifier,"
         + " original_duration_hours, start_date FROM activities WHERE +project_id = ?"
         + " ORDER BY activity_id")) {
+      s.setFetchSize(FETCH_SIZE);
       s.setLong(1, project);
       try (ResultSet r = s.executeQuery()) {
         while (r.next() && n < count) {
@@ -244,6 +252,7 @@ final class ProjectReader {
         + " FROM relationships r CROSS JOIN activities a WHERE a.activity_id = r.activity_id"
         + " AND a.project_id = ? AND r.relationship_id BETWEEN ? AND ?"
         + " ORDER BY r.relationship_id")) {
+      s.setFetchSize(FETCH_SIZE);
       s.setLong(1, project);
       s.setLong(2, first);
       s.setLong(3, last);
@@ -279,6 +288,7 @@ final class ProjectReader {
     IdIndex index = new IdIndex(p.activityIds, p.count);
     try (PreparedStatement s = c.prepareStatement(
         "SELECT activity_id, code_value_id FROM activity_codes WHERE +code_type_id = ?")) {
+      s.setFetchSize(FETCH_SIZE);
       s.setLong(1, t.id());
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) {

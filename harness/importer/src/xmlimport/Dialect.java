@@ -43,6 +43,9 @@ interface Dialect {
   /** Fails when any row points at nothing (after {@link #withoutReferenceChecks} work). */
   void checkReferences(Connection c) throws SQLException;
 
+  /** The way the rows of a load travel to the tables on {@code c}, inside its transaction. */
+  Bulk bulk(Connection c) throws SQLException;
+
   /** Sizes the connection's page cache for a load of many rows. */
   void tuneForLoad(Connection c) throws SQLException;
 

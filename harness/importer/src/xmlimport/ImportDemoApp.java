@@ -13,8 +13,9 @@ import java.util.List;
  *
  * <p>Command line: {@code java -classpath CP -Dprimavera.bootstrap.home=ROOT
  * xmlimport.ImportDemoApp NETDIR}. When anything is wrong, NETDIR/SPANNET.LOG lists every problem
- * found, one a line, and nothing is loaded; after a successful load no log is written, and what
- * the load added or changed goes to standard output.
+ * found, one a line, and nothing is loaded; after a successful load there is no log, and what
+ * the load added or changed goes to standard output. While the load runs the log says that the
+ * import did not finish, so an importer that is killed leaves a log that says so.
  *
  * <p>{@code ... xmlimport.ImportDemoApp --check NETDIR} runs every check of a load and compares
  * the files with the project of that name in the database, changing nothing: NETDIR/CHECK.LOG
@@ -56,6 +57,11 @@ public final class ImportDemoApp {
     }
     Problems problems = new Problems();
     Importer importer = new Importer(dir, problems, check);
+    // Until the load is done, the log says that it did not finish: an importer that is killed
+    // (its process ended from outside, the machine stopped) leaves it behind, and the caller,
+    // for whom a log means failure, does not take the run for a load whatever exit status the
+    // system reports for the killed process.
+    if (!check) writeUnfinishedLog(dir.resolve(LOG));
     try {
       importer.run();
     } catch (RuntimeException | OutOfMemoryError | StackOverflowError e) {
@@ -64,6 +70,12 @@ public final class ImportDemoApp {
     }
     if (check) return writeCheck(dir, problems, importer.report(), out);
     if (problems.isEmpty()) {
+      try {
+        Files.deleteIfExists(dir.resolve(LOG));
+      } catch (IOException e) {
+        System.err.println("Loaded, but " + dir.resolve(LOG) + " cannot be removed: " + e);
+        return NO_LOG;
+      }
       for (String line : importer.report()) out.println(line);
       out.flush();
       return LOADED;
@@ -76,6 +88,19 @@ public final class ImportDemoApp {
       return NO_LOG;
     }
     return REJECTED;
+  }
+
+  /** The text of the log while a load runs: what it means when the importer never ends it. */
+  public static final String UNFINISHED = "The import did not finish: the importer was ended before it "
+      + "completed the load, and the database keeps what it held before the run.";
+
+  private static void writeUnfinishedLog(Path log) {
+    try {
+      Problems.writeLines(log, List.of(UNFINISHED));
+    } catch (IOException e) {
+      // The log of a failure cannot be written either; the exit status still tells.
+      System.err.println("The log " + log + " cannot be written: " + e);
+    }
   }
 
   private static int writeCheck(Path dir, Problems problems, List<String> report,

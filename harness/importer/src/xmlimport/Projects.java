@@ -131,6 +131,18 @@ public final class Projects {
   }
 
   private static int history(Connection c, String name, PrintStream out) throws SQLException {
+    // In one transaction: a server's driver then hands over a revision's changes a part at a
+    // time (a replace of a million activities records as many), not all at once.
+    c.setAutoCommit(false);
+    try {
+      return historyOf(c, name, out);
+    } finally {
+      c.rollback();
+      c.setAutoCommit(true);
+    }
+  }
+
+  private static int historyOf(Connection c, String name, PrintStream out) throws SQLException {
     List<long[]> revisions = new ArrayList<>();
     try (PreparedStatement s = c.prepareStatement("SELECT p.project_id, p.revision, p.loaded_at,"
         + " u.name, p.restored_from FROM projects p JOIN users u ON u.user_id = p.loaded_by"
@@ -172,8 +184,8 @@ public final class Projects {
         }
       }
     }
-    try (PreparedStatement s = c.prepareStatement("SELECT change, identifier"
-        + " FROM revision_activities WHERE project_id = ? ORDER BY seq")) {
+    try (PreparedStatement s = Sql.streamed(c.prepareStatement("SELECT change, identifier"
+        + " FROM revision_activities WHERE project_id = ? ORDER BY seq"))) {
       s.setLong(1, projectId);
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) out.println("  activity: " + r.getString(1) + " " + r.getString(2));

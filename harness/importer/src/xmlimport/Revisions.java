@@ -242,6 +242,7 @@ final class Revisions {
             + " AND x.activity_id BETWEEN ? AND ? AND +t.project_id = ?"
             + " ORDER BY x.activity_id")) {
       for (PreparedStatement s : new PreparedStatement[] {a, k}) {
+        Sql.streamed(s);
         s.setLong(1, first);
         s.setLong(2, last);
         s.setLong(3, projectId);
@@ -304,6 +305,10 @@ final class Revisions {
     long resources = offset(c, dialect, "resource_id", "resources", from);
     long types = offset(c, dialect, "code_type_id", "code_types", from);
     long values = offsetOfValues(c, dialect, from);
+    long links = offsetOfRows(c, dialect, "relationship_id", "relationships", from);
+    long assignments = offsetOfRows(c, dialect, "assignment_id", "resource_assignments", from);
+    long costs = offsetOfRows(c, dialect, "cost_id", "costs", from);
+    long curves = offset(c, dialect, "curve_id", "curves", from);
     run(c, "INSERT INTO activities (activity_id, project_id, line, identifier,"
         + " original_duration_hours, remaining_duration_hours, description, start_text,"
         + " start_date) SELECT activity_id + ?, ?, line, identifier, original_duration_hours,"
@@ -324,21 +329,25 @@ final class Revisions {
         + " FROM activity_codes x JOIN activities a ON a.activity_id = x.activity_id"
         + " WHERE a.project_id = ? ORDER BY x.activity_id, x.code_type_id",
         activities, types, values, from);
-    run(c, "INSERT INTO relationships (activity_id, linked_activity_id, type, lag_hours)"
-        + " SELECT x.activity_id + ?, x.linked_activity_id + ?, x.type, x.lag_hours"
+    run(c, "INSERT INTO relationships (relationship_id, activity_id, linked_activity_id, type,"
+        + " lag_hours) SELECT x.relationship_id + ?, x.activity_id + ?, x.linked_activity_id + ?,"
+        + " x.type, x.lag_hours"
         + " FROM relationships x JOIN activities a ON a.activity_id = x.activity_id"
-        + " WHERE a.project_id = ? ORDER BY x.relationship_id", activities, activities, from);
-    run(c, "INSERT INTO resource_assignments (activity_id, resource_id, quantity)"
-        + " SELECT x.activity_id + ?, x.resource_id + ?, x.quantity"
+        + " WHERE a.project_id = ? ORDER BY x.relationship_id", links, activities, activities,
+        from);
+    run(c, "INSERT INTO resource_assignments (assignment_id, activity_id, resource_id, quantity)"
+        + " SELECT x.assignment_id + ?, x.activity_id + ?, x.resource_id + ?, x.quantity"
         + " FROM resource_assignments x JOIN activities a ON a.activity_id = x.activity_id"
-        + " WHERE a.project_id = ? ORDER BY x.assignment_id", activities, resources, from);
-    run(c, "INSERT INTO costs (activity_id, resource_id, resource_text, cost_type, amount,"
-        + " curve_code) SELECT x.activity_id + ?, x.resource_id + ?, x.resource_text,"
+        + " WHERE a.project_id = ? ORDER BY x.assignment_id", assignments, activities, resources,
+        from);
+    run(c, "INSERT INTO costs (cost_id, activity_id, resource_id, resource_text, cost_type,"
+        + " amount, curve_code) SELECT x.cost_id + ?, x.activity_id + ?, x.resource_id + ?,"
+        + " x.resource_text,"
         + " x.cost_type, x.amount, x.curve_code"
         + " FROM costs x JOIN activities a ON a.activity_id = x.activity_id"
-        + " WHERE a.project_id = ? ORDER BY x.cost_id", activities, resources, from);
-    run(c, "INSERT INTO curves (project_id, seq, definition) SELECT ?, seq, definition"
-        + " FROM curves WHERE project_id = ? ORDER BY curve_id", to, from);
+        + " WHERE a.project_id = ? ORDER BY x.cost_id", costs, activities, resources, from);
+    run(c, "INSERT INTO curves (curve_id, project_id, seq, definition) SELECT curve_id + ?, ?,"
+        + " seq, definition FROM curves WHERE project_id = ? ORDER BY curve_id", curves, to, from);
   }
 
   /**
@@ -350,6 +359,21 @@ final class Revisions {
     long next = dialect.nextId(c, id, table);
     try (PreparedStatement s = c.prepareStatement(
         "SELECT coalesce(min(" + id + "), 0) FROM " + table + " WHERE project_id = ?")) {
+      s.setLong(1, from);
+      try (ResultSet r = s.executeQuery()) {
+        r.next();
+        return next - r.getLong(1);
+      }
+    }
+  }
+
+  /** {@link #offset} of a table whose rows belong to a revision through their activity. */
+  private static long offsetOfRows(Connection c, Dialect dialect, String id, String table,
+      long from) throws SQLException {
+    long next = dialect.nextId(c, id, table);
+    try (PreparedStatement s = c.prepareStatement("SELECT coalesce(min(x." + id + "), 0) FROM "
+        + table + " x JOIN activities a ON a.activity_id = x.activity_id"
+        + " WHERE a.project_id = ?")) {
       s.setLong(1, from);
       try (ResultSet r = s.executeQuery()) {
         r.next();

@@ -7,7 +7,20 @@ import java.sql.Types;
 
 /** Small helpers for statements and transactions. */
 final class Sql {
+  /**
+   * Rows per round trip of a result that may be long (a revision's activities and changes): a
+   * server's driver holds that many at a time instead of the whole result, when the statement
+   * runs inside a transaction (autocommit off); SQLite steps through the rows anyway.
+   */
+  static final int FETCH_SIZE = 10_000;
+
   private Sql() {}
+
+  /** {@code s} with the fetch size of a long result. */
+  static PreparedStatement streamed(PreparedStatement s) throws SQLException {
+    s.setFetchSize(FETCH_SIZE);
+    return s;
+  }
 
   /**
    * Runs {@code work} as one transaction on {@code c}: committed when it returns, rolled back

@@ -269,6 +269,12 @@ final class SqliteDialect implements Dialect {
   }
 
   @Override
+  public Bulk bulk(Connection c) {
+    // In the importer's own process: a statement per row costs no round trip.
+    return new StatementBulk(c);
+  }
+
+  @Override
   public void tuneForLoad(Connection c) throws SQLException {
     try (Statement s = c.createStatement()) {
       // 256 MB of pages (outside the Java heap): a load of a million activities stays in memory

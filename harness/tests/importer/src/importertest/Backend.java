@@ -34,7 +34,7 @@ abstract class Backend {
   /** Whether the database of {@code site} exists and holds any table. */
   abstract boolean hasTables(Site site) throws SQLException;
 
-  /** The rows that point at nothing (none can on a server, whose references are always on). */
+  /** The rows that point at nothing, each with the reference it breaks. */
   abstract List<String> danglingRows(Site site) throws SQLException;
 
   /** Makes every insert into {@code table} whose {@code column} is {@code value} fail. */
@@ -143,9 +143,54 @@ abstract class Backend {
       return !site.rows("SELECT tablename FROM pg_tables WHERE schemaname = 'public'").isEmpty();
     }
 
+    /**
+     * Every reference among the tables (child, its columns, parent, its keys), checked here with
+     * the test's own queries whatever the server uses to keep them.
+     */
+    private static final String[][] REFERENCES = {
+      {"project_owners", "owner_id", "users", "user_id"},
+      {"projects", "name", "project_owners", "name"},
+      {"projects", "loaded_by", "users", "user_id"},
+      {"activities", "project_id", "projects", "project_id"},
+      {"relationships", "activity_id", "activities", "activity_id"},
+      {"relationships", "linked_activity_id", "activities", "activity_id"},
+      {"resources", "project_id", "projects", "project_id"},
+      {"resource_assignments", "activity_id", "activities", "activity_id"},
+      {"resource_assignments", "resource_id", "resources", "resource_id"},
+      {"code_types", "project_id", "projects", "project_id"},
+      {"code_values", "code_type_id", "code_types", "code_type_id"},
+      {"activity_codes", "activity_id", "activities", "activity_id"},
+      {"activity_codes", "code_type_id, code_value_id", "code_values",
+          "code_type_id, code_value_id"},
+      {"costs", "activity_id", "activities", "activity_id"},
+      {"costs", "resource_id", "resources", "resource_id"},
+      {"curves", "project_id", "projects", "project_id"},
+      {"revision_tables", "project_id", "projects", "project_id"},
+      {"revision_activities", "project_id", "projects", "project_id"},
+    };
+
     @Override
-    List<String> danglingRows(Site site) {
-      return List.of();
+    List<String> danglingRows(Site site) throws SQLException {
+      List<String> dangling = new java.util.ArrayList<>();
+      for (String[] r : REFERENCES) {
+        String[] columns = r[1].split(", ");
+        String[] keys = r[3].split(", ");
+        StringBuilder present = new StringBuilder();
+        StringBuilder match = new StringBuilder();
+        for (int i = 0; i < columns.length; i++) {
+          if (i > 0) {
+            present.append(" AND ");
+            match.append(" AND ");
+          }
+          present.append("x.").append(columns[i]).append(" IS NOT NULL");
+          match.append("p.").append(keys[i]).append(" = x.").append(columns[i]);
+        }
+        for (String row : site.rows("SELECT " + r[1] + " FROM " + r[0] + " x WHERE " + present
+            + " AND NOT EXISTS (SELECT 1 FROM " + r[2] + " p WHERE " + match + ")")) {
+          dangling.add(r[0] + " (" + r[1] + ") " + row + " -> " + r[2]);
+        }
+      }
+      return dangling;
     }
 
     @Override

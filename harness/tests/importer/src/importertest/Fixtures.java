@@ -16,6 +16,10 @@ import java.util.List;
 
 /** Hand-written network directories of a RUK and a Quorl run. */
 final class Fixtures {
+  /** The importer's log while a load runs, left behind by an import that is killed. */
+  static final String UNFINISHED_LOG = "The import did not finish: the importer was ended before "
+      + "it completed the load, and the database keeps what it held before the run.";
+
   private Fixtures() {}
 
   static final String MISC = "Misc.Tmp";

@@ -17,6 +17,7 @@ import static importertest.Layouts.resource;
 import static importertest.Layouts.rukCodes;
 import static importertest.Layouts.rukValue;
 
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.sql.Connection;
@@ -65,6 +66,7 @@ public final class ImporterTests {
     CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
     CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
     CASES.put("server_lost_mid_load_loads_nothing", ServerTests::serverLostMidLoad);
+    CASES.put("references_hold_for_every_writer_on_a_server", ServerTests::referencesHold);
   }
 
   private ImporterTests() {}
@@ -405,20 +407,40 @@ public final class ImporterTests {
     return hex.toString();
   }
 
-  // A database error in the middle of a replacement rolls it back completely: the earlier load
-  // of the project is still there, and the error is logged.
+  // A database error in the middle of a replacement rolls it back completely, also when many
+  // rows have been stored before it (a server gets them in parts, ahead of the reading): the
+  // earlier load of the project is still there, and the error is logged. So does a faulty line
+  // at the very end of the files.
   private static void databaseErrorRollsBack(String name) throws Exception {
-    Site site = Site.create(name);
+    record Refusal(String what, int activities, String identifier) {}
+    List<Refusal> refusals = List.of(new Refusal("the last of three activities", 0, "A300"),
+        new Refusal("an activity near the end of 60,000", 60_000, "L59990"));
+    for (int i = 0; i < refusals.size(); i++) {
+      Refusal r = refusals.get(i);
+      Site site = Site.create(name + "_" + i);
+      loaded(site, site.load(Fixtures.ruk(site)));
+      site.refuseInsert("activities", "identifier", r.identifier(), "refused for the test");
+      List<String> before = site.snapshot();
+      NetDir d = r.activities() == 0 ? Fixtures.ruk(site)
+                                     : Fixtures.large(site, "DFLT1", r.activities());
+      d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
+      Check.equal(1, site.load(d), r.what() + ": exit status");
+      List<String> log = site.logLines();
+      Check.that(log != null && log.size() == 1 && log.get(0).startsWith("database error: ")
+          && log.get(0).contains("refused for the test"), r.what() + ": one database error"
+          + " line: " + log);
+      Check.lines(before, site.snapshot(), r.what() + ": database unchanged");
+    }
+
+    Site site = Site.create(name + "_late");
     loaded(site, site.load(Fixtures.ruk(site)));
-    site.refuseInsert("activities", "identifier", "A300", "refused for the test");
     List<String> before = site.snapshot();
-    NetDir d = Fixtures.ruk(site);
-    d.set(MISC, 1, Fixtures.rukProject("DFLT1", "CHANGED", site.user, site.password));
-    Check.equal(1, site.load(d), "exit status");
-    List<String> log = site.logLines();
-    Check.that(log != null && log.size() == 1 && log.get(0).startsWith("database error: ")
-        && log.get(0).contains("refused for the test"), "one database error line: " + log);
-    Check.lines(before, site.snapshot(), "database unchanged");
+    NetDir d = Fixtures.large(site, "DFLT1", 60_000);
+    d.set(COST, 60_000, d.lines(COST).get(59_999).substring(0, 33));
+    Check.equal(1, site.load(d), "a faulty last line: exit status");
+    Check.lines(List.of("Cost.Tmp line 60000: a Cost.Tmp line must be 34 characters long, not 33"),
+        site.logLines(), "a faulty last line: SPANNET.LOG");
+    Check.lines(before, site.snapshot(), "a faulty last line: database unchanged");
   }
 
   // Quotes and SQL in the files are stored as they are.
@@ -429,6 +451,10 @@ public final class ImporterTests {
     NetDir d = Fixtures.ruk(site);
     d.set(MISC, 1, Fixtures.rukProject(project, "T' OR '1'='1", site.user, site.password));
     d.set(ACTIVITY, 3, activity("A'300", "8", description, ""));
+    // What COPY's text format escapes (a backslash, "\N" that stands for NULL there) and
+    // characters beyond ASCII arrive as they are.
+    String escapes = "C:\\N\\t\\\\ caf\u00e9 \u20ac5";
+    d.set(ACTIVITY, 2, activity("A200", "16", escapes, ""));
     d.set(RELATIONSHIP, 2, link("A200", "A'300", "FS", "    "));
     d.set(RELATIONSHIP, 3, link("A100", "A'300", "FF", "  -8"));
     d.set(RESOURCE, 2, assignment("A'300", "", ""));
@@ -437,6 +463,9 @@ public final class ImporterTests {
         "project");
     Check.lines(List.of("A'300|" + description),
         site.rows("SELECT identifier, description FROM activities WHERE line = 3"), "activity");
+    Check.lines(List.of("A200|" + escapes),
+        site.rows("SELECT identifier, description FROM activities WHERE line = 2"),
+        "an activity with escapes");
     Check.equal(2, site.count("relationships WHERE linked_activity_id = (SELECT activity_id"
         + " FROM activities WHERE identifier = 'A''300')"), "links to A'300");
 
@@ -1087,6 +1116,28 @@ public final class ImporterTests {
         "the earlier load is shown: " + shown);
     Check.that(!Files.exists(journal) || Files.size(journal) == 0, "the journal is rolled back");
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
+
+    // An import killed while it loads leaves its log saying that it did not finish, whatever
+    // exit status the system reports for the killed process, and the project as it was.
+    Fixtures.large(site, "DFLT1", 20_000).write(site.net);
+    Process load = new ProcessBuilder(Site.JAVA, "-classpath", Site.importerClassPath(),
+        "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp", site.net.toString())
+        .redirectErrorStream(true).redirectOutput(site.base.resolve("killed.out").toFile()).start();
+    try {
+      // The log's line is written whole before the load begins.
+      for (int i = 0; i < 600 && load.isAlive() && !(Files.exists(site.log())
+          && Files.readString(site.log(), StandardCharsets.ISO_8859_1).endsWith("\r\n")); i++) {
+        Thread.sleep(20);
+      }
+      Check.that(load.isAlive(), "the import was still running when its log appeared");
+    } finally {
+      load.destroyForcibly();
+      load.waitFor();
+    }
+    Check.lines(List.of(Fixtures.UNFINISHED_LOG), site.logLines(),
+        "SPANNET.LOG of the killed import");
+    Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project after the kill");
+    Files.delete(site.log());
 
     // A database that cannot be read: the error goes beside the last good report.
     good = Files.readString(project.resolve("schedule-report.html"));

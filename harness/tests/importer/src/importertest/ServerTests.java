@@ -11,6 +11,7 @@ import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.sql.Connection;
 import java.sql.PreparedStatement;
+import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.ArrayList;
 import java.util.List;
@@ -84,6 +85,9 @@ final class ServerTests {
       load.destroyForcibly();
       load.waitFor();
     }
+    Check.lines(List.of(Fixtures.UNFINISHED_LOG), site.logLines(),
+        "SPANNET.LOG of the killed import");
+    Files.delete(site.log());
     Check.lines(Fixtures.RUK_ROWS, Fixtures.contents(site, "DFLT1"), "the project as it was");
     Path out = site.base.resolve("report");
     Check.equal(0, site.application(out), "exit status of the application after the kill");
@@ -224,7 +228,9 @@ final class ServerTests {
       try {
         boolean waiting = false;
         for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
-          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted").isEmpty();
+          // Only this site's database: other tests wait for locks on the same server.
+          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
+              + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
           if (!waiting) Thread.sleep(50);
         }
         Check.that(waiting, what + ": the importer waits for the lock");
@@ -305,5 +311,100 @@ final class ServerTests {
     public void close() throws IOException {
       cut();
     }
+  }
+
+  /** Runs {@code sql} on its own and returns the SQL state it fails with (null: it succeeded). */
+  private static String failure(Site site, String sql) throws SQLException {
+    try (Connection c = site.connect(); Statement s = c.createStatement()) {
+      s.execute(sql);
+      return null;
+    } catch (SQLException e) {
+      return e.getSQLState();
+    }
+  }
+
+  private static final String FOREIGN_KEY_VIOLATION = "23503";
+
+  // The references among a revision's rows hold for every writer, not only for the importer: a
+  // row that would point at nothing is refused, as is an update or a TRUNCATE that would leave
+  // rows pointing at nothing; a row of another transaction that a new row points at cannot be
+  // deleted until that transaction ends; deleting a revision deletes all of its rows.
+  static void referencesHold(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    List<String> before = site.snapshot();
+    String activity = "(SELECT min(activity_id) FROM activities)";
+    String resource = "(SELECT min(resource_id) FROM resources)";
+    String value = "(SELECT min(code_value_id) FROM code_values)";
+    String typeOfValue = "(SELECT code_type_id FROM code_values WHERE code_value_id = " + value
+        + ")";
+    String[] refused = {
+      "INSERT INTO activities (project_id, line, identifier, original_duration_hours,"
+          + " remaining_duration_hours, description, start_text) VALUES (-1, 9, 'X', 1, 1, '', '')",
+      "INSERT INTO relationships (activity_id, linked_activity_id, type, lag_hours) VALUES ("
+          + activity + ", -1, 'FS', 0)",
+      "INSERT INTO relationships (activity_id, linked_activity_id, type, lag_hours) VALUES (-1, "
+          + activity + ", 'FS', 0)",
+      "INSERT INTO resources (project_id, code, unit, description) VALUES (-1, 'X', '', '')",
+      "INSERT INTO resource_assignments (activity_id, resource_id, quantity) VALUES (-1, "
+          + resource + ", 1)",
+      "INSERT INTO resource_assignments (activity_id, resource_id, quantity) VALUES (" + activity
+          + ", -1, 1)",
+      "INSERT INTO code_types (project_id, seq, type_digit, title) VALUES (-1, 9, '1', 'X')",
+      "INSERT INTO code_values (code_type_id, number, code, description) VALUES (-1, 1, 'X', '')",
+      "INSERT INTO activity_codes (activity_id, code_type_id, code_value_id) VALUES (-1, "
+          + typeOfValue + ", " + value + ")",
+      // A value together with a type that is not its own.
+      "INSERT INTO activity_codes (activity_id, code_type_id, code_value_id) SELECT a.activity_id,"
+          + " t.code_type_id, " + value + " FROM activities a CROSS JOIN code_types t"
+          + " WHERE t.code_type_id <> " + typeOfValue + " AND NOT EXISTS (SELECT FROM"
+          + " activity_codes x WHERE x.activity_id = a.activity_id AND x.code_type_id ="
+          + " t.code_type_id) LIMIT 1",
+      "INSERT INTO costs (activity_id, resource_id, resource_text, amount) VALUES (" + activity
+          + ", -1, 'X', 1)",
+      "INSERT INTO costs (activity_id, resource_id, resource_text, amount) VALUES (-1, NULL,"
+          + " 'JUNK', 1)",
+      "INSERT INTO curves (project_id, seq, definition) VALUES (-1, 9, 'CURV')",
+      "INSERT INTO revision_tables (project_id, table_name, rows_after) VALUES (-1, 'x', 0)",
+      "INSERT INTO revision_activities (project_id, seq, change, identifier) VALUES (-1, 0,"
+          + " 'added', 'X')",
+      "UPDATE relationships SET linked_activity_id = -1",
+      "UPDATE activities SET activity_id = -activity_id",
+      "UPDATE code_values SET code_value_id = -code_value_id",
+      "TRUNCATE activities",
+      "TRUNCATE projects CASCADE",
+      "DELETE FROM users",
+    };
+    for (String sql : refused) {
+      Check.equal(FOREIGN_KEY_VIOLATION, failure(site, sql), "refused: " + sql);
+    }
+    Check.lines(before, site.snapshot(), "the database after the refused writes");
+    // Rows that keep their references are taken, also those pointing at another revision's.
+    for (String sql : List.of("UPDATE activities SET description = 'CHANGED'",
+        "UPDATE relationships SET linked_activity_id = activity_id")) {
+      String state = failure(site, sql);
+      Check.that(state == null, "taken: " + sql + " (fails with " + state + ")");
+    }
+
+    // A new link holds the activity it points at until its transaction ends.
+    try (Connection holder = site.connect(); Statement s = holder.createStatement()) {
+      holder.setAutoCommit(false);
+      s.execute("INSERT INTO relationships (activity_id, linked_activity_id, type, lag_hours)"
+          + " SELECT a.activity_id, b.activity_id, 'SS', 0 FROM activities a, activities b"
+          + " WHERE a.identifier = 'A100' AND b.identifier = 'A300'");
+      Check.equal("55P03", failure(site, "SET lock_timeout = '1s'; DELETE FROM activities"
+          + " WHERE identifier = 'A300'"), "deleting the activity a new link points at");
+      holder.commit();
+    }
+    Check.equal(4, site.count("relationships"), "the new link");
+
+    String deleted = failure(site, "DELETE FROM projects");
+    Check.that(deleted == null, "deleting the revision fails with " + deleted);
+    for (String table : List.of("activities", "relationships", "resources",
+        "resource_assignments", "code_types", "code_values", "activity_codes", "costs", "curves",
+        "revision_tables")) {
+      Check.equal(0, site.count(table), "rows of " + table + " after the revision is deleted");
+    }
+    Check.lines(List.of(), site.danglingRows(), "rows that point at nothing");
   }
 }

@@ -36,16 +36,17 @@ public class NetworkSchedule {
   private final long[] earlyStart;
   private final long[] lateFinish;
   private final boolean[] dated;
-  private final int[] predecessors;
-  private final int[] successors;
-  private final List<int[]> loops;
+  private int[] predecessors;
+  private int[] successors;
+  /** Found on first use (null until then): a comparison never asks. */
+  private List<int[]> loops;
   private final long finish;
   /** Activities whose early start their start-no-earlier-than time sets (null: none). */
   private final java.util.BitSet held;
   // The links by predecessor, kept for the driving links and the finish of a variant.
-  private final int[] first;
-  private final int[] byFrom;
-  private final int[] linkTo;
+  private int[] first;
+  private int[] byFrom;
+  private int[] linkTo;
   private final byte[] linkType;
   private final long[] linkLag;
   /** The lags in whole hours instead of {@link #linkLag}; {@link #UNLINKED} binds nothing. */
@@ -53,8 +54,10 @@ public class NetworkSchedule {
 
   /** A lag in {@code lagHours} of a link that binds nothing. */
   public static final int UNLINKED = Integer.MIN_VALUE;
-  private final int[] topological;
+  private int[] topological;
   private final int taken;
+  /** The driving path kept by {@link #keepResultsOnly}. */
+  private java.util.BitSet keptPath;
 
   /**
    * Calculates the schedule of {@code count} activities with durations and start-no-earlier-than
@@ -163,7 +166,7 @@ public class NetworkSchedule {
       lateFinish[i] = lf;
     }
 
-    loops = taken == count ? List.of() : findLoops(first, to);
+    loops = taken == count ? List.of() : null;
   }
 
   /** The number of activities. */
@@ -222,6 +225,10 @@ public class NetworkSchedule {
    * in the load order of their first activities.
    */
   public List<int[]> loops() {
+    if (loops == null) {
+      if (first == null) throw new IllegalStateException("the links were given back");
+      loops = findLoops(first, linkTo);
+    }
     return loops;
   }
 
@@ -276,6 +283,7 @@ public class NetworkSchedule {
    * equals them). Activities in loops are on none.
    */
   public java.util.BitSet drivingPath() {
+    if (keptPath != null) return (java.util.BitSet) keptPath.clone();
     java.util.BitSet driving = new java.util.BitSet(count);
     for (int i = 0; i < count; i++) {
       if (dated[i] && earlyFinish(i) == finish && finish > 0) driving.set(i);
@@ -293,6 +301,23 @@ public class NetworkSchedule {
       }
     }
     return driving;
+  }
+
+  /**
+   * Keeps the times, floats, driving path and {@link #drives} and gives back the memory of the
+   * rest (the links by predecessor, the calculation order, the link counts), for a schedule
+   * that is only compared with: after it, {@link #predecessorCount}, {@link #successorCount},
+   * {@link #linkStart} and {@link #linkAt} are not available.
+   */
+  public void keepResultsOnly() {
+    if (keptPath != null) return;
+    keptPath = drivingPath();
+    first = null;
+    byFrom = null;
+    linkTo = null;
+    topological = null;
+    predecessors = null;
+    successors = null;
   }
 
   /** True when link {@code k} from {@code i} to {@code s} sets {@code s}'s early dates. */
@@ -379,6 +404,43 @@ public class NetworkSchedule {
     return latest;
   }
 
+  /**
+   * The project finish (in ticks) of this schedule's links with other durations,
+   * start-no-earlier-than times, types and lags in whole hours ({@link #UNLINKED}: binds
+   * nothing), by the forward pass alone, as {@link #finishOf} gives it; {@code es}, {@code
+   * order} and {@code waiting} (one place per activity) are work arrays, reused from call to
+   * call so that trials on a large network make no garbage.
+   */
+  public long finishWith(long[] duration, long[] notBefore, byte[] type, int[] lagHours,
+      long[] es, int[] order, int[] waiting) {
+    if (first == null) throw new IllegalStateException("the links were given back");
+    System.arraycopy(predecessors, 0, waiting, 0, count);
+    int taken = 0;
+    for (int i = 0; i < count; i++) {
+      es[i] = notBefore == null || notBefore[i] == NONE ? 0 : Math.max(0, notBefore[i]);
+      if (waiting[i] == 0) order[taken++] = i;
+    }
+    long latest = 0;
+    for (int head = 0; head < taken; head++) {
+      int i = order[head];
+      long ef = add(es[i], duration[i]);
+      if (ef > latest) latest = ef;
+      for (int e = first[i]; e < first[i + 1]; e++) {
+        int k = byFrom == null ? e : byFrom[e];
+        int s = linkTo[k];
+        long l = ticksOfHours(lagHours[k]);
+        long bound = switch (type[k]) {
+          case SS -> add(es[i], l);
+          case FF -> add(add(ef, l), -duration[s]);
+          default -> add(ef, l);
+        };
+        if (bound > es[s]) es[s] = bound;
+        if (--waiting[s] == 0) order[taken++] = s;
+      }
+    }
+    return latest;
+  }
+
   /** The working day of the last worked hour of a finish at {@code ticks} (0 for none). */
   public static long finishDayOf(long ticks) {
     return ticks <= 0 ? 0 : Math.floorDiv(ticks - 1, TICKS_PER_DAY);
@@ -408,61 +470,68 @@ public class NetworkSchedule {
 
   /**
    * Strongly connected components (Tarjan, with an explicit stack) of the activities without
-   * dates; those of two or more activities, or of one linked to itself, are loops.
+   * dates; those of two or more activities, or of one linked to itself, are loops. The work
+   * arrays hold the undated activities only (numbered by {@code local}), so a few loops in a
+   * large network cost little memory.
    */
   private List<int[]> findLoops(int[] first, int[] to) {
-    int[] index = new int[count];
-    int[] low = new int[count];
-    int[] component = new int[count];
+    int[] local = new int[count];
+    int undated = 0;
+    for (int i = 0; i < count; i++) local[i] = dated[i] ? -1 : undated++;
+    int[] index = new int[undated];
+    int[] low = new int[undated];
+    int[] component = new int[undated];
     Arrays.fill(index, -1);
     Arrays.fill(component, -1);
-    int[] stack = new int[count];
-    boolean[] onStack = new boolean[count];
-    int[] callNode = new int[count];
-    int[] callEdge = new int[count];
+    int[] stack = new int[undated];
+    boolean[] onStack = new boolean[undated];
+    int[] callNode = new int[undated];
+    int[] callEdge = new int[undated];
     int depth = 0;
     int top = 0;
     int next = 0;
     int components = 0;
     List<int[]> found = new ArrayList<>();
-    int[] members = new int[count];
+    int[] members = new int[undated];
     for (int root = 0; root < count; root++) {
-      if (dated[root] || index[root] >= 0) continue;
+      if (dated[root] || index[local[root]] >= 0) continue;
       callNode[0] = root;
       callEdge[0] = first[root];
-      index[root] = low[root] = next++;
+      index[local[root]] = low[local[root]] = next++;
       stack[top++] = root;
-      onStack[root] = true;
+      onStack[local[root]] = true;
       depth = 1;
       while (depth > 0) {
         int v = callNode[depth - 1];
+        int lv = local[v];
         if (callEdge[depth - 1] < first[v + 1]) {
           int w = to[linkAt(callEdge[depth - 1]++)];
           if (dated[w]) continue;
-          if (index[w] < 0) {
-            index[w] = low[w] = next++;
+          int lw = local[w];
+          if (index[lw] < 0) {
+            index[lw] = low[lw] = next++;
             stack[top++] = w;
-            onStack[w] = true;
+            onStack[lw] = true;
             callNode[depth] = w;
             callEdge[depth] = first[w];
             depth++;
-          } else if (onStack[w]) {
-            low[v] = Math.min(low[v], index[w]);
+          } else if (onStack[lw]) {
+            low[lv] = Math.min(low[lv], index[lw]);
           }
           continue;
         }
         depth--;
         if (depth > 0) {
-          int parent = callNode[depth - 1];
-          low[parent] = Math.min(low[parent], low[v]);
+          int parent = local[callNode[depth - 1]];
+          low[parent] = Math.min(low[parent], low[lv]);
         }
-        if (low[v] != index[v]) continue;
+        if (low[lv] != index[lv]) continue;
         int size = 0;
         int w;
         do {
           w = stack[--top];
-          onStack[w] = false;
-          component[w] = components;
+          onStack[local[w]] = false;
+          component[local[w]] = components;
           members[size++] = w;
         } while (w != v);
         boolean selfLinked = false;
@@ -481,7 +550,7 @@ public class NetworkSchedule {
     }
     found.sort((a, b) -> Integer.compare(a[0], b[0]));
     // Each loop in link order: a depth-first walk along its own links from its first activity.
-    boolean[] seen = new boolean[count];
+    boolean[] seen = new boolean[undated];
     List<int[]> result = new ArrayList<>(found.size());
     for (int[] loop : found) {
       int[] walk = new int[loop[2]];
@@ -489,7 +558,7 @@ public class NetworkSchedule {
       int c = loop[1];
       callNode[0] = loop[0];
       callEdge[0] = first[loop[0]];
-      seen[loop[0]] = true;
+      seen[local[loop[0]]] = true;
       walk[length++] = loop[0];
       depth = 1;
       while (depth > 0) {
@@ -499,8 +568,8 @@ public class NetworkSchedule {
           continue;
         }
         int w = to[linkAt(callEdge[depth - 1]++)];
-        if (component[w] != c || seen[w]) continue;
-        seen[w] = true;
+        if (dated[w] || component[local[w]] != c || seen[local[w]]) continue;
+        seen[local[w]] = true;
         walk[length++] = w;
         callNode[depth] = w;
         callEdge[depth] = first[w];

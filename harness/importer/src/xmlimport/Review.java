@@ -95,12 +95,22 @@ public final class Review {
               + ").");
       return 1;
     }
-    RevisionNetwork before = RevisionNetwork.read(c, earlier[0]);
-    before.schedule();
-    RevisionNetwork after = RevisionNetwork.read(c, later[0]);
+    RevisionNetwork after = RevisionNetwork.read(c, later[0], true, false);
+    RevisionNetwork before = earlier(c, earlier[0], after);
     RevisionComparison.of(before, after).write(out, COMPARE, WHY);
     out.flush();
     return 0;
+  }
+
+  /**
+   * Revision {@code projectId} read against the later {@code after} and scheduled, holding of
+   * its schedule only what a comparison asks (two large revisions then fit a small heap).
+   */
+  static RevisionNetwork earlier(Connection c, long projectId, RevisionNetwork after)
+      throws SQLException {
+    RevisionNetwork before = RevisionNetwork.readEarlier(c, projectId, after);
+    before.schedule().keepResultsOnly();
+    return before;
   }
 
   /** An activity that fails a metric, by identifier, for a page. */
@@ -158,7 +168,7 @@ public final class Review {
       return new Page(after.name, after.revision, 0, null, List.of(), List.of(), health,
           java.util.Map.of());
     }
-    RevisionNetwork before = RevisionNetwork.read(c, earlier[0]);
+    RevisionNetwork before = earlier(c, earlier[0], after);
     RevisionComparison comparison = RevisionComparison.of(before, after);
     int removed = 0;
     for (int j = 0; j < before.count(); j++) {
@@ -208,7 +218,7 @@ public final class Review {
       throws SQLException {
     List<String> lines = new ArrayList<>(ScheduleHealth.of(files, 20).lines(HEALTH, 20));
     if (c != null && currentId != null) {
-      RevisionNetwork before = RevisionNetwork.read(c, currentId);
+      RevisionNetwork before = earlier(c, currentId, files);
       lines.addAll(RevisionComparison.of(before, files).lines(COMPARE, WHY));
     }
     return lines;

@@ -36,9 +36,6 @@ public final class RevisionComparison {
   private final int[] oldLinkOf;
   /** Per link of {@code before}: matched by a link of {@code after}. */
   private final BitSet oldLinkKept;
-  /** The later links by predecessor: positions linkFirst[i] to linkFirst[i + 1] of linkByFrom. */
-  private int[] linkFirst;
-  private int[] linkByFrom;
 
   private final List<String> summary = new ArrayList<>();
   private final List<String> why = new ArrayList<>();
@@ -59,16 +56,57 @@ public final class RevisionComparison {
     this.was = before.schedule();
     this.now = after.schedule();
     oldOf = new int[after.count()];
-    newOf = new int[before.count()];
-    Arrays.fill(newOf, -1);
-    for (int i = 0; i < after.count(); i++) {
-      int j = before.indexOf(after.identifier(i));
-      oldOf[i] = j;
-      if (j >= 0) newOf[j] = i;
+    int[] mapped = before.laterIndexes(after);
+    if (mapped != null) {
+      // Read against the later network: the mapping is there (negative: removed).
+      newOf = mapped;
+      Arrays.fill(oldOf, -1);
+      for (int j = 0; j < before.count(); j++) {
+        if (newOf[j] >= 0) oldOf[newOf[j]] = j;
+      }
+    } else {
+      newOf = new int[before.count()];
+      Arrays.fill(newOf, -1);
+      for (int i = 0; i < after.count(); i++) {
+        int j = before.indexOf(after.identifier(i));
+        oldOf[i] = j;
+        if (j >= 0) newOf[j] = i;
+      }
     }
     oldLinkOf = new int[after.links()];
     oldLinkKept = new BitSet(before.links());
     matchLinks();
+    int unkept = before.links() - oldLinkKept.cardinality();
+    removedLinks = new int[unkept];
+    removedFrom = new int[unkept];
+    removedTo = new int[unkept];
+    int r = 0;
+    for (int k = oldLinkKept.nextClearBit(0); k < before.links(); k = oldLinkKept.nextClearBit(k + 1)) {
+      removedLinks[r] = k;
+      removedFrom[r] = before.from[k];
+      removedTo[r] = before.to[k];
+      r++;
+    }
+    // An earlier revision read for this comparison needs its link ends no more.
+    if (mapped != null) before.forgetLinkEnds();
+  }
+
+  /** The earlier links that no later one matches, in their order, and their ends. */
+  private final int[] removedLinks;
+  private final int[] removedFrom;
+  private final int[] removedTo;
+
+  /** The earlier predecessor of earlier link {@code k}, which no later link matches. */
+  private int earlierFrom(int k) {
+    return removedFrom[Arrays.binarySearch(removedLinks, k)];
+  }
+
+  private int earlierTo(int k) {
+    return removedTo[Arrays.binarySearch(removedLinks, k)];
+  }
+
+  private String earlierLinkName(int k) {
+    return before.identifier(earlierFrom(k)) + " -> " + before.identifier(earlierTo(k));
   }
 
   /** Compares {@code after} with the earlier {@code before}. */
@@ -124,7 +162,7 @@ public final class RevisionComparison {
 
   /** The later revision's activity index of earlier activity {@code j}, or -1. */
   public int newIndex(int j) {
-    return newOf[j];
+    return Math.max(-1, newOf[j]);
   }
 
   /** The working day, in the later week, of a day of the earlier week. */
@@ -134,24 +172,15 @@ public final class RevisionComparison {
 
   // Links: the same predecessor and successor (by identifier) are the same relationship; a
   // repeated link is matched with the repeat in order.
+  // The later links by predecessor are the later schedule's.
   private void matchLinks() {
-    int n = after.count();
-    int[] first = new int[n + 1];
-    for (int k = 0; k < after.links(); k++) first[after.from[k] + 1]++;
-    for (int i = 0; i < n; i++) first[i + 1] += first[i];
-    int[] byFrom = new int[after.links()];
-    int[] fill = Arrays.copyOf(first, n);
-    for (int k = 0; k < after.links(); k++) byFrom[fill[after.from[k]]++] = k;
-    fill = null;
-    linkFirst = first;
-    linkByFrom = byFrom;
     Arrays.fill(oldLinkOf, -1);
     for (int k = 0; k < before.links(); k++) {
       int a = newOf[before.from[k]];
       int b = newOf[before.to[k]];
       if (a < 0 || b < 0) continue;
-      for (int e = first[a]; e < first[a + 1]; e++) {
-        int m = byFrom[e];
+      for (int e = now.linkStart(a); e < now.linkStart(a + 1); e++) {
+        int m = now.linkAt(e);
         if (after.to[m] == b && oldLinkOf[m] < 0) {
           oldLinkOf[m] = k;
           oldLinkKept.set(k);
@@ -231,7 +260,7 @@ public final class RevisionComparison {
         what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
             + dateText(after.notBeforeDay[i]));
       }
-      if (after.codePrint[i] != before.codePrint[j]) what.add("codes changed");
+      if (before.codesDiffer(j, after, i)) what.add("codes changed");
       String dates = dateChanges(i, j);
       if (!what.isEmpty()) {
         if (out == null) changed++;
@@ -273,7 +302,7 @@ public final class RevisionComparison {
     for (int k = 0; k < before.links(); k++) {
       if (oldLinkKept.get(k)) continue;
       if (out == null) linksRemoved++;
-      if (out != null) out.accept("relationship " + linkName(before, k) + " "
+      if (out != null) out.accept("relationship " + earlierLinkName(k) + " "
           + RevisionNetwork.typeName(before.type[k]) + " removed");
     }
     if (out == null) return;
@@ -354,13 +383,15 @@ public final class RevisionComparison {
   private int[] replacedBy(int x, List<Integer> removedOnPath) {
     List<Integer> found = new ArrayList<>();
     for (int k : removedOnPath) {
-      int a = newOf[before.from[k]];
-      int b = newOf[before.to[k]];
+      int a = newOf[earlierFrom(k)];
+      int b = newOf[earlierTo(k)];
       boolean in = false;
       boolean out = false;
-      for (int e = linkFirst[a]; e < linkFirst[a + 1] && !in; e++) in = after.to[linkByFrom[e]] == x;
-      for (int e = linkFirst[x]; e < linkFirst[x + 1] && !out; e++) {
-        out = after.to[linkByFrom[e]] == b;
+      for (int e = now.linkStart(a); e < now.linkStart(a + 1) && !in; e++) {
+        in = after.to[now.linkAt(e)] == x;
+      }
+      for (int e = now.linkStart(x); e < now.linkStart(x + 1) && !out; e++) {
+        out = after.to[now.linkAt(e)] == b;
       }
       if (in && out) found.add(k);
     }
@@ -400,8 +431,9 @@ public final class RevisionComparison {
       int b = after.to[k];
       int o = oldLinkOf[k];
       boolean onLater = laterPath.get(a) && laterPath.get(b) && now.drives(a, k, b);
-      boolean onEarlier = o >= 0 && earlierPath.get(before.from[o]) && earlierPath.get(before.to[o])
-          && was.drives(before.from[o], o, before.to[o]);
+      // A kept link joins the earlier activities of its ends.
+      boolean onEarlier = o >= 0 && earlierPath.get(oldOf[a]) && earlierPath.get(oldOf[b])
+          && was.drives(oldOf[a], o, oldOf[b]);
       long at = now.dated(b) ? now.earlyStart(b) : Long.MAX_VALUE;
       if (o < 0 && onLater) {
         // A link of an added activity comes and goes with it.
@@ -414,8 +446,8 @@ public final class RevisionComparison {
     List<Integer> removedOnPath = new ArrayList<>();
     for (int k = 0; k < before.links(); k++) {
       if (oldLinkKept.get(k)) continue;
-      int a = before.from[k];
-      int b = before.to[k];
+      int a = earlierFrom(k);
+      int b = earlierTo(k);
       if (!earlierPath.get(a) || !earlierPath.get(b) || !was.drives(a, k, b)) continue;
       if (newOf[a] < 0 || newOf[b] < 0) continue;
       removedOnPath.add(k);
@@ -431,7 +463,7 @@ public final class RevisionComparison {
     }
     for (int k : removedOnPath) {
       if (replaced.contains(k)) continue;
-      int nb = newOf[before.to[k]];
+      int nb = newOf[earlierTo(k)];
       found.add(new Candidate(LINK_REMOVED, k, now.dated(nb) ? now.earlyStart(nb)
           : Long.MAX_VALUE, false, new int[] {k}));
     }
@@ -559,54 +591,69 @@ public final class RevisionComparison {
       }
       default: {
         int k = c.item();
-        return "relationship " + linkName(before, k) + " "
+        return "relationship " + earlierLinkName(k) + " "
             + RevisionNetwork.typeName(before.type[k]) + " removed from the earlier driving path";
       }
     }
   }
 
   /**
-   * The later network with any of the candidates undone: arrays made once, each trial sets the
-   * undone values, runs the forward pass and puts the later values back.
+   * The later network with any of the candidates undone: each trial sets the undone values in
+   * the later network's own arrays (copies only when earlier links are put back, whose places
+   * follow the later ones), runs the forward pass and puts the later values back.
    */
   private final class Trial {
     private final List<Candidate> candidates;
     private final long[] duration;
-    private final long[] laterNotBefore;
-    private final long[] earlierStartNotBefore;
+    /** The later start-no-earlier-than times, as each trial finds them. */
+    private final long[] notBefore;
     private final WorkWeek earlierStart;
     private final int links;
     private final int[] from;
     private final int[] to;
     private final byte[] type;
     private final int[] lag;
+    // What a trial replaced, per candidate, to put back.
+    private final long[] savedDuration;
+    private final long[] savedNotBefore;
+    private final int[] savedLag;
+    private final byte[] savedType;
+    private final int[][] savedLinkLags;
+    // The work arrays of the forward pass, made on first use.
+    private long[] es;
+    private int[] order;
+    private int[] waiting;
 
     Trial(List<Candidate> candidates) {
       this.candidates = candidates;
-      duration = Arrays.copyOf(after.duration, after.count());
-      laterNotBefore = after.notBeforeTicks(after.week);
+      duration = after.duration;
+      notBefore = after.notBeforeTicks(after.week);
       boolean startMoved = !before.week.start().equals(after.week.start());
       earlierStart = startMoved ? new WorkWeek(before.week.start(), after.week.weekStart(),
           after.week.daysPerWeek()) : after.week;
-      earlierStartNotBefore = startMoved ? after.notBeforeTicks(earlierStart) : laterNotBefore;
       int extra = 0;
       for (Candidate c : candidates) extra += c.restores().length;
       links = after.links() + extra;
-      // The later arrays themselves unless links are put back (whose places follow them).
       from = extra == 0 ? after.from : Arrays.copyOf(after.from, links);
       to = extra == 0 ? after.to : Arrays.copyOf(after.to, links);
-      type = Arrays.copyOf(after.type, links);
-      lag = Arrays.copyOf(after.lagHours, links);
+      type = extra == 0 ? after.type : Arrays.copyOf(after.type, links);
+      lag = extra == 0 ? after.lagHours : Arrays.copyOf(after.lagHours, links);
       int k = after.links();
       for (Candidate c : candidates) {
         for (int o : c.restores()) {
-          from[k] = newOf[before.from[o]];
-          to[k] = newOf[before.to[o]];
+          from[k] = newOf[earlierFrom(o)];
+          to[k] = newOf[earlierTo(o)];
           type[k] = before.type[o];
           lag[k] = NetworkSchedule.UNLINKED;  // binds nothing until the removal is undone
           k++;
         }
       }
+      int n = candidates.size();
+      savedDuration = new long[n];
+      savedNotBefore = new long[n];
+      savedLag = new int[n];
+      savedType = new byte[n];
+      savedLinkLags = new int[n][];
     }
 
     /** The links into and out of activity {@code i}. */
@@ -627,6 +674,14 @@ public final class RevisionComparison {
 
     private final java.util.Map<Integer, int[]> linksOfAdded = new java.util.HashMap<>();
 
+    private void fillNotBefore(WorkWeek week) {
+      for (int i = 0; i < after.count(); i++) {
+        int d = after.notBeforeDay[i];
+        notBefore[i] = d == RevisionNetwork.NO_DATE ? NetworkSchedule.NONE
+            : week.hoursTo(LocalDate.ofEpochDay(d)) * NetworkSchedule.TICKS_PER_HOUR;
+      }
+    }
+
     /** The finish, as a working day of the later week, with the candidates {@code undo} undone. */
     long finishDay(boolean[] undo) {
       boolean startUndone = false;
@@ -634,73 +689,99 @@ public final class RevisionComparison {
         if (undo[c] && candidates.get(c).kind() == START) startUndone = true;
       }
       WorkWeek week = startUndone ? earlierStart : after.week;
-      long[] notBefore = Arrays.copyOf(startUndone ? earlierStartNotBefore : laterNotBefore,
-          after.count());
-      int appended = after.links();
-      int[] savedLag = new int[candidates.size()];
-      byte[] savedType = new byte[candidates.size()];
-      for (int c = 0; c < candidates.size(); c++) {
-        Candidate x = candidates.get(c);
-        int i = x.item();
-        switch (x.kind()) {
-          case DURATION -> {
-            if (undo[c]) duration[i] = before.duration[oldOf[i]];
-          }
-          case NOT_BEFORE -> {
-            if (undo[c]) {
-              int d = before.notBeforeDay[oldOf[i]];
-              notBefore[i] = d == RevisionNetwork.NO_DATE ? NetworkSchedule.NONE
-                  : week.hoursTo(LocalDate.ofEpochDay(d)) * NetworkSchedule.TICKS_PER_HOUR;
+      if (startUndone) fillNotBefore(week);
+      long finish;
+      try {
+        int appended = after.links();
+        for (int c = 0; c < candidates.size(); c++) {
+          Candidate x = candidates.get(c);
+          int i = x.item();
+          switch (x.kind()) {
+            case DURATION -> {
+              savedDuration[c] = duration[i];
+              if (undo[c]) duration[i] = before.duration[oldOf[i]];
             }
-          }
-          case ADDED -> {
-            if (undo[c]) {
-              duration[i] = 0;
-              notBefore[i] = NetworkSchedule.NONE;
-              for (int k : linksOf(i)) lag[k] = NetworkSchedule.UNLINKED;
+            case NOT_BEFORE -> {
+              savedNotBefore[c] = notBefore[i];
+              if (undo[c]) {
+                int d = before.notBeforeDay[oldOf[i]];
+                notBefore[i] = d == RevisionNetwork.NO_DATE ? NetworkSchedule.NONE
+                    : week.hoursTo(LocalDate.ofEpochDay(d)) * NetworkSchedule.TICKS_PER_HOUR;
+              }
             }
-          }
-          case LINK_ADDED -> {
-            savedLag[c] = lag[i];
-            if (undo[c]) lag[i] = NetworkSchedule.UNLINKED;
-          }
-          case LINK_CHANGED -> {
-            savedLag[c] = lag[i];
-            savedType[c] = type[i];
-            if (undo[c]) {
-              int o = oldLinkOf[i];
-              lag[i] = before.lagHours[o];
-              type[i] = before.type[o];
+            case ADDED -> {
+              savedDuration[c] = duration[i];
+              savedNotBefore[c] = notBefore[i];
+              int[] own = linksOf(i);
+              int[] lags = new int[own.length];
+              for (int e = 0; e < own.length; e++) lags[e] = lag[own[e]];
+              savedLinkLags[c] = lags;
+              if (undo[c]) {
+                duration[i] = 0;
+                notBefore[i] = NetworkSchedule.NONE;
+                for (int k : own) lag[k] = NetworkSchedule.UNLINKED;
+              }
             }
+            case LINK_ADDED -> {
+              savedLag[c] = lag[i];
+              if (undo[c]) lag[i] = NetworkSchedule.UNLINKED;
+            }
+            case LINK_CHANGED -> {
+              savedLag[c] = lag[i];
+              savedType[c] = type[i];
+              if (undo[c]) {
+                int o = oldLinkOf[i];
+                lag[i] = before.lagHours[o];
+                type[i] = before.type[o];
+              }
+            }
+            default -> {}
           }
-          default -> {}
-        }
-        for (int o : x.restores()) {
-          if (undo[c]) lag[appended] = before.lagHours[o];
-          appended++;
-        }
-      }
-      long finish = NetworkSchedule.finishOf(after.count(), duration, notBefore, links, from, to,
-          type, lag);
-      // The later values back.
-      appended = after.links();
-      for (int c = 0; c < candidates.size(); c++) {
-        Candidate x = candidates.get(c);
-        int i = x.item();
-        switch (x.kind()) {
-          case DURATION -> duration[i] = after.duration[i];
-          case ADDED -> {
-            duration[i] = after.duration[i];
-            for (int k : linksOf(i)) lag[k] = after.lagHours[k];
+          for (int o : x.restores()) {
+            if (undo[c]) lag[appended] = before.lagHours[o];
+            appended++;
           }
-          case LINK_ADDED -> lag[i] = savedLag[c];
-          case LINK_CHANGED -> {
-            lag[i] = savedLag[c];
-            type[i] = savedType[c];
-          }
-          default -> {}
         }
-        for (int o = 0; o < x.restores().length; o++) lag[appended++] = NetworkSchedule.UNLINKED;
+        if (links == after.links()) {
+          // The later links themselves: the later schedule's index of them serves.
+          if (es == null) {
+            es = new long[after.count()];
+            order = new int[after.count()];
+            waiting = new int[after.count()];
+          }
+          finish = now.finishWith(duration, notBefore, type, lag, es, order, waiting);
+        } else {
+          finish = NetworkSchedule.finishOf(after.count(), duration, notBefore, links, from, to,
+              type, lag);
+        }
+      } finally {
+        // The later values back, the last changed first.
+        int appended = links;
+        for (int c = candidates.size() - 1; c >= 0; c--) {
+          Candidate x = candidates.get(c);
+          int i = x.item();
+          for (int o = 0; o < x.restores().length; o++) lag[--appended] = NetworkSchedule.UNLINKED;
+          switch (x.kind()) {
+            case DURATION -> duration[i] = savedDuration[c];
+            case NOT_BEFORE -> notBefore[i] = savedNotBefore[c];
+            case ADDED -> {
+              duration[i] = savedDuration[c];
+              notBefore[i] = savedNotBefore[c];
+              int[] own = linksOf(i);
+              int[] lags = savedLinkLags[c];
+              if (lags != null) {
+                for (int e = own.length - 1; e >= 0; e--) lag[own[e]] = lags[e];
+              }
+            }
+            case LINK_ADDED -> lag[i] = savedLag[c];
+            case LINK_CHANGED -> {
+              lag[i] = savedLag[c];
+              type[i] = savedType[c];
+            }
+            default -> {}
+          }
+        }
+        if (startUndone) fillNotBefore(after.week);
       }
       if (finish <= 0) return after.week.workingDaysTo(week.start());
       return after.week.workingDaysTo(week.dateOfDay(NetworkSchedule.finishDayOf(finish)));

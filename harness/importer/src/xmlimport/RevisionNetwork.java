@@ -55,6 +55,20 @@ public final class RevisionNetwork {
 
   private final Descriptions descriptions;
   private NetworkSchedule schedule;
+  /**
+   * An earlier revision read against a later network ({@link #readEarlier}): per activity the
+   * later network's index of the same identifier, or {@code -1 - r} for the r-th activity the
+   * later network lacks, whose identifier alone {@link #ids} holds. Null otherwise.
+   */
+  private RevisionNetwork later;
+  private int[] laterIndex;
+  /**
+   * For an earlier revision read against a later one: the activities whose codes differ from
+   * the later's (instead of a fingerprint per activity).
+   */
+  private BitSet codesDiffer;
+  /** For {@link #indexOf} of an earlier revision: per later index, then per removed one. */
+  private int[] earlierOf;
 
   /** Where the descriptions of the activities come from. */
   interface Descriptions {
@@ -76,9 +90,38 @@ public final class RevisionNetwork {
     return count;
   }
 
-  /** The Activity.Tmp line of activity {@code i}. */
+  /**
+   * The Activity.Tmp line of activity {@code i} (0 for an activity of an earlier revision read
+   * against a later one that the later one keeps: only the later lines are held).
+   */
   int line(int i) {
-    return ids.line(i);
+    if (laterIndex == null) return ids.line(i);
+    return laterIndex[i] >= 0 ? 0 : ids.line(-1 - laterIndex[i]);
+  }
+
+  /**
+   * For an earlier revision read against {@code n}: per activity the index in {@code n}, or a
+   * negative number where {@code n} lacks it (null when read otherwise). Read only.
+   */
+  int[] laterIndexes(RevisionNetwork n) {
+    return later == n ? laterIndex : null;
+  }
+
+  /** True when the codes of activity {@code i} differ from those of {@code n}'s {@code k}. */
+  boolean codesDiffer(int i, RevisionNetwork n, int k) {
+    if (codesDiffer != null && later == n) return codesDiffer.get(i);
+    return codePrint[i] != n.codePrint[k];
+  }
+
+  /**
+   * Gives back the memory of the link ends ({@link #from}, {@link #to}) of an earlier revision
+   * read against a later one, once its schedule is made and its links matched: it serves one
+   * comparison. The links' count, types and lags stay.
+   */
+  void forgetLinkEnds() {
+    if (later == null || schedule == null) throw new IllegalStateException("still needed");
+    from = null;
+    to = null;
   }
 
   /** The number of relationships. */
@@ -93,7 +136,9 @@ public final class RevisionNetwork {
 
   /** The identifier of activity {@code i}. */
   public String identifier(int i) {
-    return ids.identifier(i);
+    if (laterIndex == null) return ids.identifier(i);
+    int k = laterIndex[i];
+    return k >= 0 ? later.identifier(k) : ids.identifier(-1 - k);
   }
 
   /** The description of activity {@code i}. */
@@ -104,7 +149,21 @@ public final class RevisionNetwork {
 
   /** The index of activity {@code identifier}, or -1. */
   public int indexOf(String identifier) {
-    return identifier.length() > IdentifierIndex.MAX_LENGTH ? -1 : ids.find(identifier);
+    if (identifier.length() > IdentifierIndex.MAX_LENGTH) return -1;
+    if (laterIndex == null) return ids.find(identifier);
+    if (earlierOf == null) {
+      int[] of = new int[later.count + ids.size()];
+      Arrays.fill(of, -1);
+      for (int j = 0; j < count; j++) {
+        int k = laterIndex[j];
+        of[k >= 0 ? k : later.count + (-1 - k)] = j;
+      }
+      earlierOf = of;
+    }
+    int k = later.indexOf(identifier);
+    if (k >= 0) return earlierOf[k];
+    int r = ids.find(identifier);
+    return r < 0 ? -1 : earlierOf[later.count + r];
   }
 
   /** The calculated schedule (made on first use). */
@@ -153,12 +212,13 @@ public final class RevisionNetwork {
   /** Room for {@code activities} and {@code links} at once, so that no array grows. */
   private void reserve(int activities, int linkCount) {
     int a = Math.max(activities, 16);
-    if (count == 0 && a > 1024) ids = new IdentifierIndex(a);
+    if (count == 0 && a > 1024 && later == null) ids = new IdentifierIndex(a);
     if (a > duration.length) {
       duration = Arrays.copyOf(duration, a);
       notBeforeDay = Arrays.copyOf(notBeforeDay, a);
-      codePrint = Arrays.copyOf(codePrint, a);
+      if (codePrint != null) codePrint = Arrays.copyOf(codePrint, a);
     }
+    if (later != null && a > laterIndex.length) laterIndex = Arrays.copyOf(laterIndex, a);
     int l = Math.max(linkCount, 16);
     if (l > from.length) {
       from = Arrays.copyOf(from, l);
@@ -170,17 +230,33 @@ public final class RevisionNetwork {
 
   private int addActivity(String identifier, int fileLine, double hours, LocalDate notBefore,
       long print) {
-    int index = ids.add(identifier, fileLine);
-    if (index < 0) return -1;
+    int index;
+    if (later == null) {
+      index = ids.add(identifier, fileLine);
+      if (index < 0) return -1;
+    } else {
+      // Kept activities by the later index alone; only those it lacks by identifier.
+      int k = later.indexOf(identifier);
+      if (k < 0) {
+        int r = ids.add(identifier, fileLine);
+        if (r < 0) return -1;
+        k = -1 - r;
+      }
+      index = count;
+      if (index == laterIndex.length) {
+        laterIndex = Arrays.copyOf(laterIndex, index + index / 2 + 16);
+      }
+      laterIndex[index] = k;
+    }
     if (index == duration.length) {
       int size = index + index / 2 + 16;
       duration = Arrays.copyOf(duration, size);
       notBeforeDay = Arrays.copyOf(notBeforeDay, size);
-      codePrint = Arrays.copyOf(codePrint, size);
+      if (codePrint != null) codePrint = Arrays.copyOf(codePrint, size);
     }
     duration[index] = ticks(hours);
     notBeforeDay[index] = notBefore == null ? NO_DATE : (int) notBefore.toEpochDay();
-    codePrint[index] = print;
+    if (codePrint != null) codePrint[index] = print;
     count = index + 1;
     return index;
   }
@@ -260,7 +336,7 @@ public final class RevisionNetwork {
    * ids (the load order), so no read needs a sort.
    */
   static RevisionNetwork read(Connection c, long projectId) throws SQLException {
-    return read(c, projectId, true);
+    return read(c, projectId, true, true, null);
   }
 
   /**
@@ -268,6 +344,64 @@ public final class RevisionNetwork {
    * sums are not read (the health needs neither).
    */
   static RevisionNetwork read(Connection c, long projectId, boolean codes) throws SQLException {
+    return read(c, projectId, codes, true, null);
+  }
+
+  /**
+   * Reads revision {@code projectId}, its codes and cost sums when {@code codes}, which
+   * activities carry a resource or a cost when {@code resources}.
+   */
+  static RevisionNetwork read(Connection c, long projectId, boolean codes, boolean resources)
+      throws SQLException {
+    return read(c, projectId, codes, resources, null);
+  }
+
+  /**
+   * Reads revision {@code projectId} as the earlier side of a comparison with {@code later}:
+   * its activities are numbered in their own load order, but those that {@code later} keeps
+   * are named by {@code later}'s index instead of an identifier index of their own (so two
+   * revisions of a million activities fit a small heap), and which activities carry a resource
+   * is not read (a comparison does not ask).
+   */
+  static RevisionNetwork readEarlier(Connection c, long projectId, RevisionNetwork later)
+      throws SQLException {
+    return read(c, projectId, true, false, later);
+  }
+
+  /** Rows fetched at a time: a server sends a large result in parts instead of all at once. */
+  private static final int FETCH = 10_000;
+
+  private static PreparedStatement query(Connection c, String sql, long... values)
+      throws SQLException {
+    PreparedStatement s = c.prepareStatement(sql);
+    try {
+      s.setFetchSize(FETCH);
+      for (int i = 0; i < values.length; i++) s.setLong(i + 1, values[i]);
+      return s;
+    } catch (SQLException e) {
+      s.close();
+      throw e;
+    }
+  }
+
+  private static RevisionNetwork read(Connection c, long projectId, boolean codes,
+      boolean resources, RevisionNetwork later) throws SQLException {
+    // A PostgreSQL driver fetches in parts only within a transaction; else it holds every row.
+    boolean server = c.getMetaData().getURL().startsWith("jdbc:postgresql:");
+    boolean ownTransaction = server && c.getAutoCommit();
+    if (ownTransaction) c.setAutoCommit(false);
+    try {
+      return readRows(c, projectId, codes, resources, later);
+    } finally {
+      if (ownTransaction) {
+        c.rollback();  // read only
+        c.setAutoCommit(true);
+      }
+    }
+  }
+
+  private static RevisionNetwork readRows(Connection c, long projectId, boolean codes,
+      boolean resources, RevisionNetwork later) throws SQLException {
     RevisionNetwork n;
     try (PreparedStatement s = c.prepareStatement("SELECT name, revision, project_date,"
         + " week_start_day, days_per_week, loaded_at FROM projects WHERE project_id = ?")) {
@@ -280,6 +414,12 @@ public final class RevisionNetwork {
             r.getString(4), r.getInt(5), loadDay == null ? LocalDate.now() : loadDay,
             new DatabaseDescriptions(c, projectId));
       }
+    }
+    if (later != null) {
+      n.later = later;
+      n.laterIndex = new int[1024];
+      n.codePrint = null;
+      n.codesDiffer = new BitSet();
     }
     long firstId = Long.MAX_VALUE;
     long lastId = Long.MIN_VALUE;
@@ -297,61 +437,163 @@ public final class RevisionNetwork {
     RowCounts recorded = Revisions.recorded(c, projectId);
     n.reserve((int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.ACTIVITIES)),
         (int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.RELATIONSHIPS)));
-    long[] activityIds = new long[Math.max(16, n.duration.length)];
-    try (PreparedStatement s = c.prepareStatement("SELECT activity_id, identifier, line,"
+    ActivityIndex index = new ActivityIndex(firstId);
+    long rows = 0;
+    try (PreparedStatement s = query(c, "SELECT activity_id, identifier, line,"
         + " original_duration_hours, start_date FROM activities"
-        + " WHERE activity_id BETWEEN ? AND ? AND +project_id = ? ORDER BY activity_id")) {
-      s.setLong(1, firstId);
-      s.setLong(2, lastId);
-      s.setLong(3, projectId);
-      try (ResultSet r = s.executeQuery()) {
-        while (r.next()) {
-          int i = n.addActivity(r.getString(2), r.getInt(3), r.getDouble(4),
-              date(r.getString(5)), 0);
-          if (i < 0) continue;
-          if (i >= activityIds.length) activityIds = Arrays.copyOf(activityIds, i + i / 2 + 16);
-          activityIds[i] = r.getLong(1);
-        }
+        + " WHERE activity_id BETWEEN ? AND ? AND +project_id = ? ORDER BY activity_id",
+        firstId, lastId, projectId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        rows++;
+        int i = n.addActivity(r.getString(2), r.getInt(3), r.getDouble(4),
+            date(r.getString(5)), 0);
+        if (i >= 0) index.add(i, r.getLong(1));
       }
     }
-    ActivityIndex index = new ActivityIndex(activityIds, n.count);
-    // The codes of each activity as pairs (type order, value number), as a load compares them.
-    if (codes) try (PreparedStatement s = c.prepareStatement("SELECT x.activity_id, t.seq, v.number"
-        + " FROM activity_codes x CROSS JOIN code_types t CROSS JOIN code_values v"
-        + " WHERE t.code_type_id = x.code_type_id AND v.code_value_id = x.code_value_id"
-        + " AND x.activity_id BETWEEN ? AND ? AND +t.project_id = ? ORDER BY x.activity_id")) {
-      s.setLong(1, firstId);
-      s.setLong(2, lastId);
-      s.setLong(3, projectId);
-      try (ResultSet r = s.executeQuery()) {
-        int current = -1;
-        int pairsCount = 0;
-        int[] pairs = new int[16];
-        while (r.next()) {
-          int a = index.of(r.getLong(1));
-          if (a != current) {
-            if (current >= 0) n.codePrint[current] = codesPrint(pairs, pairsCount);
-            current = a;
-            pairsCount = 0;
-          }
-          if (a < 0) continue;
-          if (2 * pairsCount + 2 > pairs.length) pairs = Arrays.copyOf(pairs, 2 * pairs.length);
-          pairs[2 * pairsCount] = r.getInt(2);
-          pairs[2 * pairsCount + 1] = r.getInt(3);
-          pairsCount++;
-        }
-        if (current >= 0) n.codePrint[current] = codesPrint(pairs, pairsCount);
+    index.done();
+    // Every id from the first to the last is one of the project's: its rows need no join.
+    boolean whole = index.dense() && rows == lastId - firstId + 1;
+    if (n.codesDiffer != null) {
+      // No codes read yet: those with later codes differ.
+      for (int j = 0; j < n.count; j++) {
+        int k = n.laterIndex[j];
+        if (k >= 0 && later.codePrint[k] != 0) n.codesDiffer.set(j);
       }
     }
+    Accounts accounts = codes ? readCodes(c, n, index, projectId, firstId, lastId) : null;
+    readLinks(c, n, index, projectId, firstId, lastId, whole);
+    // The activities that carry neither a resource nor a cost, found by the indexes of both.
+    n.resourced.set(0, n.count);
+    if (resources) try (PreparedStatement s = query(c, "SELECT a.activity_id FROM activities a"
+        + " WHERE a.activity_id BETWEEN ? AND ? AND +a.project_id = ?"
+        + " AND NOT EXISTS (SELECT 1 FROM resource_assignments x"
+        + " WHERE x.activity_id = a.activity_id)"
+        + " AND NOT EXISTS (SELECT 1 FROM costs y WHERE y.activity_id = a.activity_id)",
+        firstId, lastId, projectId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        int a = index.of(r.getLong(1));
+        if (a >= 0) n.resourced.clear(a);
+      }
+    }
+    if (codes) readCosts(c, n, index, projectId, firstId, lastId, accounts);
+    return n;
+  }
+
+  /**
+   * The codes of each activity as pairs (type order, value number), as a load compares them:
+   * the rows alone, the types and values of the project looked up here.
+   */
+  /**
+   * The account of each activity (the value of the project's first code type that holds the
+   * cost accounts): {@code valueOf[i]} the value's place in {@code codes} plus one, 0 for none.
+   */
+  private record Accounts(int[] valueOf, String[] codes) {}
+
+  private static Accounts readCodes(Connection c, RevisionNetwork n, ActivityIndex index,
+      long projectId, long firstId, long lastId) throws SQLException {
+    int accountSeq = Integer.MIN_VALUE;
+    try (PreparedStatement s = query(c, "SELECT seq, title FROM code_types"
+        + " WHERE project_id = ? ORDER BY seq", projectId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next() && accountSeq == Integer.MIN_VALUE) {
+        if (isAccountType(r.getString(2))) accountSeq = r.getInt(1);
+      }
+    }
+    int values = 0;
+    long[] valueIds = new long[64];
+    int[] pairOf = new int[128];
+    String[] valueCodes = new String[64];
+    try (PreparedStatement s = query(c, "SELECT v.code_value_id, t.seq, v.number, v.code"
+        + " FROM code_values v CROSS JOIN code_types t"
+        + " WHERE t.code_type_id = v.code_type_id AND t.project_id = ? ORDER BY v.code_value_id",
+        projectId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        if (values == valueIds.length) {
+          valueIds = Arrays.copyOf(valueIds, 2 * values);
+          pairOf = Arrays.copyOf(pairOf, 4 * values);
+          valueCodes = Arrays.copyOf(valueCodes, 2 * values);
+        }
+        valueIds[values] = r.getLong(1);
+        pairOf[2 * values] = r.getInt(2);
+        pairOf[2 * values + 1] = r.getInt(3);
+        valueCodes[values] = r.getString(4);
+        values++;
+      }
+    }
+    int[] accountOf = accountSeq == Integer.MIN_VALUE ? null : new int[n.count];
+    try (PreparedStatement s = query(c, "SELECT x.activity_id, x.code_value_id"
+        + " FROM activity_codes x WHERE x.activity_id BETWEEN ? AND ?"
+        + " ORDER BY x.activity_id, x.code_type_id", firstId, lastId);
+        ResultSet r = s.executeQuery()) {
+      int current = -1;
+      int pairsCount = 0;
+      int[] pairs = new int[16];
+      while (r.next()) {
+        int a = index.of(r.getLong(1));
+        if (a != current) {
+          if (current >= 0) n.setCodes(current, codesPrint(pairs, pairsCount));
+          current = a;
+          pairsCount = 0;
+        }
+        if (a < 0) continue;
+        int v = Arrays.binarySearch(valueIds, 0, values, r.getLong(2));
+        if (v < 0) continue;  // a value of another project's type: not this project's code
+        if (accountOf != null && pairOf[2 * v] == accountSeq) accountOf[a] = v + 1;
+        if (2 * pairsCount + 2 > pairs.length) pairs = Arrays.copyOf(pairs, 2 * pairs.length);
+        pairs[2 * pairsCount] = pairOf[2 * v];
+        pairs[2 * pairsCount + 1] = pairOf[2 * v + 1];
+        pairsCount++;
+      }
+      if (current >= 0) n.setCodes(current, codesPrint(pairs, pairsCount));
+    }
+    return accountOf == null ? null : new Accounts(accountOf, Arrays.copyOf(valueCodes, values));
+  }
+
+  private void setCodes(int i, long print) {
+    if (codesDiffer == null) {
+      codePrint[i] = print;
+    } else {
+      int k = laterIndex[i];
+      codesDiffer.set(i, k >= 0 && later.codePrint[k] != print);
+    }
+  }
+
+  /**
+   * The relationships in the order of their ids. When the project's activities hold every id of
+   * their range, its relationships are those whose predecessor lies in that range, read along
+   * the ids from the first such relationship to the last (no join, no sort); else through the
+   * activities.
+   */
+  private static void readLinks(Connection c, RevisionNetwork n, ActivityIndex index,
+      long projectId, long firstId, long lastId, boolean whole) throws SQLException {
     // The type as a number: a text per row costs as much as the rest of the row.
-    try (PreparedStatement s = c.prepareStatement("SELECT r.activity_id, r.linked_activity_id,"
-        + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
-        + " FROM relationships r CROSS JOIN activities a"
-        + " WHERE a.activity_id = r.activity_id AND a.activity_id BETWEEN ? AND ?"
-        + " AND a.project_id = ? ORDER BY r.relationship_id")) {
-      s.setLong(1, firstId);
-      s.setLong(2, lastId);
-      s.setLong(3, projectId);
+    String columns = "SELECT r.activity_id, r.linked_activity_id,"
+        + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours";
+    PreparedStatement s = null;
+    try {
+      if (whole) {
+        long first = 0;
+        long last = -1;
+        try (PreparedStatement range = query(c, "SELECT min(relationship_id),"
+            + " max(relationship_id) FROM relationships WHERE activity_id BETWEEN ? AND ?",
+            firstId, lastId);
+            ResultSet r = range.executeQuery()) {
+          if (r.next() && r.getObject(1) != null) {
+            first = r.getLong(1);
+            last = r.getLong(2);
+          }
+        }
+        s = query(c, columns + " FROM relationships r WHERE r.relationship_id BETWEEN ? AND ?"
+            + " AND +r.activity_id BETWEEN ? AND ? ORDER BY r.relationship_id",
+            first, last, firstId, lastId);
+      } else {
+        s = query(c, columns + " FROM relationships r CROSS JOIN activities a"
+            + " WHERE a.activity_id = r.activity_id AND a.activity_id BETWEEN ? AND ?"
+            + " AND a.project_id = ? ORDER BY r.relationship_id", firstId, lastId, projectId);
+      }
       try (ResultSet r = s.executeQuery()) {
         while (r.next()) {
           int a = index.of(r.getLong(1));
@@ -359,64 +601,95 @@ public final class RevisionNetwork {
           if (a >= 0 && b >= 0) n.addLink(a, b, (byte) r.getInt(3), r.getInt(4));
         }
       }
+    } finally {
+      if (s != null) s.close();
     }
-    // The activities that carry neither a resource nor a cost, found by the indexes of both.
-    n.resourced.set(0, n.count);
-    try (PreparedStatement s = c.prepareStatement("SELECT a.activity_id FROM activities a"
-        + " WHERE a.activity_id BETWEEN ? AND ? AND +a.project_id = ?"
-        + " AND NOT EXISTS (SELECT 1 FROM resource_assignments x"
-        + " WHERE x.activity_id = a.activity_id)"
-        + " AND NOT EXISTS (SELECT 1 FROM costs y WHERE y.activity_id = a.activity_id)")) {
-      s.setLong(1, firstId);
-      s.setLong(2, lastId);
-      s.setLong(3, projectId);
-      try (ResultSet r = s.executeQuery()) {
-        while (r.next()) {
-          int a = index.of(r.getLong(1));
-          if (a >= 0) n.resourced.clear(a);
+  }
+
+  /**
+   * The costs added up by resource and by account (a comparison's only), from one read of the
+   * project's cost rows: each amount exactly as stored, the sums rounded to the cent.
+   */
+  private static void readCosts(Connection c, RevisionNetwork n, ActivityIndex index,
+      long projectId, long firstId, long lastId, Accounts accounts) throws SQLException {
+    int resources = 0;
+    long[] resourceIds = new long[64];
+    String[] resourceCodes = new String[64];
+    try (PreparedStatement s = query(c, "SELECT resource_id, code FROM resources"
+        + " WHERE project_id = ? ORDER BY resource_id", projectId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        if (resources == resourceIds.length) {
+          resourceIds = Arrays.copyOf(resourceIds, 2 * resources);
+          resourceCodes = Arrays.copyOf(resourceCodes, 2 * resources);
+        }
+        resourceIds[resources] = r.getLong(1);
+        resourceCodes[resources] = r.getString(2);
+        resources++;
+      }
+    }
+    Map<String, Sum> byResource = new java.util.HashMap<>();
+    Sum[] byAccount = accounts == null ? null : new Sum[accounts.codes().length + 1];
+    long rows = 0;
+    try (PreparedStatement s = query(c, "SELECT x.activity_id, x.resource_id,"
+        + " CASE WHEN x.resource_id IS NULL THEN x.resource_text END, x.amount"
+        + " FROM costs x WHERE x.activity_id BETWEEN ? AND ?", firstId, lastId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        int a = index.of(r.getLong(1));
+        if (a < 0) continue;
+        long resource = r.getLong(2);
+        String key;
+        if (r.wasNull()) {
+          key = r.getString(3);
+        } else {
+          int at = Arrays.binarySearch(resourceIds, 0, resources, resource);
+          key = at >= 0 ? resourceCodes[at] : null;
+        }
+        double amount = r.getDouble(4);
+        rows++;
+        byResource.computeIfAbsent(key == null ? "" : key, k -> new Sum()).add(amount);
+        if (byAccount != null) {
+          int v = accounts.valueOf()[a];
+          Sum sum = byAccount[v];
+          if (sum == null) byAccount[v] = sum = new Sum();
+          sum.add(amount);
         }
       }
     }
-    // The costs added up by the database (a comparison's only).
-    if (codes) try (PreparedStatement s = c.prepareStatement("SELECT COALESCE(r.code, x.resource_text),"
-        + " sum(x.amount) FROM costs x CROSS JOIN activities a"
-        + " LEFT JOIN resources r ON r.resource_id = x.resource_id"
-        + " WHERE a.activity_id = x.activity_id AND a.project_id = ?"
-        + " GROUP BY COALESCE(r.code, x.resource_text)")) {
-      s.setLong(1, projectId);
-      try (ResultSet r = s.executeQuery()) {
-        while (r.next()) addCost(n.costByResource, r.getString(1), decimal(r.getString(2)));
+    for (Map.Entry<String, Sum> e : byResource.entrySet()) {
+      addCost(n.costByResource, e.getKey(), e.getValue().value());
+    }
+    if (byAccount != null && rows > 0) {
+      for (int v = 0; v < byAccount.length; v++) {
+        if (byAccount[v] == null) continue;
+        String code = v == 0 ? null : accounts.codes()[v - 1];
+        addCost(n.costByAccount, code == null ? null : code.trim(), byAccount[v].value());
       }
     }
-    Long accountType = null;
-    try (PreparedStatement s = c.prepareStatement("SELECT code_type_id, title"
-        + " FROM code_types WHERE project_id = ? ORDER BY seq")) {
-      s.setLong(1, projectId);
-      try (ResultSet r = s.executeQuery()) {
-        while (r.next() && accountType == null) {
-          if (isAccountType(r.getString(2))) {
-            accountType = r.getLong(1);
-          }
+  }
+
+  /** A sum of amounts, exact: whole amounts as a number of units, others as decimals. */
+  private static final class Sum {
+    private long whole;
+    private BigDecimal rest = BigDecimal.ZERO;
+
+    void add(double amount) {
+      if (amount == Math.rint(amount) && Math.abs(amount) < 1e15) {
+        long units = (long) amount;
+        long sum = whole + units;
+        if (((whole ^ sum) & (units ^ sum)) >= 0) {
+          whole = sum;
+          return;
         }
       }
+      if (!Double.isFinite(amount)) return;
+      rest = rest.add(BigDecimal.valueOf(amount));
     }
-    if (codes && accountType != null && !n.costByResource.isEmpty()) {
-      try (PreparedStatement s = c.prepareStatement("SELECT v.code, sum(x.amount)"
-          + " FROM costs x CROSS JOIN activities a"
-          + " LEFT JOIN activity_codes k ON k.activity_id = a.activity_id AND k.code_type_id = ?"
-          + " LEFT JOIN code_values v ON v.code_value_id = k.code_value_id"
-          + " WHERE a.activity_id = x.activity_id AND a.project_id = ? GROUP BY v.code")) {
-        s.setLong(1, accountType);
-        s.setLong(2, projectId);
-        try (ResultSet r = s.executeQuery()) {
-          while (r.next()) {
-            String code = r.getString(1);
-            addCost(n.costByAccount, code == null ? null : code.trim(), decimal(r.getString(2)));
-          }
-        }
-      }
+
+    BigDecimal value() {
+      return rest.add(BigDecimal.valueOf(whole)).setScale(2, RoundingMode.HALF_EVEN);
     }
-    return n;
   }
 
   private static BigDecimal decimal(String text) {
@@ -461,36 +734,48 @@ public final class RevisionNetwork {
     }
   }
 
-  /** Activity id to load index: ids without gaps are looked up directly, others searched. */
+  /**
+   * Activity id to load index. The ids come ascending (read in their order): ids without gaps
+   * are looked up by their offset from the first, others searched.
+   */
   private static final class ActivityIndex {
-    private final long[] keys;
-    private final int[] positions;
-    private final boolean dense;
+    private final long firstId;
+    private long[] keys = new long[1024];
+    private int size;
+    private boolean dense = true;
 
-    ActivityIndex(long[] ids, int count) {
-      keys = Arrays.copyOf(ids, count);
-      positions = new int[count];
-      boolean ascending = true;
-      for (int i = 1; i < count && ascending; i++) ascending = ids[i - 1] < ids[i];
-      if (ascending) {
-        for (int i = 0; i < count; i++) positions[i] = i;
-      } else {
-        Integer[] order = new Integer[count];
-        for (int i = 0; i < count; i++) order[i] = i;
-        Arrays.sort(order, (a, b) -> Long.compare(ids[a], ids[b]));
-        for (int i = 0; i < count; i++) {
-          keys[i] = ids[order[i]];
-          positions[i] = order[i];
-        }
+    ActivityIndex(long firstId) {
+      this.firstId = firstId;
+    }
+
+    /** Activity {@code i} (the next index) has id {@code id}. */
+    void add(int i, long id) {
+      if (dense && i == size && id == firstId + i) {
+        size++;
+        return;
       }
-      dense = count > 0 && keys[count - 1] - keys[0] == count - 1;
+      if (dense) {
+        // The first gap: the ids so far are kept from here on.
+        keys = new long[Math.max(1024, 2 * size)];
+        for (int k = 0; k < size; k++) keys[k] = firstId + k;
+        dense = false;
+      }
+      if (size == keys.length) keys = Arrays.copyOf(keys, 2 * size);
+      keys[size++] = id;
+    }
+
+    void done() {
+      if (dense) keys = null;
+    }
+
+    boolean dense() {
+      return dense;
     }
 
     int of(long id) {
-      int n = keys.length;
-      if (dense) return id >= keys[0] && id - keys[0] < n ? positions[(int) (id - keys[0])] : -1;
-      int at = Arrays.binarySearch(keys, id);
-      return at < 0 ? -1 : positions[at];
+      if (dense) return id >= firstId && id - firstId < size ? (int) (id - firstId) : -1;
+      int at = Arrays.binarySearch(keys, 0, size, id);
+      return at < 0 ? -1 : at;
     }
   }
 

@@ -162,7 +162,12 @@ public final class Review {
 
   /** The review of revision {@code projectId} for a page, against the revision it replaced. */
   public static Page page(Connection c, long projectId) throws SQLException {
-    RevisionNetwork after = RevisionNetwork.read(c, projectId);
+    return page(c, null, projectId);
+  }
+
+  /** As {@link #page(Connection, long)}, the relationships read on {@code side} (null: none). */
+  public static Page page(Connection c, Connection side, long projectId) throws SQLException {
+    RevisionNetwork after = RevisionNetwork.read(c, side, projectId, true, true);
     List<PageMetric> health = new ArrayList<>();
     for (ScheduleHealth.Metric m : ScheduleHealth.of(after, PAGE_OFFENDERS).metrics()) {
       List<PageOffender> offenders = new ArrayList<>();
@@ -186,7 +191,7 @@ public final class Review {
       return new Page(after.name, after.revision, 0, null, List.of(), List.of(), health,
           java.util.Map.of());
     }
-    RevisionNetwork before = earlier(c, earlier[0], after);
+    RevisionNetwork before = earlier(c, side, earlier[0], after);
     RevisionComparison comparison = RevisionComparison.of(before, after);
     int removed = 0;
     for (int j = 0; j < before.count(); j++) {

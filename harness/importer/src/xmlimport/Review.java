@@ -45,6 +45,12 @@ public final class Review {
   /** {@code Projects health NAME [REVISION]}: the assessment of a revision (default newest). */
   static int health(Connection c, String name, Integer revision, boolean all, PrintStream out)
       throws SQLException {
+    return health(c, null, name, revision, all, out);
+  }
+
+  /** As {@link #health}, the relationships read on {@code side} (null: none) alongside. */
+  static int health(Connection c, Connection side, String name, Integer revision, boolean all,
+      PrintStream out) throws SQLException {
     List<long[]> revisions = revisions(c, name);
     long[] chosen = revisions.isEmpty() ? null
         : revision == null ? revisions.get(0) : find(revisions, revision);
@@ -54,7 +60,7 @@ public final class Review {
               + name + ").");
       return 1;
     }
-    RevisionNetwork n = RevisionNetwork.read(c, chosen[0], false);
+    RevisionNetwork n = RevisionNetwork.read(c, side, chosen[0], false, true);
     int listed = all ? Integer.MAX_VALUE : LISTED;
     for (String line : ScheduleHealth.of(n, listed).lines(HEALTH, listed)) {
       out.println(line);
@@ -69,6 +75,12 @@ public final class Review {
    */
   static int compare(Connection c, String name, Integer a, Integer b, PrintStream out)
       throws SQLException {
+    return compare(c, null, name, a, b, out);
+  }
+
+  /** As {@link #compare}, the relationships read on {@code side} (null: none) alongside. */
+  static int compare(Connection c, Connection side, String name, Integer a, Integer b,
+      PrintStream out) throws SQLException {
     List<long[]> revisions = revisions(c, name);
     if (revisions.isEmpty()) {
       System.err.println("There is no project " + name + ".");
@@ -95,8 +107,8 @@ public final class Review {
               + ").");
       return 1;
     }
-    RevisionNetwork after = RevisionNetwork.read(c, later[0], true, false);
-    RevisionNetwork before = earlier(c, earlier[0], after);
+    RevisionNetwork after = RevisionNetwork.read(c, side, later[0], true, false);
+    RevisionNetwork before = earlier(c, side, earlier[0], after);
     RevisionComparison.of(before, after).write(out, COMPARE, WHY);
     out.flush();
     return 0;
@@ -108,7 +120,13 @@ public final class Review {
    */
   static RevisionNetwork earlier(Connection c, long projectId, RevisionNetwork after)
       throws SQLException {
-    RevisionNetwork before = RevisionNetwork.readEarlier(c, projectId, after);
+    return earlier(c, null, projectId, after);
+  }
+
+  /** As {@link #earlier(Connection, long, RevisionNetwork)}, relationships on {@code side}. */
+  static RevisionNetwork earlier(Connection c, Connection side, long projectId,
+      RevisionNetwork after) throws SQLException {
+    RevisionNetwork before = RevisionNetwork.readEarlier(c, side, projectId, after);
     before.schedule().keepResultsOnly();
     return before;
   }
@@ -144,7 +162,12 @@ public final class Review {
 
   /** The review of revision {@code projectId} for a page, against the revision it replaced. */
   public static Page page(Connection c, long projectId) throws SQLException {
-    RevisionNetwork after = RevisionNetwork.read(c, projectId);
+    return page(c, null, projectId);
+  }
+
+  /** As {@link #page(Connection, long)}, the relationships read on {@code side} (null: none). */
+  public static Page page(Connection c, Connection side, long projectId) throws SQLException {
+    RevisionNetwork after = RevisionNetwork.read(c, side, projectId, true, true);
     List<PageMetric> health = new ArrayList<>();
     for (ScheduleHealth.Metric m : ScheduleHealth.of(after, PAGE_OFFENDERS).metrics()) {
       List<PageOffender> offenders = new ArrayList<>();
@@ -168,7 +191,7 @@ public final class Review {
       return new Page(after.name, after.revision, 0, null, List.of(), List.of(), health,
           java.util.Map.of());
     }
-    RevisionNetwork before = earlier(c, earlier[0], after);
+    RevisionNetwork before = earlier(c, side, earlier[0], after);
     RevisionComparison comparison = RevisionComparison.of(before, after);
     int removed = 0;
     for (int j = 0; j < before.count(); j++) {

@@ -336,7 +336,7 @@ public final class RevisionNetwork {
    * ids (the load order), so no read needs a sort.
    */
   static RevisionNetwork read(Connection c, long projectId) throws SQLException {
-    return read(c, projectId, true, true, null);
+    return read(c, null, projectId, true, true, null);
   }
 
   /**
@@ -344,7 +344,7 @@ public final class RevisionNetwork {
    * sums are not read (the health needs neither).
    */
   static RevisionNetwork read(Connection c, long projectId, boolean codes) throws SQLException {
-    return read(c, projectId, codes, true, null);
+    return read(c, null, projectId, codes, true, null);
   }
 
   /**
@@ -353,7 +353,17 @@ public final class RevisionNetwork {
    */
   static RevisionNetwork read(Connection c, long projectId, boolean codes, boolean resources)
       throws SQLException {
-    return read(c, projectId, codes, resources, null);
+    return read(c, null, projectId, codes, resources, null);
+  }
+
+  /**
+   * As {@link #read(Connection, long, boolean, boolean)}, the relationships read on
+   * {@code side} (a second connection to the same database, or null for none) while {@code c}
+   * reads the codes, the resources and the costs.
+   */
+  static RevisionNetwork read(Connection c, Connection side, long projectId, boolean codes,
+      boolean resources) throws SQLException {
+    return read(c, side, projectId, codes, resources, null);
   }
 
   /**
@@ -365,7 +375,13 @@ public final class RevisionNetwork {
    */
   static RevisionNetwork readEarlier(Connection c, long projectId, RevisionNetwork later)
       throws SQLException {
-    return read(c, projectId, true, false, later);
+    return read(c, null, projectId, true, false, later);
+  }
+
+  /** As {@link #readEarlier(Connection, long, RevisionNetwork)}, relationships on {@code side}. */
+  static RevisionNetwork readEarlier(Connection c, Connection side, long projectId,
+      RevisionNetwork later) throws SQLException {
+    return read(c, side, projectId, true, false, later);
   }
 
   /** Rows fetched at a time: a server sends a large result in parts instead of all at once. */
@@ -384,14 +400,16 @@ public final class RevisionNetwork {
     }
   }
 
-  private static RevisionNetwork read(Connection c, long projectId, boolean codes,
-      boolean resources, RevisionNetwork later) throws SQLException {
+  private static RevisionNetwork read(Connection c, Connection side, long projectId,
+      boolean codes, boolean resources, RevisionNetwork later) throws SQLException {
     // A PostgreSQL driver fetches in parts only within a transaction; else it holds every row.
     boolean server = c.getMetaData().getURL().startsWith("jdbc:postgresql:");
+    // A server's connections would not read one snapshot: there everything is read on c.
+    if (server) side = null;
     boolean ownTransaction = server && c.getAutoCommit();
     if (ownTransaction) c.setAutoCommit(false);
     try {
-      return readRows(c, projectId, codes, resources, later);
+      return readRows(c, side, projectId, codes, resources, later);
     } finally {
       if (ownTransaction) {
         c.rollback();  // read only
@@ -400,8 +418,8 @@ public final class RevisionNetwork {
     }
   }
 
-  private static RevisionNetwork readRows(Connection c, long projectId, boolean codes,
-      boolean resources, RevisionNetwork later) throws SQLException {
+  private static RevisionNetwork readRows(Connection c, Connection side, long projectId,
+      boolean codes, boolean resources, RevisionNetwork later) throws SQLException {
     RevisionNetwork n;
     try (PreparedStatement s = c.prepareStatement("SELECT name, revision, project_date,"
         + " week_start_day, days_per_week, loaded_at FROM projects WHERE project_id = ?")) {
@@ -461,8 +479,52 @@ public final class RevisionNetwork {
         if (k >= 0 && later.codePrint[k] != 0) n.codesDiffer.set(j);
       }
     }
+    // With a second connection the relationships are read alongside the rest: each side fills
+    // fields of its own (the links here, the codes, resources and costs on c).
+    RevisionNetwork network = n;
+    long first = firstId;
+    long last = lastId;
+    SQLException[] linkFailure = new SQLException[1];
+    Thread linkReader = side == null ? null : new Thread(() -> {
+      try {
+        readLinks(side, network, index, projectId, first, last, whole);
+      } catch (SQLException e) {
+        linkFailure[0] = e;
+      }
+    }, "relationships");
+    if (linkReader == null) {
+      readLinks(c, n, index, projectId, firstId, lastId, whole);
+    } else {
+      linkReader.setDaemon(true);
+      linkReader.start();
+    }
+    try {
+      readRest(c, n, index, projectId, firstId, lastId, codes, resources);
+    } finally {
+      if (linkReader != null) join(linkReader);
+    }
+    if (linkFailure[0] != null) throw linkFailure[0];
+    return n;
+  }
+
+  private static void join(Thread t) {
+    boolean interrupted = false;
+    while (true) {
+      try {
+        t.join();
+        break;
+      } catch (InterruptedException e) {
+        interrupted = true;
+      }
+    }
+    if (interrupted) Thread.currentThread().interrupt();
+  }
+
+  /** The codes, which activities carry a resource or a cost, and the cost sums. */
+  private static void readRest(Connection c, RevisionNetwork n, ActivityIndex index,
+      long projectId, long firstId, long lastId, boolean codes, boolean resources)
+      throws SQLException {
     Accounts accounts = codes ? readCodes(c, n, index, projectId, firstId, lastId) : null;
-    readLinks(c, n, index, projectId, firstId, lastId, whole);
     // The activities that carry neither a resource nor a cost, found by the indexes of both.
     n.resourced.set(0, n.count);
     if (resources) try (PreparedStatement s = query(c, "SELECT a.activity_id FROM activities a"
@@ -478,7 +540,6 @@ public final class RevisionNetwork {
       }
     }
     if (codes) readCosts(c, n, index, projectId, firstId, lastId, accounts);
-    return n;
   }
 
   /**

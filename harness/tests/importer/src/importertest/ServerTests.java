@@ -76,7 +76,9 @@ final class ServerTests {
       // The import holds its project's lock from the start of its transaction to the end.
       boolean holding = false;
       for (int i = 0; i < 600 && !holding && load.isAlive(); i++) {
-        holding = !site.rows("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted")
+        // Only this site's database: other tests hold advisory locks on the same server.
+        holding = !site.rows("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted"
+            + " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
             .isEmpty();
         if (!holding) Thread.sleep(50);
       }

@@ -376,8 +376,34 @@ public class NetworkSchedule {
       int[] fill = Arrays.copyOf(first, count);
       for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
     }
-    long[] es = new long[count];
-    int[] order = new int[count];
+    return forwardPass(count, first, byFrom, to, type, lag, lagHours, duration, notBefore,
+        new long[count], new int[count], waiting);
+  }
+
+  /**
+   * The project finish (in ticks) of this schedule's links with other durations,
+   * start-no-earlier-than times, types and lags in whole hours ({@link #UNLINKED}: binds
+   * nothing), by the forward pass alone, as {@link #finishOf} gives it; {@code es}, {@code
+   * order} and {@code waiting} (one place per activity) are work arrays, reused from call to
+   * call so that trials on a large network make no garbage.
+   */
+  public long finishWith(long[] duration, long[] notBefore, byte[] type, int[] lagHours,
+      long[] es, int[] order, int[] waiting) {
+    if (first == null) throw new IllegalStateException("the links were given back");
+    System.arraycopy(predecessors, 0, waiting, 0, count);
+    return forwardPass(count, first, byFrom, linkTo, type, null, lagHours, duration, notBefore,
+        es, order, waiting);
+  }
+
+  /**
+   * The latest early finish of a forward pass over links indexed by predecessor ({@code first},
+   * and {@code byFrom} unless they are in that order already), lags in ticks or, when {@code
+   * lagHours} is given, in whole hours; {@code waiting} holds each activity's count of
+   * predecessors and is used up, {@code es} and {@code order} are filled.
+   */
+  private static long forwardPass(int count, int[] first, int[] byFrom, int[] to, byte[] type,
+      long[] lag, int[] lagHours, long[] duration, long[] notBefore, long[] es, int[] order,
+      int[] waiting) {
     int taken = 0;
     for (int i = 0; i < count; i++) {
       es[i] = notBefore == null || notBefore[i] == NONE ? 0 : Math.max(0, notBefore[i]);
@@ -392,43 +418,6 @@ public class NetworkSchedule {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
         long l = lagHours == null ? lag[k] : ticksOfHours(lagHours[k]);
-        long bound = switch (type[k]) {
-          case SS -> add(es[i], l);
-          case FF -> add(add(ef, l), -duration[s]);
-          default -> add(ef, l);
-        };
-        if (bound > es[s]) es[s] = bound;
-        if (--waiting[s] == 0) order[taken++] = s;
-      }
-    }
-    return latest;
-  }
-
-  /**
-   * The project finish (in ticks) of this schedule's links with other durations,
-   * start-no-earlier-than times, types and lags in whole hours ({@link #UNLINKED}: binds
-   * nothing), by the forward pass alone, as {@link #finishOf} gives it; {@code es}, {@code
-   * order} and {@code waiting} (one place per activity) are work arrays, reused from call to
-   * call so that trials on a large network make no garbage.
-   */
-  public long finishWith(long[] duration, long[] notBefore, byte[] type, int[] lagHours,
-      long[] es, int[] order, int[] waiting) {
-    if (first == null) throw new IllegalStateException("the links were given back");
-    System.arraycopy(predecessors, 0, waiting, 0, count);
-    int taken = 0;
-    for (int i = 0; i < count; i++) {
-      es[i] = notBefore == null || notBefore[i] == NONE ? 0 : Math.max(0, notBefore[i]);
-      if (waiting[i] == 0) order[taken++] = i;
-    }
-    long latest = 0;
-    for (int head = 0; head < taken; head++) {
-      int i = order[head];
-      long ef = add(es[i], duration[i]);
-      if (ef > latest) latest = ef;
-      for (int e = first[i]; e < first[i + 1]; e++) {
-        int k = byFrom == null ? e : byFrom[e];
-        int s = linkTo[k];
-        long l = ticksOfHours(lagHours[k]);
         long bound = switch (type[k]) {
           case SS -> add(es[i], l);
           case FF -> add(add(ef, l), -duration[s]);

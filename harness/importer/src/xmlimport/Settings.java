@@ -16,7 +16,9 @@ import java.util.Properties;
  * default 5) and {@code busy.timeout.seconds} (how long to wait for another import, default 60).
  * A server's password never stands in that file: the key jdbc.password.file names a file in the
  * pgpass format (owner-only, a relative path taken from the root), else the user's own pgpass
- * file is read, the one the PostgreSQL driver would read (owner-only as well).
+ * file is read, the one the PostgreSQL driver would read (owner-only as well). A URL that would
+ * have the driver take a login from elsewhere (a password, a connection service file) is refused
+ * ({@link PostgresUrl#parse}).
  */
 public final class Settings {
   /** The system property that names the Integration API root. */

@@ -80,8 +80,12 @@ final class ReviewPage {
         Connection side = settings.sqliteFile() != null ? settings.connectForReading() : null) {
       return of(Review.page(c, side, projectId));
     } catch (SQLException | RuntimeException e) {
+      String reason = e instanceof SQLException sql
+          ? settings.describe(sql, ": the page shows the schedule without it; open the project"
+              + " again once the server can be reached for the review")
+          : String.valueOf(e.getMessage());
       return new PageExtras("", STYLE + "<p class=\"review-note\">The review of this revision"
-          + " cannot be read: " + escape(String.valueOf(e.getMessage())) + "</p>", Map.of());
+          + " cannot be read: " + escape(reason) + "</p>", Map.of());
     }
   }
 

@@ -66,6 +66,7 @@ public final class ImporterTests {
     CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
     CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
     CASES.put("server_lost_mid_load_loads_nothing", ServerTests::serverLostMidLoad);
+    CASES.put("application_lost_mid_read_says_so", ServerTests::applicationLostMidRead);
     CASES.put("references_hold_for_every_writer_on_a_server", ServerTests::referencesHold);
   }
 

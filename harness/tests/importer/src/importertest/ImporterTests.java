@@ -558,7 +558,8 @@ public final class ImporterTests {
   // PGSERVICEFILE, PGSYSCONFDIR) would give the driver the password: each here is open to others
   // and holds the server's own password, so only the refusal keeps the driver from logging in;
   // without the parameter (PGSERVICE alone) the driver reads none. A URL that names its server
-  // again in its parameters, where the driver would take them, is refused as well.
+  // again in its parameters, where the driver would take them, is refused as well, and so is a
+  // password among the driver's default settings on the class path.
   private static void unusableServerLogin(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
@@ -707,6 +708,25 @@ public final class ImporterTests {
     Check.that(!site.lastOutput().contains(serverSecret) && !page.contains(serverSecret),
         "application: no password in the output or the page");
     for (Path f : serviceFiles) Files.delete(f);
+
+    // The driver's default settings on the class path, where it would find the password too.
+    Path defaults = site.base.resolve("classes").resolve("org").resolve("postgresql");
+    Files.createDirectories(defaults);
+    Files.writeString(defaults.resolve("driverconfig.properties"), "password=" + serverSecret
+        + "\n");
+    Files.writeString(properties, "jdbc.url=" + serverUrl + "\n");
+    Files.deleteIfExists(file);
+    Check.equal(1, site.run(List.of(Site.JAVA, "-Duser.home=" + home, "-classpath",
+        Site.importerClassPath() + java.io.File.pathSeparator + site.base.resolve("classes"),
+        "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp",
+        site.net.toString()), none, null), "exit status with the driver's defaults");
+    Check.lines(List.of("settings: the PostgreSQL driver's settings file "
+        + defaults.resolve("driverconfig.properties").toUri().toURL() + " must not hold a"
+        + " password: give it in a pgpass file (jdbc.password.file)"), site.logLines(),
+        "SPANNET.LOG with the driver's defaults");
+    Check.that(!site.lastOutput().contains(serverSecret), "no password in the output");
+    Files.delete(site.log());
+    Check.lines(before, site.snapshot(), "the database after the driver's defaults");
 
     // The driver's own files of the owner only: the importer reads them and logs in.
     for (Map<String, String> environment : List.of(pgpassFile, none)) {

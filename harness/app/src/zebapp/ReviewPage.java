@@ -82,7 +82,7 @@ final class ReviewPage {
     } catch (SQLException | RuntimeException e) {
       String reason = e instanceof SQLException sql
           ? settings.describe(sql, ": the page shows the schedule without it; open the project"
-              + " again once the server can be reached for the review")
+              + " again once the server can be reached.")
           : String.valueOf(e.getMessage());
       return new PageExtras("", STYLE + "<p class=\"review-note\">The review of this revision"
           + " cannot be read: " + escape(reason) + "</p>", Map.of());

@@ -92,8 +92,8 @@ record PostgresUrl(String host, int port, String database, String user) {
    * org.postgresql.pgservicefile, else the file that PGSERVICEFILE names, else
    * ~/.pg_service.conf, else pg_service.conf in the folder that PGSYSCONFDIR names) only for a
    * "service" parameter, and takes a password from it whoever may read the file; it also logs a
-   * mistyped line of it, the password with it. Such a file is commonly shared, and everything
-   * else it could give the importer's URL names itself: the parameter is refused.
+   * mistyped line of it, the password with it. Such a file is commonly shared, and the server
+   * and the user that it could give, the importer's URL names itself: the parameter is refused.
    */
   static String credentialsProblem(String url) {
     int question = url.indexOf('?');

@@ -18,7 +18,7 @@ import java.util.Properties;
  * pgpass format (owner-only, a relative path taken from the root), else the user's own pgpass
  * file is read, the one the PostgreSQL driver would read (owner-only as well). A URL that would
  * have the driver take a login from elsewhere (a password, a connection service file) is refused
- * ({@link PostgresUrl#parse}).
+ * ({@link PostgresUrl#parse}), and so are the driver's default settings when they hold a password.
  */
 public final class Settings {
   /** The system property that names the Integration API root. */

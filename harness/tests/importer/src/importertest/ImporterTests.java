@@ -590,8 +590,10 @@ public final class ImporterTests {
     Path serviceFile = site.base.resolve("services.conf");
     Path sysconf = site.base.resolve("sysconf");
     Files.createDirectories(sysconf);
-    List<Path> serviceFiles =
-        List.of(home.resolve(".pg_service.conf"), serviceFile, sysconf.resolve("pg_service.conf"));
+    // ~/.pg_service.conf is there for its own row only: the driver would take it before the one
+    // in PGSYSCONFDIR.
+    Path homeService = home.resolve(".pg_service.conf");
+    List<Path> serviceFiles = List.of(homeService, serviceFile, sysconf.resolve("pg_service.conf"));
     for (Path f : serviceFiles) {
       Files.writeString(f, service);
       Files.setPosixFilePermissions(f,
@@ -608,9 +610,9 @@ public final class ImporterTests {
             "", "", "rw-------", true, none, noService),
         new Login("service with PGSERVICEFILE others may read", serverUrl + "&service=zeb", "",
             "", "rw-------", true, Map.of("PGSERVICEFILE", serviceFile.toString()), noService),
-        new Login("service with PGSYSCONFDIR others may read", serverUrl + "&Service=zeb", "",
+        new Login("service with PGSYSCONFDIR others may read", serverUrl + "&service=zeb", "",
             "", "rw-------", true, Map.of("PGSYSCONFDIR", sysconf.toString()), noService),
-        new Login("service in a URL of the wrong form", "jdbc:postgresql:///?service=zeb", "",
+        new Login("service in a URL of the wrong form", "jdbc:postgresql:///?SERVICE=zeb", "",
             "", "rw-------", true, none, noService),
         new Login("PGSERVICE without the parameter", serverUrl, "", "", "rw-------", true,
             Map.of("PGSERVICE", "zeb", "PGSERVICEFILE", serviceFile.toString()),
@@ -664,6 +666,9 @@ public final class ImporterTests {
             "database error: cannot connect to the PostgreSQL database "));
     for (Login login : logins) {
       Files.deleteIfExists(file);
+      if (!login.what().startsWith("service with ~/.pg_service.conf")) {
+        Files.deleteIfExists(homeService);
+      }
       if (!login.passwordLine().isEmpty()) {
         Files.writeString(file, "# the test's server\n" + login.passwordLine() + "\n");
         Files.setPosixFilePermissions(file,
@@ -708,7 +713,7 @@ public final class ImporterTests {
         + site.lastOutput());
     Check.that(!site.lastOutput().contains(serverSecret) && !page.contains(serverSecret),
         "application: no password in the output or the page");
-    for (Path f : serviceFiles) Files.delete(f);
+    for (Path f : serviceFiles) Files.deleteIfExists(f);
 
     // The driver's default settings on the class path, where it would find the password too.
     Path defaults = site.base.resolve("classes").resolve("org").resolve("postgresql");

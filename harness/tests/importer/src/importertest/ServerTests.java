@@ -191,7 +191,8 @@ final class ServerTests {
   // sessions (as a stop of the server does: "terminating connection due to administrator
   // command"), or the connection is cut ("An I/O error occurred while sending to the backend.").
   // Each time the report says which server ended the connection and what to do, as the importer
-  // does, without the driver's text or anything of the login, and the last report stays.
+  // does, without the driver's text or anything of the login, and the last report stays. When
+  // the review's session alone ends, the page is made with a note of the same kind instead.
   static void applicationLostMidRead(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
@@ -261,7 +262,47 @@ final class ServerTests {
       }
     }
     Files.writeString(site.root.resolve("importer.properties"), settings);
+
+    // The review's session alone ends (the review reads on a session of its own): the page is
+    // made, and says in the review's place that it could not be read, and what to do.
+    try (Connection c = site.connect()) {
+      c.setAutoCommit(false);
+      try (Statement s = c.createStatement()) {
+        s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
+      }
+      Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
+          Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
+          "--root", site.root.toString(), "--out", out.toString())
+          .redirectErrorStream(true).redirectOutput(site.base.resolve("review.out").toFile())
+          .start();
+      try {
+        String review = " FROM pg_stat_activity WHERE application_name = 'zebexport review'"
+            + " AND wait_event_type = 'Lock' AND datname = current_database()";
+        boolean waiting = false;
+        for (int i = 0; i < 1200 && !waiting && app.isAlive(); i++) {
+          waiting = !site.rows("SELECT pid" + review).isEmpty();
+          if (!waiting) Thread.sleep(50);
+        }
+        Check.that(waiting, "the review waits to read the activities");
+        site.rows("SELECT pg_terminate_backend(pid)" + review);
+        c.rollback();
+        Check.that(app.waitFor(120, TimeUnit.SECONDS), "review: the application ends");
+        Check.equal(0, app.exitValue(), "review: exit status");
+      } finally {
+        app.destroyForcibly();
+      }
+    }
+    String reviewed = Files.readString(page);
+    String note = "The review of this revision cannot be read: the PostgreSQL server at 127.0.0.1:"
+        + serverPort + " ended the connection or cannot be reached: the page shows the schedule"
+        + " without it; open the project again once the server can be reached.";
+    Check.that(reviewed.contains(note) && !reviewed.contains("Review of revision"),
+        "review: the note in its place: " + reviewed.replaceFirst("(?s)^.*?(review-note)", "$1"));
+    Check.that(!reviewed.contains(password) && !reviewed.contains("administrator command"),
+        "review: nothing of the login or the driver's text");
+
     Check.equal(0, site.application(out), "exit status once the server can be reached");
+    Check.that(Files.readString(page).contains("Review of revision 1"), "the review once more");
   }
 
   /** Makes the server end the session that fires the trigger {@code when}. */

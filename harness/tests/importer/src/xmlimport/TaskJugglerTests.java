@@ -24,7 +24,9 @@ import java.util.stream.Stream;
  * The critical path calculation checked against an independent scheduler, TaskJuggler ({@code
  * tj3}): each network is written as a TaskJuggler project, scheduled by tj3, and its early start
  * and finish per activity (from a CSV report) compared with those of {@link NetworkSchedule}, in
- * working time and as the dates the schedule shows.
+ * working time and as the dates the schedule shows; the late start and finish (and so the total
+ * float and the critical activities) likewise, from TaskJuggler's early dates of the network
+ * with its time reversed ({@link #reversed}), counted back from TaskJuggler's finish.
  *
  * <p>{@code TaskJugglerTests hand_worked_networks WORK} runs the table below; {@code
  * TaskJugglerTests demo ZEBHOST EXAMPLES WORK} converts the example project ({@code
@@ -264,46 +266,95 @@ public final class TaskJugglerTests {
 
   private static final DateTimeFormatter TIME = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm");
 
-  /** One network: its project file, the tj3 run on it and the comparison of the dates. */
+  /**
+   * One network: TaskJuggler's projects of it (the network, for the early dates, and the
+   * network reversed, for the late ones), the tj3 runs on them and the comparison.
+   */
   private static final class Check {
     final String name;
     final Model model;
     final RevisionNetwork network;
-    final Path dir;
-    Process process;
-    Path output;
+    final Run forward;
+    final Run backward;
 
     Check(String name, Model model, RevisionNetwork network, Path work) throws IOException {
       this.name = name;
       this.model = model;
       this.network = network;
-      this.dir = Files.createDirectories(work.resolve("tj3-" + name));
+      forward = new Run(work.resolve("tj3-" + name), model);
+      backward = new Run(work.resolve("tj3-" + name + "-reversed"), reversed(model));
+    }
+  }
+
+  /** A TaskJuggler project in a folder of its own and the tj3 run on it. */
+  private static final class Run {
+    final Path dir;
+    final Model model;
+    Process process;
+
+    Run(Path dir, Model model) throws IOException {
+      this.dir = Files.createDirectories(dir);
+      this.model = model;
       Files.writeString(dir.resolve("network.tjp"), project(model), StandardCharsets.UTF_8);
+    }
+
+    void start(Path tj3) throws IOException {
+      process = new ProcessBuilder(tj3.toString(), "--silent", "--no-color",
+          "--abort-on-warnings", "-o", dir.toString(), "network.tjp")
+          .directory(dir.toFile()).redirectErrorStream(true)
+          .redirectOutput(dir.resolve("tj3.out").toFile()).start();
+    }
+
+    /** The report's times, or null with the reason added to {@code failures}. */
+    Map<String, LocalDateTime[]> report(String name, List<String> failures) throws Exception {
+      if (!process.waitFor(60, TimeUnit.SECONDS)) {
+        process.destroyForcibly();
+        failures.add(name + ": tj3 did not finish in 60 s");
+        return null;
+      }
+      if (process.exitValue() != 0) {
+        failures.add(name + ": tj3 failed (exit status " + process.exitValue() + ") on "
+            + dir.resolve("network.tjp") + ":\n" + Files.readString(dir.resolve("tj3.out")));
+        return null;
+      }
+      return readReport(dir.resolve("dates.csv"));
     }
   }
 
   /** Runs tj3 on every network at once, then compares each. */
   private static void run(Path tj3, List<Check> checks, List<String> failures) throws Exception {
     for (Check c : checks) {
-      c.output = c.dir.resolve("tj3.out");
-      c.process = new ProcessBuilder(tj3.toString(), "--silent", "--no-color",
-          "--abort-on-warnings", "-o", c.dir.toString(), "network.tjp")
-          .directory(c.dir.toFile()).redirectErrorStream(true)
-          .redirectOutput(c.output.toFile()).start();
+      c.forward.start(tj3);
+      c.backward.start(tj3);
     }
     for (Check c : checks) {
-      if (!c.process.waitFor(60, TimeUnit.SECONDS)) {
-        c.process.destroyForcibly();
-        failures.add(c.name + ": tj3 did not finish in 60 s");
-        continue;
-      }
-      if (c.process.exitValue() != 0) {
-        failures.add(c.name + ": tj3 failed (exit status " + c.process.exitValue() + "):\n"
-            + Files.readString(c.output));
-        continue;
-      }
-      compare(c, readReport(c.dir.resolve("dates.csv")), failures);
+      Map<String, LocalDateTime[]> early = c.forward.report(c.name, failures);
+      Map<String, LocalDateTime[]> late = c.backward.report(c.name + " reversed", failures);
+      if (early != null && late != null) compare(c, early, late, failures);
     }
+  }
+
+  /**
+   * The network with its time reversed, whose early dates are the late dates of {@code m}
+   * counted back from its finish: every link turned round, FS staying FS and SS and FF trading
+   * places, with the same lag (LF(p) <= LS(s) - lag is the reversed ES(p) >= EF(s) + lag, and so
+   * on); no start-no-earlier-than dates (the backward pass knows none), and the reversed start,
+   * the finish, binds every activity. Working time is uniform, so a week of seven days on any
+   * date counts it alike.
+   */
+  static Model reversed(Model m) {
+    List<Activity> activities = new ArrayList<>();
+    for (Activity a : m.activities()) activities.add(new Activity(a.id(), a.hours(), null));
+    List<Link> links = new ArrayList<>();
+    for (Link l : m.links()) {
+      String type = switch (l.type()) {
+        case "SS" -> "FF";
+        case "FF" -> "SS";
+        default -> "FS";
+      };
+      links.add(new Link(l.to(), l.from(), type, l.lagHours()));
+    }
+    return new Model(LocalDate.of(2030, 1, 7), DayOfWeek.MONDAY, 7, activities, links);
   }
 
   /**
@@ -432,7 +483,8 @@ public final class TaskJugglerTests {
 
   // The comparison.
 
-  private static void compare(Check c, Map<String, LocalDateTime[]> tj, List<String> failures) {
+  private static void compare(Check c, Map<String, LocalDateTime[]> tj,
+      Map<String, LocalDateTime[]> reversed, List<String> failures) {
     Model m = c.model;
     NetworkSchedule s = c.network.schedule();
     WorkWeek week = c.network.week();
@@ -443,40 +495,51 @@ public final class TaskJugglerTests {
     }
     long finish = 0;
     for (int i = 0; i < s.count(); i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      if (times != null) finish = Math.max(finish, ticks(m, times[1]));
+    }
+    if (s.finish() != finish) {
+      failures.add(c.name + ": project finish " + hours(s.finish()) + " h, TaskJuggler's "
+          + hours(finish) + " h");
+    }
+    Model back = c.backward.model;
+    for (int i = 0; i < s.count(); i++) {
       String id = m.activities().get(i).id();
       LocalDateTime[] times = tj.get("a" + i);
-      if (times == null) {
-        failures.add(c.name + " " + id + ": not in TaskJuggler's report");
+      LocalDateTime[] mirror = reversed.get("a" + i);
+      if (times == null || mirror == null) {
+        failures.add(c.name + " " + id + ": not in TaskJuggler's reports");
         continue;
       }
       long es = ticks(m, times[0]);
       long ef = ticks(m, times[1]);
-      finish = Math.max(finish, ef);
+      long ls = finish - ticks(back, mirror[1]);
+      long lf = finish - ticks(back, mirror[0]);
       boolean milestone = m.activities().get(i).hours() == 0;
       LocalDateTime[] bound = tj.get("n" + i);
       boolean held = bound != null && es > 0 && es == ticks(m, bound[0]);
       LocalDate startDate = milestone && !held && es > 0 ? lastHourBefore(m, times[0])
           : firstHourFrom(m, times[0]);
       LocalDate finishDate = milestone ? startDate : lastHourBefore(m, times[1]);
-      String expected = String.format("early start %s (%s h), early finish %s (%s h), %s to %s",
+      String expected = String.format(
+          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h",
           times[0].format(TIME), hours(es), times[1].format(TIME), hours(ef), startDate,
-          finishDate);
-      String actual = String.format("early start %s (%s h), early finish %s (%s h), %s to %s",
+          finishDate, hours(ls), hours(lf));
+      String actual = String.format(
+          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h",
           s.dated(i) ? week.startTime(s.earlyStart(i)).format(TIME) : "-",
           hours(s.earlyStart(i)), s.dated(i) ? week.finishTime(s.earlyFinish(i)).format(TIME) : "-",
           hours(s.earlyFinish(i)), week.dateOfDay(s.earlyStartDay(i)),
-          week.dateOfDay(s.earlyFinishDay(i)));
+          week.dateOfDay(s.earlyFinishDay(i)), hours(s.lateStart(i)), hours(s.lateFinish(i)));
       boolean same = s.dated(i) && s.earlyStart(i) == es && s.earlyFinish(i) == ef
           && week.dateOfDay(s.earlyStartDay(i)).equals(startDate)
-          && week.dateOfDay(s.earlyFinishDay(i)).equals(finishDate);
+          && week.dateOfDay(s.earlyFinishDay(i)).equals(finishDate)
+          && s.lateStart(i) == ls && s.lateFinish(i) == lf
+          && s.totalFloat(i) == ls - es && s.critical(i) == (ls - es <= 0);
       if (!same) {
         failures.add(c.name + " " + id + ":\n  TaskJuggler: " + expected + "\n  importer:    "
             + actual);
       }
-    }
-    if (s.finish() != finish) {
-      failures.add(c.name + ": project finish " + hours(s.finish()) + " h, TaskJuggler's "
-          + hours(finish) + " h");
     }
   }
 

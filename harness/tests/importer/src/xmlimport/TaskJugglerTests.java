@@ -124,10 +124,13 @@ public final class TaskJugglerTests {
           List.of("A 2.5", "B 0.25", "C 5.75", "D 7.5", "E 12.75"),
           List.of("A B FS 0", "B C SS 1", "C D FF -1", "D E FS 3", "A E SS -2")),
       // Six days from Monday, the project date a Sunday (F may start on it: the Monday); links
-      // and a start-no-earlier-than date across the next Sunday.
+      // and a start-no-earlier-than date across the next Sunday. G lies at D's start, Monday
+      // 08:00, and so (not held by a date of its own) on Saturday, the last working day before.
       new Case("six_day_week", "2024-09-01", "MONDAY", 6,
-          List.of("A 44", "B 12", "C 20", "D 8 snet=2024-09-08", "E 0", "F 4 snet=2024-09-01"),
-          List.of("A B FS 4", "B C FF -6", "C E FS 0", "D E FS 0", "A D SS 16", "F E FS 0")),
+          List.of("A 44", "B 12", "C 20", "D 8 snet=2024-09-08", "E 0", "F 4 snet=2024-09-01",
+              "G 0"),
+          List.of("A B FS 4", "B C FF -6", "C E FS 0", "D E FS 0", "A D SS 16", "F E FS 0",
+              "D G SS 0")),
       // Four days from Sunday (Sunday to Wednesday), the project date a Thursday.
       new Case("four_day_week_from_sunday", "2024-09-05", "SUNDAY", 4,
           List.of("A 24", "B 16", "C 0", "D 8", "E 30 snet=2024-09-19"),
@@ -498,8 +501,18 @@ public final class TaskJugglerTests {
       LocalDateTime[] times = tj.get("a" + i);
       if (times != null) finish = Math.max(finish, ticks(m, times[1]));
     }
-    if (s.finish() != finish) {
-      failures.add(c.name + ": project finish " + hours(s.finish()) + " h, TaskJuggler's "
+    // The finish of the trial passes that the comparison and the health metrics run (the same
+    // network as a whole and on the schedule's own links) is the schedule's.
+    RevisionNetwork n = c.network;
+    long[] notBefore = n.notBeforeTicks(week);
+    long whole = NetworkSchedule.finishOf(n.count(), n.duration, notBefore, n.links(), n.from,
+        n.to, n.type, n.lagTicks());
+    int count = n.count();
+    long trial = s.finishWith(n.duration, notBefore, n.type, n.lagHours, new long[count],
+        new int[count], new int[count]);
+    if (s.finish() != finish || whole != finish || trial != finish) {
+      failures.add(c.name + ": project finish " + hours(s.finish()) + " h (by the forward pass "
+          + "alone " + hours(whole) + " h, by a trial " + hours(trial) + " h), TaskJuggler's "
           + hours(finish) + " h");
     }
     Model back = c.backward.model;

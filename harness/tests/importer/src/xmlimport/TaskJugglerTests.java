@@ -28,7 +28,7 @@ import java.util.stream.Stream;
  * float and the critical activities) likewise, from TaskJuggler's early dates of the network
  * with its time reversed ({@link #reversed}), counted back from TaskJuggler's finish.
  *
- * <p>{@code TaskJugglerTests hand_worked_networks WORK} runs the table below; {@code
+ * <p>{@code TaskJugglerTests networks WORK} runs the table below; {@code
  * TaskJugglerTests demo ZEBHOST EXAMPLES WORK} converts the example project ({@code
  * EXAMPLES/demo.ini}) with the stand-in host, reads its network files as the importer does and
  * compares every activity. The projects and reports are written below WORK, which is removed
@@ -78,7 +78,7 @@ public final class TaskJugglerTests {
     String name = args.length == 0 ? "" : args[0];
     try {
       switch (name) {
-        case "hand_worked_networks" -> handWorkedNetworks(tj3, Path.of(args[1]));
+        case "networks" -> networks(tj3, Path.of(args[1]));
         case "demo" -> demo(tj3, Path.of(args[1]), Path.of(args[2]), Path.of(args[3]));
         default -> throw new AssertionError("no test case " + name);
       }
@@ -140,7 +140,7 @@ public final class TaskJugglerTests {
           List.of("A 36", "B 20", "C 10 snet=2024-09-10", "D 0"),
           List.of("A B FS -8", "B C SS 2", "C D FF 5", "A D FS 0")));
 
-  private static void handWorkedNetworks(Path tj3, Path work) throws Exception {
+  private static void networks(Path tj3, Path work) throws Exception {
     removeTree(work);
     Files.createDirectories(work);
     List<Check> checks = new ArrayList<>();

@@ -31,7 +31,9 @@ import java.util.stream.Stream;
  * <p>{@code TaskJugglerTests networks WORK} runs the table below; {@code
  * TaskJugglerTests demo ZEBHOST EXAMPLES WORK} converts the example project ({@code
  * EXAMPLES/demo.ini}) with the stand-in host, reads its network files as the importer does and
- * compares every activity. The projects and reports are written below WORK, which is removed
+ * compares every activity; {@code TaskJugglerTests generated GENERATOR ZEBHOST N WORK} does the
+ * same with a generated project of N activities, and {@code TaskJugglerTests directory
+ * NETWORK_DIR WORK} with any network directory. The projects and reports are written below WORK, which is removed
  * when the case passes and kept when it fails. Without tj3 on the PATH a case is skipped (exit
  * status 77).
  *
@@ -80,6 +82,9 @@ public final class TaskJugglerTests {
       switch (name) {
         case "networks" -> networks(tj3, Path.of(args[1]));
         case "demo" -> demo(tj3, Path.of(args[1]), Path.of(args[2]), Path.of(args[3]));
+        case "generated" -> generated(tj3, Path.of(args[1]), Path.of(args[2]),
+            Integer.parseInt(args[3]), Path.of(args[4]));
+        case "directory" -> directory(tj3, Path.of(args[1]), Path.of(args[2]));
         default -> throw new AssertionError("no test case " + name);
       }
       System.out.println("PASS " + name);
@@ -174,25 +179,67 @@ public final class TaskJugglerTests {
         }
       }
     }
-    Process convert = new ProcessBuilder(zebhost.toString(), "convert", "demo.ini", "--costs")
-        .directory(work.toFile()).redirectErrorStream(true).start();
-    String said = new String(convert.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-    if (convert.waitFor() != 0) throw new AssertionError("zebhost convert failed:\n" + said);
+    command(work, zebhost.toString(), "convert", "demo.ini", "--costs");
 
-    Path dir = work.resolve("demo/project");
-    Problems problems = new Problems();
-    NetworkReader reader = new NetworkReader(dir, problems);
-    if (!reader.readProject()) throw new AssertionError("Misc.Tmp: " + problems.lines());
-    RevisionNetwork.Collector files = new RevisionNetwork.Collector(reader.project());
-    reader.readRest(files, null);
-    if (!problems.isEmpty()) throw new AssertionError("the example's problems: " + problems.lines());
-    RevisionNetwork n = files.network;
+    RevisionNetwork n = read(work.resolve("demo/project"));
     if (n.count() < 30 || n.links() < 40) {
       throw new AssertionError("the example has " + n.count() + " activities and " + n.links()
           + " links");
     }
     List<String> failures = new ArrayList<>();
     run(tj3, List.of(new Check("demo", model(n), n, work)), failures);
+    finish(failures, work);
+  }
+
+  /** The network files of {@code dir}, as the importer's check mode reads them. */
+  private static RevisionNetwork read(Path dir) {
+    Problems problems = new Problems();
+    NetworkReader reader = new NetworkReader(dir, problems);
+    if (!reader.readProject()) throw new AssertionError("Misc.Tmp: " + problems.lines());
+    RevisionNetwork.Collector files = new RevisionNetwork.Collector(reader.project());
+    reader.readRest(files, null);
+    if (!problems.isEmpty()) throw new AssertionError(dir + ": " + problems.lines());
+    return files.network;
+  }
+
+  /**
+   * A generated project of the realistic network ({@code generator --network realistic}: lags on
+   * most links, every link type, start-no-earlier-than dates) of {@code activities} activities,
+   * converted by the stand-in host and checked activity by activity.
+   */
+  private static void generated(Path tj3, Path generator, Path zebhost, int activities, Path work)
+      throws Exception {
+    removeTree(work);
+    Files.createDirectories(work);
+    Path project = work.resolve("generated");
+    command(work, generator.toString(), "--network", "realistic", "--activities",
+        String.valueOf(activities), project.toString());
+    command(work, zebhost.toString(), "convert", project.resolve("project.ini").toString(),
+        "--costs");
+    RevisionNetwork n = read(project.resolve("net"));
+    if (n.count() != activities) {
+      throw new AssertionError("the generated project has " + n.count() + " activities");
+    }
+    List<String> failures = new ArrayList<>();
+    run(tj3, List.of(new Check("generated", model(n), n, work)), failures);
+    finish(failures, work);
+  }
+
+  /** Runs a command in {@code dir}; fails with its output unless it succeeds. */
+  private static void command(Path dir, String... command) throws Exception {
+    Process p = new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true)
+        .start();
+    String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+    if (p.waitFor() != 0) throw new AssertionError(String.join(" ", command) + " failed:\n" + said);
+  }
+
+  /** Any network directory (converted already), checked activity by activity. */
+  private static void directory(Path tj3, Path dir, Path work) throws Exception {
+    removeTree(work);
+    Files.createDirectories(work);
+    RevisionNetwork n = read(dir);
+    List<String> failures = new ArrayList<>();
+    run(tj3, List.of(new Check("network", model(n), n, work)), failures);
     finish(failures, work);
   }
 
@@ -357,7 +404,7 @@ public final class TaskJugglerTests {
       };
       links.add(new Link(l.to(), l.from(), type, l.lagHours()));
     }
-    return new Model(LocalDate.of(2030, 1, 7), DayOfWeek.MONDAY, 7, activities, links);
+    return new Model(LocalDate.of(2001, 1, 1), DayOfWeek.MONDAY, 7, activities, links);
   }
 
   /**
@@ -369,18 +416,15 @@ public final class TaskJugglerTests {
   static String project(Model m) {
     boolean wholeHours = true;
     double reach = 0;
-    double total = 0;
     LocalDate earliest = m.projectDate();
     for (Activity a : m.activities()) {
       if (Math.abs(a.hours() * 4 - Math.rint(a.hours() * 4)) > 1e-9) {
         throw new AssertionError(a.id() + ": " + a.hours() + " hours is no whole quarter hour");
       }
       wholeHours &= a.hours() == Math.rint(a.hours());
-      total += a.hours();
       if (a.notBefore() != null && a.notBefore().isBefore(earliest)) earliest = a.notBefore();
     }
     for (Link l : m.links()) {
-      total += Math.max(0, l.lagHours());
       double back = Math.max(0, -l.lagHours());
       if (l.type().equals("FF")) back += m.activities().get(l.to()).hours();
       reach = Math.max(reach, back);
@@ -388,7 +432,7 @@ public final class TaskJugglerTests {
     // Calendar days for a number of working hours, with a week to spare.
     int perWeek = m.daysPerWeek();
     long before = (long) Math.ceil(reach / 8 / perWeek * 7) + 7;
-    long after = (long) Math.ceil(total / 8 / perWeek * 7) + 14;
+    long after = (long) Math.ceil(longestBound(m) / 8 / perWeek * 7) + 14;
     LocalDate begin = earliest.minusDays(before);
     LocalDate latestDate = m.projectDate();
     for (Activity a : m.activities()) {
@@ -462,6 +506,48 @@ public final class TaskJugglerTests {
     t.append("taskreport dates \"dates\" { formats csv columns id, start, end timeformat "
         + "\"%Y-%m-%d %H:%M\" }\n");
     return t.toString();
+  }
+
+  /**
+   * An upper bound of the project's length in working hours, for TaskJuggler's horizon: the
+   * longest path where every link counts its predecessor's duration and the lag if positive (no
+   * link type binds more), each start-no-earlier-than date counted as that many working hours
+   * after the start at most. A network with a loop (which TaskJuggler refuses) counts the sum.
+   */
+  static double longestBound(Model m) {
+    int count = m.activities().size();
+    double[] start = new double[count];
+    int[] waiting = new int[count];
+    List<List<Link>> out = new ArrayList<>();
+    for (int i = 0; i < count; i++) {
+      out.add(new ArrayList<>());
+      LocalDate snet = m.activities().get(i).notBefore();
+      if (snet != null && snet.isAfter(m.projectDate())) {
+        start[i] = 8.0 * (snet.toEpochDay() - m.projectDate().toEpochDay() + 1);
+      }
+    }
+    for (Link l : m.links()) {
+      out.get(l.from()).add(l);
+      waiting[l.to()]++;
+    }
+    List<Integer> ready = new ArrayList<>();
+    for (int i = 0; i < count; i++) if (waiting[i] == 0) ready.add(i);
+    double longest = 0;
+    for (int head = 0; head < ready.size(); head++) {
+      int i = ready.get(head);
+      double hours = m.activities().get(i).hours();
+      longest = Math.max(longest, start[i] + hours);
+      for (Link l : out.get(i)) {
+        start[l.to()] = Math.max(start[l.to()], start[i] + hours + Math.max(0, l.lagHours()));
+        if (--waiting[l.to()] == 0) ready.add(l.to());
+      }
+    }
+    if (ready.size() < count) {
+      longest = 0;
+      for (Activity a : m.activities()) longest += a.hours();
+      for (Link l : m.links()) longest += Math.max(0, l.lagHours());
+    }
+    return longest;
   }
 
   private static String day(DayOfWeek d) {

@@ -54,7 +54,11 @@ import java.util.stream.Stream;
  *   <li>TaskJuggler's dependencies bind the successor's start only: an FF link is a milestone at
  *       the predecessor's finish plus the lag and a task as long as the successor, scheduled as
  *       late as possible to end at that milestone, whose start the successor depends on.
- *   <li>A zero-length activity is a milestone.
+ *   <li>A zero-length activity is a milestone; an SS link from one is written from its finish
+ *       (the same time), since tj3 takes a dependency on a milestone's start beside a path from
+ *       its finish for a loop.
+ *   <li>TaskJuggler takes one dependency per pair of tasks: a second link between the same two
+ *       activities goes through a milestone as a lead does.
  * </ul>
  *
  * <p>Times are compared as working time from the project start (a TaskJuggler time of 16:00 and
@@ -464,24 +468,31 @@ public final class TaskJugglerTests {
           .append(a.notBefore()).append("-00:00 }\n");
       depends.get(i).add("n" + i);
     }
+    // TaskJuggler takes one dependency per pair of tasks: a second link between the same two
+    // activities goes through a milestone of its own too.
+    Set<Long> direct = new java.util.HashSet<>();
     for (int k = 0; k < m.links().size(); k++) {
       Link l = m.links().get(k);
       String p = "a" + l.from();
       int lag = l.lagHours();
       boolean ff = l.type().equals("FF");
-      String edge = l.type().equals("SS") ? "onstart" : "onend";
-      if (!ff && lag >= 0) {
-        List<String> attributes = new ArrayList<>();
-        if (edge.equals("onstart")) attributes.add("onstart");
-        if (lag > 0) attributes.add("gaplength " + lag + "h");
-        depends.get(l.to()).add(
-            p + (attributes.isEmpty() ? "" : " { " + String.join(" ", attributes) + " }"));
+      // A milestone's start is its finish; TaskJuggler takes a second path from a milestone's
+      // finish to a task that depends on its start for a loop, so its finish stands for both.
+      boolean fromStart = l.type().equals("SS") && m.activities().get(l.from()).hours() > 0;
+      String edge = fromStart ? "onstart" : "onend";
+      List<String> attributes = new ArrayList<>();
+      if (edge.equals("onstart")) attributes.add("onstart");
+      if (lag > 0) attributes.add("gaplength " + lag + "h");
+      String dependency =
+          p + (attributes.isEmpty() ? "" : " { " + String.join(" ", attributes) + " }");
+      if (!ff && lag >= 0 && direct.add((long) l.from() << 32 | l.to())) {
+        depends.get(l.to()).add(dependency);
         continue;
       }
       // The milestone at the predecessor's start or finish plus the lag.
       t.append("task k").append(k).append(" \"Link ").append(k).append("\" { milestone ");
       if (lag >= 0) {
-        t.append("depends ").append(p).append(lag > 0 ? " { gaplength " + lag + "h }" : "");
+        t.append("depends ").append(dependency);
       } else {
         t.append("scheduling alap precedes ").append(p).append(" { ").append(edge)
             .append(" gaplength ").append(-lag).append("h }");

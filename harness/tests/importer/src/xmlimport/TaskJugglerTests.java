@@ -28,14 +28,14 @@ import java.util.stream.Stream;
  * float and the critical activities) likewise, from TaskJuggler's early dates of the network
  * with its time reversed ({@link #reversed}), counted back from TaskJuggler's finish.
  *
- * <p>{@code TaskJugglerTests networks WORK} runs the table below; {@code
- * TaskJugglerTests demo ZEBHOST EXAMPLES WORK} converts the example project ({@code
- * EXAMPLES/demo.ini}) with the stand-in host, reads its network files as the importer does and
- * compares every activity; {@code TaskJugglerTests generated GENERATOR ZEBHOST N WORK} does the
- * same with a generated project of N activities, and {@code TaskJugglerTests directory
- * NETWORK_DIR WORK} with any network directory. The projects and reports are written below WORK, which is removed
- * when the case passes and kept when it fails. Without tj3 on the PATH a case is skipped (exit
- * status 77).
+ * <p>{@code TaskJugglerTests networks WORK} runs the table below; {@code TaskJugglerTests demo
+ * ZEBHOST EXAMPLES WORK} converts the example project ({@code EXAMPLES/demo.ini}) with the
+ * stand-in host, reads its network files as the importer does and compares every activity;
+ * {@code TaskJugglerTests generated GENERATOR ZEBHOST N WORK} does the same with a generated
+ * project of N activities, and {@code TaskJugglerTests directory NETWORK_DIR WORK} with any
+ * network directory. The projects and reports are written below WORK, which is removed when the
+ * case passes and kept when it fails. Without tj3 on the PATH a case is skipped (exit status
+ * 77).
  *
  * <p>How the importer's network is written for TaskJuggler, where the two differ:
  *
@@ -128,6 +128,12 @@ public final class TaskJugglerTests {
               "Z 8 snet=2024-08-26", "M 0 snet=2024-09-18", "N 0"),
           List.of("S A FS 0", "S B FS 0", "A C FS 0", "B C FS 0", "A X FS 0", "B Y FS 0",
               "C M FS 0", "X N FS 0", "Y N FS 0", "M N FS 0", "Z N SS 2")),
+      // Three links from A to B (FS, SS and FF: the FF one binds, 20 hours after A's finish
+      // less B's 16); C depends on the milestone M's start and, through X, on its finish.
+      new Case("repeated_links_and_milestone_starts", "2024-09-02", "MONDAY", 5,
+          List.of("A 8", "M 0", "X 5", "C 0", "B 16"),
+          List.of("A M FS 0", "M X FS 2", "X C FS 0", "M C SS 0", "A B FS 0", "A B SS 4",
+              "A B FF 20")),
       // Durations in fractions of an hour.
       new Case("fractional_hours", "2024-09-02", "MONDAY", 5,
           List.of("A 2.5", "B 0.25", "C 5.75", "D 7.5", "E 12.75"),
@@ -168,7 +174,10 @@ public final class TaskJugglerTests {
     removeTree(work);
   }
 
-  /** The example project, converted and read as the importer reads it, checked activity by activity. */
+  /**
+   * The example project, converted and read as the importer reads it, checked activity by
+   * activity.
+   */
   private static void demo(Path tj3, Path zebhost, Path examples, Path work) throws Exception {
     removeTree(work);
     Files.createDirectories(work);
@@ -312,8 +321,8 @@ public final class TaskJugglerTests {
     for (int k = 0; k < n.links(); k++) {
       links.add(new Link(n.from[k], n.to[k], RevisionNetwork.typeName(n.type[k]), n.lagHours[k]));
     }
-    return new Model(n.projectDate != null ? n.projectDate : n.week().start(), n.week().weekStart(), n.week().daysPerWeek(), activities,
-        links);
+    LocalDate date = n.projectDate != null ? n.projectDate : n.week().start();
+    return new Model(date, n.week().weekStart(), n.week().daysPerWeek(), activities, links);
   }
 
   // The TaskJuggler project and its report.

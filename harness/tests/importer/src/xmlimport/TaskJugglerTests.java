@@ -384,15 +384,21 @@ public final class TaskJugglerTests {
     }
   }
 
-  /** Runs tj3 on every network at once, then compares each. */
+  /** Runs tj3 on the networks, as many at once as there are processors, and compares each. */
   private static void run(Path tj3, List<Check> checks, List<String> failures) throws Exception {
+    List<Run> runs = new ArrayList<>();
     for (Check c : checks) {
-      c.forward.start(tj3);
-      c.backward.start(tj3);
+      runs.add(c.forward);
+      runs.add(c.backward);
     }
+    int parallel = Math.max(2, Runtime.getRuntime().availableProcessors());
+    int started = 0;
+    while (started < Math.min(parallel, runs.size())) runs.get(started++).start(tj3);
     for (Check c : checks) {
       Map<String, LocalDateTime[]> early = c.forward.report(c.name, failures);
+      if (started < runs.size()) runs.get(started++).start(tj3);
       Map<String, LocalDateTime[]> late = c.backward.report(c.name + " reversed", failures);
+      if (started < runs.size()) runs.get(started++).start(tj3);
       if (early != null && late != null) compare(c, early, late, failures);
     }
   }

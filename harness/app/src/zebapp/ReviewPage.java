@@ -74,11 +74,11 @@ final class ReviewPage {
    * the review cannot be read, a line that says so instead.
    */
   static PageExtras of(xmlimport.Settings settings, long projectId) {
-    // An SQLite file is read on a second connection as well (the relationships alongside the
-    // rest); a server's revision on one connection, one snapshot.
-    try (Connection c = settings.connectForReading();
-        Connection side = settings.sqliteFile() != null ? settings.connectForReading() : null) {
-      return of(Review.page(c, side, projectId));
+    // An SQLite file is read on more connections at once; a server's revision on one
+    // connection, one snapshot.
+    try (Connection c = settings.connectForReading()) {
+      return of(Review.page(c, settings.sqliteFile() != null ? settings::connectForReading
+          : null, projectId));
     } catch (SQLException | RuntimeException e) {
       return new PageExtras("", STYLE + "<p class=\"review-note\">The review of this revision"
           + " cannot be read: " + escape(String.valueOf(e.getMessage())) + "</p>", Map.of());

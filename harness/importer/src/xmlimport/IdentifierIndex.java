@@ -75,6 +75,17 @@ final class IdentifierIndex {
     }
   }
 
+  /** True when entry {@code index} is {@code identifier}. */
+  boolean holds(int index, String identifier) {
+    return identifier.length() <= MAX_LENGTH && keys[3 * index] == pack(identifier, 0)
+        && keys[3 * index + 1] == pack(identifier, 4) && keys[3 * index + 2] == pack(identifier, 8);
+  }
+
+  /** Gives entry {@code index} line number {@code line} instead of the one it was added with. */
+  void setLine(int index, int line) {
+    lines[index] = line;
+  }
+
   /** The line number given with entry {@code index}. */
   int line(int index) {
     return lines[index];

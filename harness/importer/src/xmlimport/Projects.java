@@ -71,15 +71,14 @@ public final class Projects {
         case "list" -> list(c, out);
         case "history" -> history(c, args[1], out);
         case "compare", "health" -> {
-          // An SQLite file is read on a second connection as well (relationships alongside
-          // the rest); a server's revision on one connection, one snapshot.
-          try (Connection side = settings.sqliteFile() != null ? settings.connectForReading()
-                  : null) {
-            yield command.equals("compare")
-                ? Review.compare(c, side, args[1], revision(args, 2), revision(args, 3), out)
-                : Review.health(c, side, args[1], revision(args, 2), args[args.length - 1]
-                    .equals("--all"), out);
-          }
+          // An SQLite file is read on more connections at once; a server's revision on one
+          // connection, one snapshot.
+          ConnectionOpener more = settings.sqliteFile() != null ? settings::connectForReading
+              : null;
+          yield command.equals("compare")
+              ? Review.compare(c, more, args[1], revision(args, 2), revision(args, 3), out)
+              : Review.health(c, more, args[1], revision(args, 2), args[args.length - 1]
+                  .equals("--all"), out);
         }
         default -> restore(c, settings, args[2], password, args[3], Integer.parseInt(args[4]),
             out);

@@ -48,9 +48,9 @@ public final class Review {
     return health(c, null, name, revision, all, out);
   }
 
-  /** As {@link #health}, the relationships read on {@code side} (null: none) alongside. */
-  static int health(Connection c, Connection side, String name, Integer revision, boolean all,
-      PrintStream out) throws SQLException {
+  /** As {@link #health}, parts of the revision read at once on connections of {@code more}. */
+  static int health(Connection c, ConnectionOpener more, String name, Integer revision,
+      boolean all, PrintStream out) throws SQLException {
     List<long[]> revisions = revisions(c, name);
     long[] chosen = revisions.isEmpty() ? null
         : revision == null ? revisions.get(0) : find(revisions, revision);
@@ -60,7 +60,10 @@ public final class Review {
               + name + ").");
       return 1;
     }
-    RevisionNetwork n = RevisionNetwork.read(c, side, chosen[0], false, true);
+    RevisionNetwork n;
+    try (RevisionReader reader = new RevisionReader(c, more)) {
+      n = reader.read(chosen[0], false, true);
+    }
     int listed = all ? Integer.MAX_VALUE : LISTED;
     for (String line : ScheduleHealth.of(n, listed).lines(HEALTH, listed)) {
       out.println(line);
@@ -78,8 +81,8 @@ public final class Review {
     return compare(c, null, name, a, b, out);
   }
 
-  /** As {@link #compare}, the relationships read on {@code side} (null: none) alongside. */
-  static int compare(Connection c, Connection side, String name, Integer a, Integer b,
+  /** As {@link #compare}, the revisions read at once on connections of {@code more}. */
+  static int compare(Connection c, ConnectionOpener more, String name, Integer a, Integer b,
       PrintStream out) throws SQLException {
     List<long[]> revisions = revisions(c, name);
     if (revisions.isEmpty()) {
@@ -107,9 +110,12 @@ public final class Review {
               + ").");
       return 1;
     }
-    RevisionNetwork after = RevisionNetwork.read(c, side, later[0], true, false);
-    RevisionNetwork before = earlier(c, side, earlier[0], after);
-    RevisionComparison.of(before, after).write(out, COMPARE, WHY);
+    RevisionNetwork[] pair;
+    try (RevisionReader reader = new RevisionReader(c, more)) {
+      pair = reader.readPair(earlier[0], later[0], false);
+    }
+    pair[0].schedule().keepResultsOnly();
+    RevisionComparison.of(pair[0], pair[1]).write(out, COMPARE, WHY);
     out.flush();
     return 0;
   }
@@ -120,13 +126,10 @@ public final class Review {
    */
   static RevisionNetwork earlier(Connection c, long projectId, RevisionNetwork after)
       throws SQLException {
-    return earlier(c, null, projectId, after);
-  }
-
-  /** As {@link #earlier(Connection, long, RevisionNetwork)}, relationships on {@code side}. */
-  static RevisionNetwork earlier(Connection c, Connection side, long projectId,
-      RevisionNetwork after) throws SQLException {
-    RevisionNetwork before = RevisionNetwork.readEarlier(c, side, projectId, after);
+    RevisionNetwork before;
+    try (RevisionReader reader = new RevisionReader(c, null)) {
+      before = reader.readEarlier(projectId, after);
+    }
     before.schedule().keepResultsOnly();
     return before;
   }
@@ -165,9 +168,41 @@ public final class Review {
     return page(c, null, projectId);
   }
 
-  /** As {@link #page(Connection, long)}, the relationships read on {@code side} (null: none). */
-  public static Page page(Connection c, Connection side, long projectId) throws SQLException {
-    RevisionNetwork after = RevisionNetwork.read(c, side, projectId, true, true);
+  /**
+   * As {@link #page(Connection, long)}, the revision and the one it replaced read at once on
+   * connections of {@code more} (null: none).
+   */
+  public static Page page(Connection c, ConnectionOpener more, long projectId)
+      throws SQLException {
+    String name = null;
+    int number = 0;
+    try (PreparedStatement s = c.prepareStatement(
+        "SELECT name, revision FROM projects WHERE project_id = ?")) {
+      s.setLong(1, projectId);
+      try (ResultSet r = s.executeQuery()) {
+        if (!r.next()) throw new SQLException("no project row " + projectId);
+        name = r.getString(1);
+        number = r.getInt(2);
+      }
+    }
+    long[] earlier = null;
+    for (long[] r : revisions(c, name)) {
+      if (r[1] < number) {
+        earlier = r;
+        break;
+      }
+    }
+    RevisionNetwork after;
+    RevisionNetwork before = null;
+    try (RevisionReader reader = new RevisionReader(c, more)) {
+      if (earlier == null) {
+        after = reader.read(projectId, true, true);
+      } else {
+        RevisionNetwork[] pair = reader.readPair(earlier[0], projectId, true);
+        before = pair[0];
+        after = pair[1];
+      }
+    }
     List<PageMetric> health = new ArrayList<>();
     for (ScheduleHealth.Metric m : ScheduleHealth.of(after, PAGE_OFFENDERS).metrics()) {
       List<PageOffender> offenders = new ArrayList<>();
@@ -180,18 +215,11 @@ public final class Review {
           m.share(), m.threshold(), m.pass(), m.note(), offenders,
           (int) Math.min(Integer.MAX_VALUE, m.offenderCount())));
     }
-    long[] earlier = null;
-    for (long[] r : revisions(c, after.name)) {
-      if (r[1] < after.revision) {
-        earlier = r;
-        break;
-      }
-    }
-    if (earlier == null) {
+    if (before == null) {
       return new Page(after.name, after.revision, 0, null, List.of(), List.of(), health,
           java.util.Map.of());
     }
-    RevisionNetwork before = earlier(c, side, earlier[0], after);
+    before.schedule().keepResultsOnly();
     RevisionComparison comparison = RevisionComparison.of(before, after);
     int removed = 0;
     for (int j = 0; j < before.count(); j++) {

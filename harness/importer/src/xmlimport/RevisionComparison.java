@@ -245,70 +245,88 @@ public final class RevisionComparison {
       int j = oldOf[i];
       if (j < 0) {
         if (out == null) added++;
-        if (out != null) out.accept("activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
-            + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
-                now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
-                    now.earlyFinishDay(i)) : ", no dates (loop)"));
+        if (out != null) {
+          out.accept("activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
+              + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
+                  now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
+                      now.earlyFinishDay(i)) : ", no dates (loop)"));
+        }
         continue;
       }
+      boolean durationChanged = after.duration[i] != before.duration[j];
+      boolean dateChanged = after.notBeforeDay[i] != before.notBeforeDay[j];
+      boolean codesChanged = before.codesDiffer(j, after, i);
+      boolean changedHere = durationChanged || dateChanged || codesChanged;
+      if (!changedHere && !datesMoved(i, j)) continue;  // most activities: nothing to say
+      if (!changedHere) {
+        if (out == null) moved++;
+        if (out != null) {
+          out.accept("activity " + after.identifier(i) + " moved: " + dateChanges(i, j));
+        }
+        continue;
+      }
+      if (out == null) changed++;
+      if (out == null) continue;
       List<String> what = new ArrayList<>();
-      if (after.duration[i] != before.duration[j]) {
+      if (durationChanged) {
         what.add("duration " + Days.of(before.duration[j]) + " -> " + Days.of(after.duration[i])
             + " days (" + Days.signedOf(after.duration[i] - before.duration[j]) + ")");
       }
-      if (after.notBeforeDay[i] != before.notBeforeDay[j]) {
+      if (dateChanged) {
         what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
             + dateText(after.notBeforeDay[i]));
       }
-      if (before.codesDiffer(j, after, i)) what.add("codes changed");
+      if (codesChanged) what.add("codes changed");
       String dates = dateChanges(i, j);
-      if (!what.isEmpty()) {
-        if (out == null) changed++;
-        if (out != null) out.accept("activity " + after.identifier(i) + " changed: " + String.join("; ", what)
-            + (dates.isEmpty() ? "" : "; " + dates));
-      } else if (!dates.isEmpty()) {
-        if (out == null) moved++;
-        if (out != null) out.accept("activity " + after.identifier(i) + " moved: " + dates);
-      }
+      out.accept("activity " + after.identifier(i) + " changed: " + String.join("; ", what)
+          + (dates.isEmpty() ? "" : "; " + dates));
     }
     for (int j = 0; j < before.count(); j++) {
       if (newOf[j] >= 0) continue;
       if (out == null) removed++;
-      if (out != null) out.accept("activity " + before.identifier(j) + " removed: " + Days.of(before.duration[j])
-          + " days");
+      if (out != null) {
+        out.accept("activity " + before.identifier(j) + " removed: "
+            + Days.of(before.duration[j]) + " days");
+      }
     }
     for (int k = 0; k < after.links(); k++) {
       int o = oldLinkOf[k];
-      String type = RevisionNetwork.typeName(after.type[k]);
       if (o < 0) {
         if (out == null) linksAdded++;
-        if (out != null) out.accept("relationship " + linkName(after, k) + " " + type + " lag "
-            + Days.ofHours(after.lagHours[k]) + " days added");
+        if (out != null) {
+          out.accept("relationship " + linkName(after, k) + " "
+              + RevisionNetwork.typeName(after.type[k]) + " lag "
+              + Days.ofHours(after.lagHours[k]) + " days added");
+        }
         continue;
       }
+      boolean typeChanged = after.type[k] != before.type[o];
+      boolean lagChanged = after.lagHours[k] != before.lagHours[o];
+      if (!typeChanged && !lagChanged) continue;
+      if (out == null) linksChanged++;
+      if (out == null) continue;
       List<String> what = new ArrayList<>();
-      if (after.type[k] != before.type[o]) {
-        what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> " + type);
+      if (typeChanged) {
+        what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> "
+            + RevisionNetwork.typeName(after.type[k]));
       }
-      if (after.lagHours[k] != before.lagHours[o]) {
+      if (lagChanged) {
         what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
             + Days.ofHours(after.lagHours[k]) + " days");
       }
-      if (!what.isEmpty()) {
-        if (out == null) linksChanged++;
-        if (out != null) out.accept("relationship " + linkName(after, k) + " changed: " + String.join("; ", what));
-      }
+      out.accept("relationship " + linkName(after, k) + " changed: " + String.join("; ", what));
     }
     for (int k = 0; k < before.links(); k++) {
       if (oldLinkKept.get(k)) continue;
       if (out == null) linksRemoved++;
-      if (out != null) out.accept("relationship " + earlierLinkName(k) + " "
-          + RevisionNetwork.typeName(before.type[k]) + " removed");
+      if (out != null) {
+        out.accept("relationship " + earlierLinkName(k) + " "
+            + RevisionNetwork.typeName(before.type[k]) + " removed");
+      }
     }
     if (out == null) return;
     costLines(out, "resource", before.costByResource, after.costByResource);
     costLines(out, "account", before.costByAccount, after.costByAccount);
-
   }
 
   private static String label(RevisionNetwork n) {
@@ -316,6 +334,13 @@ public final class RevisionComparison {
   }
 
   /** Early start, early finish and total float moved, in working days; empty when none. */
+  private boolean datesMoved(int i, int j) {
+    if (!now.dated(i) || !was.dated(j)) return now.dated(i) != was.dated(j);
+    return now.earlyStartDay(i) != mapDay(was.earlyStartDay(j))
+        || now.earlyFinishDay(i) != mapDay(was.earlyFinishDay(j))
+        || now.totalFloat(i) != was.totalFloat(j);
+  }
+
   private String dateChanges(int i, int j) {
     if (!now.dated(i) || !was.dated(j)) {
       return now.dated(i) == was.dated(j) ? "" : now.dated(i) ? "now dated" : "no dates (loop)";
@@ -332,13 +357,16 @@ public final class RevisionComparison {
     return epochDay == RevisionNetwork.NO_DATE ? "none" : LocalDate.ofEpochDay(epochDay).toString();
   }
 
+  private static final BigDecimal NO_COST = BigDecimal.ZERO.setScale(2);
+
   private void costLines(java.util.function.Consumer<String> out, String kind,
       Map<String, BigDecimal> was, Map<String, BigDecimal> now) {
     TreeSet<String> keys = new TreeSet<>(was.keySet());
     keys.addAll(now.keySet());
     for (String key : keys) {
-      BigDecimal a = was.getOrDefault(key, BigDecimal.ZERO);
-      BigDecimal b = now.getOrDefault(key, BigDecimal.ZERO);
+      // A side without the key shows none to the cent, as the amounts are.
+      BigDecimal a = was.getOrDefault(key, NO_COST);
+      BigDecimal b = now.getOrDefault(key, NO_COST);
       if (a.compareTo(b) == 0) continue;
       out.accept("cost " + kind + " " + key + " " + a.toPlainString() + " -> "
           + b.toPlainString() + " (" + signed(b.subtract(a)) + ")");

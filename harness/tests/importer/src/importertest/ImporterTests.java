@@ -57,6 +57,7 @@ public final class ImporterTests {
     CASES.put("loads_and_reports_at_once_stay_whole", Concurrency::loadsAtOnce);
     CASES.put("check_mode_reports_without_changing_anything", ImporterTests::checkMode);
     CASES.put("restore_gives_back_a_revision_row_for_row", ImporterTests::restoreRevisions);
+    CASES.put("review_reads_two_revisions_of_the_database", ImporterTests::reviewOfRevisions);
     CASES.put("only_the_owner_or_an_administrator_replaces", ImporterTests::ownership);
     CASES.put("user_names_and_passwords_follow_the_rules", ImporterTests::credentials);
     CASES.put("old_database_is_upgraded_and_newer_refused", ImporterTests::upgrade);
@@ -802,6 +803,82 @@ public final class ImporterTests {
 
   private static final String PROJECTS = "xmlimport.Projects";
   private static final String USERS = "xmlimport.Users";
+
+  // The review of two revisions as the database holds them: every kind of row a comparison and
+  // a health read (durations, start dates, codes, links, costs with and without a resource,
+  // assignments). Worked by hand, the week Monday to Friday from Monday 2005-01-17 (day 0):
+  // revision 1: A100 days 0-12; A200 2 days SS+2 from A100 (not before 2005-01-15): 2-3;
+  //   A300 1 day FS from A200 and FF-1 from A100: day 11; finish day 12, Wednesday 2005-02-02.
+  //   Floats: A200 8 (A300 late start 12), A300 1.
+  // revision 2: A200 5 days, no start date, category code 0 instead of 1, SS+3: 3-7, a cost of
+  //   1000 on PRCPIPE; A300 gone; A400 (3 days, no resource, no cost) FS from A200: 8-10; the
+  //   equipment cost 12345 -> 20000. Finish still day 12; A200 and A400 2 days of float.
+  //   Costs by resource PRCEQUIP +7655, PRCPIPE +1000, JUNK unchanged; by account 250 (A100)
+  //   512345 -> 520000, 052 (A200) 0 -> 1000.
+  private static void reviewOfRevisions(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    NetDir again = Fixtures.ruk(site);
+    again.lines(ACTIVITY).clear();
+    again.lines(ACTIVITY).addAll(List.of(
+        activity("A100", " 104", "FOUNDATIONS - AREA 100", "") + rukCodes("0", "1", "0", "1"),
+        activity("A200", "  40", "STEEL", "") + rukCodes("0", "0", "", "0"),
+        activity("A400", "  24", "ROOF", "")));
+    again.lines(RELATIONSHIP).clear();
+    again.lines(RELATIONSHIP).addAll(List.of(
+        link("A100", "A200", "SS", "  24"),
+        link("A200", "A400", "  ", "    ")));
+    again.lines(RESOURCE).clear();
+    again.lines(RESOURCE).addAll(List.of(
+        assignment("A100", "LAB1", "012.5"),
+        assignment("A200", "LAB1", "003.")));
+    again.lines(COST).clear();
+    again.lines(COST).addAll(List.of(
+        cost("A100", "PRCEQUIP", 'M', "00020000", 'C'),
+        cost("A100", "JUNK", 'L', "  500000", ' '),
+        cost("A200", "PRCPIPE", 'M', "    1000", 'C')));
+    loaded(site, site.load(again));
+
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "compare", "DFLT1"), "exit status of compare");
+    List<String> compare = site.lastOutput().lines().toList();
+    Check.lines(List.of(
+            "compare: DFLT1 revision 1 -> revision 2",
+            "compare: finish 2005-02-02 -> 2005-02-02, 0 working days",
+            "compare: activities 3 -> 3: 1 added, 1 removed, 1 changed, 0 moved",
+            "compare: relationships 3 -> 2: 1 added, 2 removed, 1 changed",
+            "compare: critical activities 1 -> 1",
+            "compare: costs 512345.00 -> 521000.00 (+8655.00)"),
+        compare.subList(0, Math.min(6, compare.size())), "the comparison's summary");
+    for (String line : List.of(
+        "compare: activity A200 changed: duration 2 -> 5 days (+3); start no earlier than"
+            + " 2005-01-15 -> none; codes changed; early start +1, early finish +4, total float"
+            + " -6 working days",
+        "compare: activity A400 added: 3 days, early start 2005-01-27, early finish 2005-01-31",
+        "compare: activity A300 removed: 1 days",
+        "compare: relationship A100 -> A200 changed: lag 2 -> 3 days",
+        "compare: relationship A200 -> A400 FS lag 0 days added",
+        "compare: relationship A200 -> A300 FS removed",
+        "compare: relationship A100 -> A300 FF removed",
+        "compare: cost resource PRCEQUIP 12345.00 -> 20000.00 (+7655.00)",
+        "compare: cost resource PRCPIPE 0.00 -> 1000.00 (+1000.00)",
+        "compare: cost account 052 0.00 -> 1000.00 (+1000.00)",
+        "compare: cost account 250 512345.00 -> 520000.00 (+7655.00)")) {
+      Check.that(compare.contains(line), "no line \"" + line + "\" in " + compare);
+    }
+    Check.that(compare.stream().noneMatch(l -> l.contains("A100 changed")
+        || l.contains("A100 moved") || l.contains("JUNK")), "A100 and JUNK unchanged: " + compare);
+
+    Check.equal(0, site.tool(PROJECTS, Map.of(), null, "health", "DFLT1"), "exit status of health");
+    List<String> health = site.lastOutput().lines().toList();
+    Check.that(!health.isEmpty() && health.get(0).startsWith("health: DFLT1 revision 2:"
+        + " 3 activities, 2 relationships, start 2005-01-17, finish 2005-02-02 (13 working days),"
+        + " 1 critical;"), "the health's first line: " + health);
+    Check.that(health.contains("health: 10 Resources: 1 of 3 activities with a duration but"
+        + " neither a resource nor a cost (33.3%), threshold 0: fail; milestones excepted"),
+        "the resources metric: " + health);
+    Check.that(health.stream().anyMatch(l -> l.startsWith("health:   ") && l.contains("A400 ROOF")),
+        "A400 offends: " + health);
+  }
 
   // A revision restored is its original row for row; a restore is itself a revision, so it can be
   // undone; beyond revisions.keep the oldest revision goes with all its rows. The application

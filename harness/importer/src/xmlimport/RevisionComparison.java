@@ -49,6 +49,33 @@ public final class RevisionComparison {
   private int linksAdded;
   private int linksRemoved;
   private int linksChanged;
+  /**
+   * What the detail lines name, found by {@link #scan}: the later activities added, changed or
+   * moved, the earlier ones removed, the later relationships added or changed (the earlier
+   * ones removed are {@link #removedLinks}); each in its order.
+   */
+  private final Ints notedActivities = new Ints();
+  private final Ints removedActivities = new Ints();
+  private final Ints notedLinks = new Ints();
+
+  /** A growing list of ints. */
+  private static final class Ints {
+    private int[] values = new int[16];
+    private int size;
+
+    void add(int v) {
+      if (size == values.length) values = Arrays.copyOf(values, 2 * size);
+      values[size++] = v;
+    }
+
+    int size() {
+      return size;
+    }
+
+    int get(int i) {
+      return values[i];
+    }
+  }
 
   private RevisionComparison(RevisionNetwork before, RevisionNetwork after) {
     this.before = before;
@@ -206,7 +233,7 @@ public final class RevisionComparison {
     long newFinishDay = now.finishDay();
     finishMovement = newFinishDay - oldFinishDay;
 
-    eachDetail(null);
+    scan();
     long criticalBefore = 0;
     long criticalAfter = 0;
     for (int j = 0; j < before.count(); j++) {
@@ -235,98 +262,109 @@ public final class RevisionComparison {
     explain(oldFinishDay, newFinishDay, oldFinish, newFinish);
   }
 
-  /**
-   * Hands one line per change to {@code out}, in the order of the lines; with {@code out} null
-   * counts the changes instead.
-   */
-  private void eachDetail(java.util.function.Consumer<String> out) {
-    // Activities in the later load order, then the removed ones in the earlier.
+  /** Counts the changes of the summary and notes what the detail lines name. */
+  private void scan() {
     for (int i = 0; i < after.count(); i++) {
       int j = oldOf[i];
       if (j < 0) {
-        if (out == null) added++;
-        if (out != null) {
-          out.accept("activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
-              + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
-                  now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
-                      now.earlyFinishDay(i)) : ", no dates (loop)"));
-        }
-        continue;
+        added++;
+        notedActivities.add(i);
+      } else if (activityChanged(i, j)) {
+        changed++;
+        notedActivities.add(i);
+      } else if (datesMoved(i, j)) {
+        moved++;
+        notedActivities.add(i);
       }
-      boolean durationChanged = after.duration[i] != before.duration[j];
-      boolean dateChanged = after.notBeforeDay[i] != before.notBeforeDay[j];
-      boolean codesChanged = before.codesDiffer(j, after, i);
-      boolean changedHere = durationChanged || dateChanged || codesChanged;
-      if (!changedHere && !datesMoved(i, j)) continue;  // most activities: nothing to say
-      if (!changedHere) {
-        if (out == null) moved++;
-        if (out != null) {
-          out.accept("activity " + after.identifier(i) + " moved: " + dateChanges(i, j));
-        }
-        continue;
-      }
-      if (out == null) changed++;
-      if (out == null) continue;
-      List<String> what = new ArrayList<>();
-      if (durationChanged) {
-        what.add("duration " + Days.of(before.duration[j]) + " -> " + Days.of(after.duration[i])
-            + " days (" + Days.signedOf(after.duration[i] - before.duration[j]) + ")");
-      }
-      if (dateChanged) {
-        what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
-            + dateText(after.notBeforeDay[i]));
-      }
-      if (codesChanged) what.add("codes changed");
-      String dates = dateChanges(i, j);
-      out.accept("activity " + after.identifier(i) + " changed: " + String.join("; ", what)
-          + (dates.isEmpty() ? "" : "; " + dates));
     }
     for (int j = 0; j < before.count(); j++) {
-      if (newOf[j] >= 0) continue;
-      if (out == null) removed++;
-      if (out != null) {
-        out.accept("activity " + before.identifier(j) + " removed: "
-            + Days.of(before.duration[j]) + " days");
-      }
+      if (newOf[j] < 0) removedActivities.add(j);
     }
+    removed = removedActivities.size();
     for (int k = 0; k < after.links(); k++) {
       int o = oldLinkOf[k];
       if (o < 0) {
-        if (out == null) linksAdded++;
-        if (out != null) {
-          out.accept("relationship " + linkName(after, k) + " "
-              + RevisionNetwork.typeName(after.type[k]) + " lag "
-              + Days.ofHours(after.lagHours[k]) + " days added");
-        }
-        continue;
-      }
-      boolean typeChanged = after.type[k] != before.type[o];
-      boolean lagChanged = after.lagHours[k] != before.lagHours[o];
-      if (!typeChanged && !lagChanged) continue;
-      if (out == null) linksChanged++;
-      if (out == null) continue;
-      List<String> what = new ArrayList<>();
-      if (typeChanged) {
-        what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> "
-            + RevisionNetwork.typeName(after.type[k]));
-      }
-      if (lagChanged) {
-        what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
-            + Days.ofHours(after.lagHours[k]) + " days");
-      }
-      out.accept("relationship " + linkName(after, k) + " changed: " + String.join("; ", what));
-    }
-    for (int k = 0; k < before.links(); k++) {
-      if (oldLinkKept.get(k)) continue;
-      if (out == null) linksRemoved++;
-      if (out != null) {
-        out.accept("relationship " + earlierLinkName(k) + " "
-            + RevisionNetwork.typeName(before.type[k]) + " removed");
+        linksAdded++;
+        notedLinks.add(k);
+      } else if (after.type[k] != before.type[o] || after.lagHours[k] != before.lagHours[o]) {
+        linksChanged++;
+        notedLinks.add(k);
       }
     }
-    if (out == null) return;
+    linksRemoved = removedLinks.length;
+  }
+
+  private boolean activityChanged(int i, int j) {
+    return after.duration[i] != before.duration[j]
+        || after.notBeforeDay[i] != before.notBeforeDay[j] || before.codesDiffer(j, after, i);
+  }
+
+  /**
+   * Hands one line per change to {@code out}, in the order of the lines: activities in the
+   * later load order, then the removed ones in the earlier; relationships likewise; the costs.
+   */
+  private void eachDetail(java.util.function.Consumer<String> out) {
+    for (int n = 0; n < notedActivities.size(); n++) {
+      out.accept(activityLine(notedActivities.get(n)));
+    }
+    for (int n = 0; n < removedActivities.size(); n++) {
+      int j = removedActivities.get(n);
+      out.accept("activity " + before.identifier(j) + " removed: "
+          + Days.of(before.duration[j]) + " days");
+    }
+    for (int n = 0; n < notedLinks.size(); n++) out.accept(linkLine(notedLinks.get(n)));
+    for (int k : removedLinks) {
+      out.accept("relationship " + earlierLinkName(k) + " "
+          + RevisionNetwork.typeName(before.type[k]) + " removed");
+    }
     costLines(out, "resource", before.costByResource, after.costByResource);
     costLines(out, "account", before.costByAccount, after.costByAccount);
+  }
+
+  /** The line of later activity {@code i}, added, changed or moved. */
+  private String activityLine(int i) {
+    int j = oldOf[i];
+    if (j < 0) {
+      return "activity " + after.identifier(i) + " added: " + Days.of(after.duration[i])
+          + " days" + (now.dated(i) ? ", early start " + after.week.dateOfDay(
+              now.earlyStartDay(i)) + ", early finish " + after.week.dateOfDay(
+                  now.earlyFinishDay(i)) : ", no dates (loop)");
+    }
+    if (!activityChanged(i, j)) {
+      return "activity " + after.identifier(i) + " moved: " + dateChanges(i, j);
+    }
+    List<String> what = new ArrayList<>();
+    if (after.duration[i] != before.duration[j]) {
+      what.add("duration " + Days.of(before.duration[j]) + " -> " + Days.of(after.duration[i])
+          + " days (" + Days.signedOf(after.duration[i] - before.duration[j]) + ")");
+    }
+    if (after.notBeforeDay[i] != before.notBeforeDay[j]) {
+      what.add("start no earlier than " + dateText(before.notBeforeDay[j]) + " -> "
+          + dateText(after.notBeforeDay[i]));
+    }
+    if (before.codesDiffer(j, after, i)) what.add("codes changed");
+    String dates = dateChanges(i, j);
+    return "activity " + after.identifier(i) + " changed: " + String.join("; ", what)
+        + (dates.isEmpty() ? "" : "; " + dates);
+  }
+
+  /** The line of later relationship {@code k}, added or changed. */
+  private String linkLine(int k) {
+    int o = oldLinkOf[k];
+    String type = RevisionNetwork.typeName(after.type[k]);
+    if (o < 0) {
+      return "relationship " + linkName(after, k) + " " + type + " lag "
+          + Days.ofHours(after.lagHours[k]) + " days added";
+    }
+    List<String> what = new ArrayList<>();
+    if (after.type[k] != before.type[o]) {
+      what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> " + type);
+    }
+    if (after.lagHours[k] != before.lagHours[o]) {
+      what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
+          + Days.ofHours(after.lagHours[k]) + " days");
+    }
+    return "relationship " + linkName(after, k) + " changed: " + String.join("; ", what);
   }
 
   private static String label(RevisionNetwork n) {

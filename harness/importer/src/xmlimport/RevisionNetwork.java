@@ -331,7 +331,6 @@ public final class RevisionNetwork {
     if (later != null) {
       n.later = later;
       n.laterIndex = new int[1024];
-      n.codePrint = null;
       n.codesDiffer = new BitSet();
     }
     return n;
@@ -363,25 +362,22 @@ public final class RevisionNetwork {
     return laterIndex[i];
   }
 
-  /**
-   * Before the codes are read: an earlier revision's activities whose later ones have codes
-   * differ until their own codes are set.
-   */
-  void startCodes() {
-    if (codesDiffer == null) return;
-    for (int j = 0; j < count; j++) {
-      int k = laterIndex[j];
-      if (k >= 0 && later.codePrint[k] != 0) codesDiffer.set(j);
-    }
+  /** Gives activity {@code i} the codes of fingerprint {@code print} (0: none). */
+  void setCodes(int i, long print) {
+    codePrint[i] = print;
   }
 
-  void setCodes(int i, long print) {
-    if (codesDiffer == null) {
-      codePrint[i] = print;
-    } else {
-      int k = laterIndex[i];
-      codesDiffer.set(i, k >= 0 && later.codePrint[k] != print);
+  /**
+   * Once an earlier revision read against a later one has its codes and its later indexes:
+   * keeps which activities' codes differ from the later ones', instead of the fingerprints.
+   */
+  void matchCodes() {
+    if (later == null || codePrint == null) return;
+    for (int j = 0; j < count; j++) {
+      int k = laterIndex[j];
+      codesDiffer.set(j, k >= 0 && later.codePrint[k] != codePrint[j]);
     }
+    codePrint = null;
   }
 
   static long codesPrint(int[] pairs, int n) {

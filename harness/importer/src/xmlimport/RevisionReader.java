@@ -262,8 +262,6 @@ final class RevisionReader implements AutoCloseable {
     Accounts accounts;
     /** Where each identifier of a joined chunk ends. */
     int[] ends;
-    /** The part that reads the codes (null: none). */
-    Part codesPart;
     final List<Part> parts = new ArrayList<>();
 
     Revision(long projectId, RevisionNetwork network, RevisionNetwork later) {
@@ -302,6 +300,7 @@ final class RevisionReader implements AutoCloseable {
         }
         lines = null;
       }
+      n.matchCodes();
       return n;
     }
   }
@@ -348,7 +347,7 @@ final class RevisionReader implements AutoCloseable {
         (int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.RELATIONSHIPS)));
 
     // The parts that name the activities by index come after the activities (by id alone when
-    // the ids are dense); those of an earlier revision after the later one's that they use.
+    // the ids are dense); an earlier revision's identifiers after the later one's.
     Part laterIds = laterRead == null ? null : laterRead.parts.get(0);
     Part activities;
     if (v.dense) {
@@ -365,13 +364,8 @@ final class RevisionReader implements AutoCloseable {
     Part after = v.dense ? null : activities;
     v.parts.add(new Part(v, k -> readLinks(k, v), needs(after)));
     if (codes) {
-      // An earlier revision's codes are held as differences from the later one's.
-      Part laterCodes = laterRead == null ? null : laterRead.codesPart;
-      // A later revision's codes name its activities by id; an earlier one's by later index.
-      Part codesPart = v.dense && later == null ? new Part(v, k -> readCodes(k, v))
-          : new Part(v, k -> readCodes(k, v), needs(activities, laterCodes));
+      Part codesPart = new Part(v, k -> readCodes(k, v), needs(after));
       v.parts.add(codesPart);
-      v.codesPart = codesPart;
       v.parts.add(new Part(v, k -> readCosts(k, v), needs(codesPart)));
     }
     if (resources) v.parts.add(new Part(v, k -> readUnresourced(k, v), needs(after)));
@@ -521,17 +515,26 @@ final class RevisionReader implements AutoCloseable {
    */
   private void readLinks(Connection k, Revision v) throws SQLException {
     RevisionNetwork n = v.network;
-    // Both ends and the type packed into one number (as offsets from the first id), the lag
-    // beside it: a value per row costs as much as the rest of the row.
-    boolean packed = v.lastId - v.firstId < PACKED_SPAN;
-    String columns = packed
-        ? "SELECT ((r.activity_id - ?) * 4294967296 + (r.linked_activity_id - ?)) * 4"
-            + " + CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours"
-        : "SELECT r.activity_id, r.linked_activity_id,"
-            + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours";
     long f = v.firstId;
     long l = v.lastId;
-    PreparedStatement s;
+    // One number a row: both ends as offsets from the first id, the type and the lag, each in
+    // bits of its own (a value per row costs as much as the rest of the row). A lag too large
+    // for its bits comes beside the rest, which is then negative.
+    boolean packed = l - f < PACKED_SPAN;
+    int endBits = Math.max(1, 64 - Long.numberOfLeadingZeros(l - f));
+    int lagBits = 61 - 2 * endBits;
+    long lagBias = 1L << (lagBits - 1);
+    String ends = "(((r.activity_id - ?) * " + (1L << endBits) + " + (r.linked_activity_id - ?))"
+        + " * 4 + CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END)";
+    String columns = packed
+        ? "SELECT CASE WHEN r.lag_hours BETWEEN ? AND ? THEN " + ends + " * " + (1L << lagBits)
+            + " + (r.lag_hours + ?) ELSE -1 - " + ends + " END, r.lag_hours"
+        : "SELECT r.activity_id, r.linked_activity_id,"
+            + " CASE r.type WHEN 'SS' THEN 1 WHEN 'FF' THEN 2 ELSE 0 END, r.lag_hours";
+    long[] packing = {-lagBias, lagBias - 1, f, f, lagBias, f, f};
+    List<Long> values = new ArrayList<>();
+    if (packed) for (long p : packing) values.add(p);
+    String where;
     if (v.contiguous) {
       long first = 0;
       long last = -1;
@@ -543,27 +546,31 @@ final class RevisionReader implements AutoCloseable {
           last = r.getLong(2);
         }
       }
-      String where = " FROM relationships r WHERE r.relationship_id BETWEEN ? AND ?"
+      where = " FROM relationships r WHERE r.relationship_id BETWEEN ? AND ?"
           + " AND +r.activity_id BETWEEN ? AND ? AND r.linked_activity_id BETWEEN ? AND ?"
           + " ORDER BY r.relationship_id";
-      s = packed ? query(k, columns + where, f, f, first, last, f, l, f, l)
-                 : query(k, columns + where, first, last, f, l, f, l);
+      values.addAll(List.of(first, last, f, l, f, l));
     } else {
-      String where = " FROM relationships r CROSS JOIN activities a"
+      where = " FROM relationships r CROSS JOIN activities a"
           + " WHERE a.activity_id = r.activity_id AND a.activity_id BETWEEN ? AND ?"
           + " AND a.project_id = ? AND r.linked_activity_id BETWEEN ? AND ?"
           + " ORDER BY r.relationship_id";
-      s = packed ? query(k, columns + where, f, f, f, l, v.projectId, f, l)
-                 : query(k, columns + where, f, l, v.projectId, f, l);
+      values.addAll(List.of(f, l, v.projectId, f, l));
     }
-    try (s; ResultSet r = s.executeQuery()) {
+    long[] bound = values.stream().mapToLong(Long::longValue).toArray();
+    long endMask = (1L << endBits) - 1;
+    long lagMask = (1L << lagBits) - 1;
+    try (PreparedStatement s = query(k, columns + where, bound);
+        ResultSet r = s.executeQuery()) {
       if (packed) {
         while (r.next()) {
           long key = r.getLong(1);
-          long ends = key >>> 2;
-          int a = v.index.of(f + (ends >>> 32));
-          int b = v.index.of(f + (ends & 0xFFFF_FFFFL));
-          if (a >= 0 && b >= 0) n.addLink(a, b, (byte) (key & 3), r.getInt(2));
+          long rest = key >= 0 ? key >>> lagBits : -1 - key;
+          int lag = key >= 0 ? (int) ((key & lagMask) - lagBias) : r.getInt(2);
+          long both = rest >>> 2;
+          int a = v.index.of(f + (both >>> endBits));
+          int b = v.index.of(f + (both & endMask));
+          if (a >= 0 && b >= 0) n.addLink(a, b, (byte) (rest & 3), lag);
         }
       } else {
         while (r.next()) {
@@ -619,7 +626,6 @@ final class RevisionReader implements AutoCloseable {
         values++;
       }
     }
-    n.startCodes();
     int[] accountOf = accountSeq == Integer.MIN_VALUE ? null : new int[n.count];
     try (PreparedStatement s = query(k, "SELECT x.activity_id, x.code_value_id"
         + " FROM activity_codes x WHERE x.activity_id BETWEEN ? AND ?"

@@ -10,6 +10,10 @@
 # PROGRAM runs with --gtest_filter=FILTER and ZEB_TEST_REQUIRE_WINDOWS=1, so a window that
 # cannot be created fails the test instead of skipping it.
 set -euo pipefail
+# Wine without address space randomization, as cmake/wine-run runs it (its comment says why).
+if (((0x$(</proc/self/personality) & 0x40000) == 0)) && setarch "$(uname -m)" -R true 2>/dev/null; then
+  exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
 if (($# < 4 || $# % 2 != 0)); then
   echo "usage: $0 PREFIX WINE_RUN PROGRAM FILTER [PROGRAM FILTER ...]" >&2
   exit 2

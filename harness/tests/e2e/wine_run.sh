@@ -25,6 +25,10 @@
 # program that stays running), ZEB_E2E_DEFAULT_PREFIX (the Wine prefix when WINEPREFIX is unset).
 # The last four cases work in a private copy of the prefix, so the prefix itself never changes.
 set -euo pipefail
+# Wine without address space randomization, as cmake/wine-run runs it (its comment says why).
+if (((0x$(</proc/self/personality) & 0x40000) == 0)) && setarch "$(uname -m)" -R true 2>/dev/null; then
+  exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
 source "$(dirname "$0")/common.sh"
 : "${ZEB_E2E_ZEBHOST_EXE:?}" "${ZEB_E2E_HOLD_APP:?}" "${ZEB_E2E_DEFAULT_PREFIX:?}"
 

@@ -39,6 +39,9 @@ final class ReviewPage {
       + "@media print{.review-health{display:none}}"
       + "</style>";
 
+  /** The name of the review's session on a server. */
+  static final String SESSION_NAME = "zebexport review";
+
   private ReviewPage() {}
 
   /** The page's additions for revision {@code projectId}. */
@@ -77,11 +80,17 @@ final class ReviewPage {
     // An SQLite file is read on more connections at once; a server's revision on one
     // connection, one snapshot.
     try (Connection c = settings.connectForReading()) {
+      // A server lists the session as the review's (pg_stat_activity), beside the readers'.
+      if (settings.isPostgres()) c.setClientInfo("ApplicationName", SESSION_NAME);
       return of(Review.page(c, settings.sqliteFile() != null ? settings::connectForReading
           : null, projectId));
     } catch (SQLException | RuntimeException e) {
+      String reason = e instanceof SQLException sql
+          ? settings.describe(sql, ": the page shows the schedule without it; open the project"
+              + " again once the server can be reached.")
+          : String.valueOf(e.getMessage());
       return new PageExtras("", STYLE + "<p class=\"review-note\">The review of this revision"
-          + " cannot be read: " + escape(String.valueOf(e.getMessage())) + "</p>", Map.of());
+          + " cannot be read: " + escape(reason) + "</p>", Map.of());
     }
   }
 

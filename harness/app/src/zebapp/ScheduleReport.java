@@ -66,6 +66,14 @@ public final class ScheduleReport {
   private static final String DEFAULT_GROUP = "AREA";
   private static final DateTimeFormatter MINUTE = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm");
 
+  /**
+   * What became of a report whose server connection was lost, and what to do, after the
+   * importer's words for the loss ("the PostgreSQL server at HOST:PORT ended the connection or
+   * cannot be reached").
+   */
+  static final String UNFINISHED = ": no new report was made (the last one stays as it was);"
+      + " open the project again once the server can be reached.";
+
   private ScheduleReport() {}
 
   public static void main(String[] args) {
@@ -106,8 +114,9 @@ public final class ScheduleReport {
       summary.add("No Integration API root is given.");
       status = 1;
     } else {
+      Settings settings = null;
       try {
-        Settings settings = Settings.load(Path.of(root));
+        settings = Settings.load(Path.of(root));
         Path file = settings.sqliteFile();
         if (file != null && !Files.exists(file)) {
           String message = "No project has been loaded: there is no schedule database " + file
@@ -134,7 +143,11 @@ public final class ScheduleReport {
           }
         }
       } catch (SQLException | IOException e) {
-        String message = "The schedule database cannot be read: " + e.getMessage();
+        // A server lost on the way is said as the importer says it, without the driver's text.
+        String message = "The schedule database cannot be read: "
+            + (e instanceof SQLException sql && settings != null
+                ? settings.describe(sql, UNFINISHED)
+                : e.getMessage());
         report.problem(message);
         summary.add(message);
         status = 1;

@@ -2,6 +2,8 @@ package xmlimport;
 
 import java.net.URLDecoder;
 import java.nio.charset.StandardCharsets;
+import java.util.Locale;
+import java.util.Set;
 
 /**
  * The parts of a PostgreSQL JDBC URL that name a login:
@@ -20,7 +22,11 @@ record PostgresUrl(String host, int port, String database, String user) {
    * The parts of {@code url}; IllegalArgumentException with a message for the log when unusable.
    * A URL that carries a secret (a "password" parameter of any spelling, or a user and password
    * before the host, USER:PASSWORD@HOST, which the driver does not read and would take for a host
-   * name) is refused before anything else, and no message repeats such a URL.
+   * name) or names a connection service (a "service" parameter, whose file may hold a password)
+   * is refused before anything else, and no message repeats such a URL. So is a URL that names
+   * its server again in its parameters (host=, port=, dbname=, or PGHOST=, PGPORT=, PGDBNAME=),
+   * which the driver takes instead of HOST:PORT/DATABASE: the password looked up for the one
+   * server would go to the other, and the messages would name the wrong one.
    */
   static PostgresUrl parse(String url) {
     String credentials = credentialsProblem(url);
@@ -62,13 +68,33 @@ record PostgresUrl(String host, int port, String database, String user) {
     for (String parameter : query.split("&")) {
       int equals = parameter.indexOf('=');
       String key = decode(equals < 0 ? parameter : parameter.substring(0, equals));
+      if (SERVER_KEYS.contains(key.toLowerCase(Locale.ROOT))) {
+        throw new IllegalArgumentException("jdbc.url must name its server once, before the"
+            + " parameters: jdbc:postgresql://HOST:PORT/DATABASE, without " + key + "=");
+      }
       if (key.equals("user") && equals >= 0) user = decode(parameter.substring(equals + 1));
     }
     if (user == null || user.isEmpty()) user = System.getProperty("user.name", "");
     return new PostgresUrl(host, port, database, user);
   }
 
-  /** The message that refuses {@code url} for the secret it carries, or null. */
+  /**
+   * The parameters that the driver takes for the host, port and database in place of those
+   * before the "?" (it reads "host", "port" and "dbname" in any case as PGHOST, PGPORT and
+   * PGDBNAME), in lower case.
+   */
+  private static final Set<String> SERVER_KEYS =
+      Set.of("host", "port", "dbname", "pghost", "pgport", "pgdbname");
+
+  /**
+   * The message that refuses {@code url} for the secret it carries or may bring from a file, or
+   * null. The driver reads a connection service file (the system property
+   * org.postgresql.pgservicefile, else the file that PGSERVICEFILE names, else
+   * ~/.pg_service.conf, else pg_service.conf in the folder that PGSYSCONFDIR names) only for a
+   * "service" parameter, and takes a password from it whoever may read the file; it also logs a
+   * mistyped line of it, the password with it. Such a file is commonly shared, and the server
+   * and the user that it could give, the importer's URL names itself: the parameter is refused.
+   */
   static String credentialsProblem(String url) {
     int question = url.indexOf('?');
     String address = question < 0 ? url : url.substring(0, question);
@@ -87,9 +113,16 @@ record PostgresUrl(String host, int port, String database, String user) {
         } catch (IllegalArgumentException e) {
           decoded = key;
         }
-        if (decoded.toLowerCase(java.util.Locale.ROOT).contains("password")) {
+        String lower = decoded.strip().toLowerCase(Locale.ROOT);
+        if (lower.contains("password")) {
           return "jdbc.url must not hold a password: give it in a pgpass file ("
               + Settings.PASSWORD_FILE_KEY + ")";
+        }
+        if (lower.equals("service")) {
+          return "jdbc.url must not name a connection service (service=), whose file the"
+              + " driver would read whoever may read it: give the server as"
+              + " jdbc:postgresql://HOST:PORT/DATABASE?user=ROLE and the password in a pgpass"
+              + " file (" + Settings.PASSWORD_FILE_KEY + ")";
         }
       }
     }

@@ -16,7 +16,9 @@ import java.util.Properties;
  * default 5) and {@code busy.timeout.seconds} (how long to wait for another import, default 60).
  * A server's password never stands in that file: the key jdbc.password.file names a file in the
  * pgpass format (owner-only, a relative path taken from the root), else the user's own pgpass
- * file is read, the one the PostgreSQL driver would read (owner-only as well).
+ * file is read, the one the PostgreSQL driver would read (owner-only as well). A URL that would
+ * have the driver take a login from elsewhere (a password, a connection service file) is refused
+ * ({@link PostgresUrl#parse}), and so are the driver's default settings when they hold a password.
  */
 public final class Settings {
   /** The system property that names the Integration API root. */
@@ -95,6 +97,7 @@ public final class Settings {
     } catch (IllegalArgumentException e) {
       throw new IOException(e.getMessage());
     }
+    refuseDriverDefaults();
     String password;
     if (!passwordFile.isEmpty()) {
       password = PasswordFile.lookup(root.resolve(passwordFile), server.host(), server.port(),
@@ -106,6 +109,36 @@ public final class Settings {
               server.database(), server.user());
     }
     return new PostgresDialect(server, password, root);
+  }
+
+  /** The defaults that the PostgreSQL driver reads from every such file of its class path. */
+  static final String DRIVER_DEFAULTS = "org/postgresql/driverconfig.properties";
+
+  /**
+   * Refuses the driver's default settings when they hold a password (a key with "password" in
+   * any spelling): the driver reads them from every {@link #DRIVER_DEFAULTS} of the class path
+   * (the installation folder is its first entry), whoever may read the file, and logs in with
+   * such a password when no pgpass file gives one.
+   */
+  private static void refuseDriverDefaults() throws IOException {
+    ClassLoader loader = Settings.class.getClassLoader();
+    if (loader == null) loader = ClassLoader.getSystemClassLoader();
+    for (java.net.URL file : java.util.Collections.list(loader.getResources(DRIVER_DEFAULTS))) {
+      Properties defaults = new Properties();
+      try (InputStream in = file.openStream()) {
+        defaults.load(in);
+      } catch (IOException | IllegalArgumentException e) {
+        // The driver could not read it either; the connection says what it makes of that.
+        continue;
+      }
+      for (String key : defaults.stringPropertyNames()) {
+        if (key.toLowerCase(java.util.Locale.ROOT).contains("password")) {
+          throw new IOException("the PostgreSQL driver's settings file " + file
+              + " must not hold a password: give it in a pgpass file (" + PASSWORD_FILE_KEY
+              + ")");
+        }
+      }
+    }
   }
 
   private static int positive(Properties properties, String key, int fallback, Path root)

@@ -67,6 +67,7 @@ public final class ImporterTests {
     CASES.put("newer_server_schema_is_refused", ServerTests::newerSchemaRefused);
     CASES.put("held_or_killed_import_on_a_server", ServerTests::heldAndKilled);
     CASES.put("server_lost_mid_load_loads_nothing", ServerTests::serverLostMidLoad);
+    CASES.put("application_lost_mid_read_says_so", ServerTests::applicationLostMidRead);
     CASES.put("references_hold_for_every_writer_on_a_server", ServerTests::referencesHold);
   }
 
@@ -554,6 +555,12 @@ public final class ImporterTests {
   // loaded; the password never reaches the log or the output. All but the wrong password fail
   // before a login is tried, or at a port where no server listens. The password file of the
   // settings (FILE below), the driver's own (PGPASSFILE, ~/.pgpass) and the URL are all checked.
+  // A URL that names a connection service is refused, whichever service file (~/.pg_service.conf,
+  // PGSERVICEFILE, PGSYSCONFDIR) would give the driver the password: each here is open to others
+  // and holds the server's own password, so only the refusal keeps the driver from logging in;
+  // without the parameter (PGSERVICE alone) the driver reads none. A URL that names its server
+  // again in its parameters, where the driver would take them, is refused as well, and so is a
+  // password among the driver's default settings on the class path.
   private static void unusableServerLogin(String name) throws Exception {
     Site site = Site.create(name);
     loaded(site, site.load(Fixtures.ruk(site)));
@@ -575,7 +582,46 @@ public final class ImporterTests {
     String othersMayRead = "settings: the password file " + file + " may be read by others: it"
         + " must be its owner's only (chmod 600)";
     String anyLine = "127.0.0.1:*:*:zeb:" + secret;
+    Path serverPgpass = Path.of(settings.lines().filter(l -> l.startsWith("jdbc.password.file="))
+        .findFirst().orElseThrow().substring("jdbc.password.file=".length()));
+    String serverSecret = Files.readString(serverPgpass).strip();
+    serverSecret = serverSecret.substring(serverSecret.lastIndexOf(':') + 1);
+    String service = "[zeb]\nuser=zeb\npassword=" + serverSecret + "\n";
+    Path serviceFile = site.base.resolve("services.conf");
+    Path sysconf = site.base.resolve("sysconf");
+    Files.createDirectories(sysconf);
+    // ~/.pg_service.conf is there for its own row only: the driver would take it before the one
+    // in PGSYSCONFDIR.
+    Path homeService = home.resolve(".pg_service.conf");
+    List<Path> serviceFiles = List.of(homeService, serviceFile, sysconf.resolve("pg_service.conf"));
+    for (Path f : serviceFiles) {
+      Files.writeString(f, service);
+      Files.setPosixFilePermissions(f,
+          java.nio.file.attribute.PosixFilePermissions.fromString("rw-r--r--"));
+    }
+    String noService = "settings: jdbc.url must not name a connection service (service=), whose"
+        + " file the driver would read whoever may read it: give the server as"
+        + " jdbc:postgresql://HOST:PORT/DATABASE?user=ROLE and the password in a pgpass file"
+        + " (jdbc.password.file)";
+    String serverOnce = "settings: jdbc.url must name its server once, before the parameters:"
+        + " jdbc:postgresql://HOST:PORT/DATABASE, without ";
     List<Login> logins = List.of(
+        new Login("service with ~/.pg_service.conf others may read", serverUrl + "&service=zeb",
+            "", "", "rw-------", true, none, noService),
+        new Login("service with PGSERVICEFILE others may read", serverUrl + "&service=zeb", "",
+            "", "rw-------", true, Map.of("PGSERVICEFILE", serviceFile.toString()), noService),
+        new Login("service with PGSYSCONFDIR others may read", serverUrl + "&service=zeb", "",
+            "", "rw-------", true, Map.of("PGSYSCONFDIR", sysconf.toString()), noService),
+        new Login("service in a URL of the wrong form", "jdbc:postgresql:///?SERVICE=zeb", "",
+            "", "rw-------", true, none, noService),
+        new Login("PGSERVICE without the parameter", serverUrl, "", "", "rw-------", true,
+            Map.of("PGSERVICE", "zeb", "PGSERVICEFILE", serviceFile.toString()),
+            "database error: cannot connect to the PostgreSQL database "),
+        new Login("host again in the parameters", closed + "&host=127.0.0.1", named, anyLine,
+            "rw-------", true, none, serverOnce + "host="),
+        new Login("port and database again in the parameters", closed + "&PGPORT=" + server
+                .substring(server.indexOf(':') + 1, server.indexOf('/')) + "&dbname=scheduling",
+            named, anyLine, "rw-------", true, none, serverOnce + "PGPORT="),
         new Login("password in the URL", closed + "&password=" + secret, "", "", "rw-------",
             true, none, "settings: jdbc.url must not hold a password: give it in a pgpass file"
                 + " (jdbc.password.file)"),
@@ -620,6 +666,9 @@ public final class ImporterTests {
             "database error: cannot connect to the PostgreSQL database "));
     for (Login login : logins) {
       Files.deleteIfExists(file);
+      if (!login.what().startsWith("service with ~/.pg_service.conf")) {
+        Files.deleteIfExists(homeService);
+      }
       if (!login.passwordLine().isEmpty()) {
         Files.writeString(file, "# the test's server\n" + login.passwordLine() + "\n");
         Files.setPosixFilePermissions(file,
@@ -636,15 +685,56 @@ public final class ImporterTests {
       List<String> log = site.logLines();
       Check.that(log != null && log.size() == 1 && log.get(0).startsWith(login.logLine()),
           login.what() + ": one log line beginning \"" + login.logLine() + "\", not " + log);
-      Check.that(!log.get(0).contains(secret) && !site.lastOutput().contains(secret),
-          login.what() + ": no password in the log or the output");
+      for (String password : List.of(secret, serverSecret)) {
+        Check.that(!log.get(0).contains(password) && !site.lastOutput().contains(password),
+            login.what() + ": no password in the log or the output");
+      }
       Files.delete(site.log());
     }
     Check.lines(before, site.snapshot(), "the database after the refused logins");
 
+    // The user tool and the application refuse such a URL as well, in the same words.
+    Files.writeString(properties, "jdbc.url=" + serverUrl + "&service=zeb\n");
+    Map<String, String> serviceEnvironment = Map.of("PGSERVICEFILE", serviceFile.toString());
+    Check.equal(1, site.run(List.of(Site.JAVA, "-Duser.home=" + home, "-cp",
+        Site.importerClassPath(), "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.Users",
+        "list"), serviceEnvironment, null), "users: exit status with a service");
+    Check.equal(noService.replace("settings: ", "users: "), site.lastOutput().strip(),
+        "users: the message");
+    Path report = site.base.resolve("refused-report");
+    Check.equal(1, site.run(List.of(Site.JAVA, "-Duser.home=" + home, "-cp",
+        String.join(java.io.File.pathSeparator, Site.APP_JAR, Site.IMPORTER_JAR,
+            Site.libClassPath()), "zebapp.ScheduleReport", "--root", site.root.toString(), "--out",
+        report.toString()), serviceEnvironment, null), "application: exit status with a service");
+    String page = Files.readString(report.resolve("schedule-report-error.html"));
+    String refusal = noService.substring("settings: ".length());
+    Check.that(site.lastOutput().startsWith("The schedule database cannot be read: " + refusal)
+        && page.contains(refusal), "application: the message and the error page: "
+        + site.lastOutput());
+    Check.that(!site.lastOutput().contains(serverSecret) && !page.contains(serverSecret),
+        "application: no password in the output or the page");
+    for (Path f : serviceFiles) Files.deleteIfExists(f);
+
+    // The driver's default settings on the class path, where it would find the password too.
+    Path defaults = site.base.resolve("classes").resolve("org").resolve("postgresql");
+    Files.createDirectories(defaults);
+    Files.writeString(defaults.resolve("driverconfig.properties"), "password=" + serverSecret
+        + "\n");
+    Files.writeString(properties, "jdbc.url=" + serverUrl + "\n");
+    Files.deleteIfExists(file);
+    Check.equal(1, site.run(List.of(Site.JAVA, "-Duser.home=" + home, "-classpath",
+        Site.importerClassPath() + java.io.File.pathSeparator + site.base.resolve("classes"),
+        "-Dprimavera.bootstrap.home=" + site.root, "xmlimport.ImportDemoApp",
+        site.net.toString()), none, null), "exit status with the driver's defaults");
+    Check.lines(List.of("settings: the PostgreSQL driver's settings file "
+        + defaults.resolve("driverconfig.properties").toUri().toURL() + " must not hold a"
+        + " password: give it in a pgpass file (jdbc.password.file)"), site.logLines(),
+        "SPANNET.LOG with the driver's defaults");
+    Check.that(!site.lastOutput().contains(serverSecret), "no password in the output");
+    Files.delete(site.log());
+    Check.lines(before, site.snapshot(), "the database after the driver's defaults");
+
     // The driver's own files of the owner only: the importer reads them and logs in.
-    Path serverPgpass = Path.of(settings.lines().filter(l -> l.startsWith("jdbc.password.file="))
-        .findFirst().orElseThrow().substring("jdbc.password.file=".length()));
     for (Map<String, String> environment : List.of(pgpassFile, none)) {
       Files.deleteIfExists(file);
       Files.writeString(file, Files.readString(serverPgpass));

@@ -187,6 +187,124 @@ final class ServerTests {
     Check.lines(before, site.snapshot(), "restore: the database as it was");
   }
 
+  // The application loses the server in the middle of reading a project: the server ends its
+  // sessions (as a stop of the server does: "terminating connection due to administrator
+  // command"), or the connection is cut ("An I/O error occurred while sending to the backend.").
+  // Each time the report says which server ended the connection and what to do, as the importer
+  // does, without the driver's text or anything of the login, and the last report stays. When
+  // the review's session alone ends, the page is made with a note of the same kind instead.
+  static void applicationLostMidRead(String name) throws Exception {
+    Site site = Site.create(name);
+    loaded(site, site.load(Fixtures.ruk(site)));
+    Path out = site.base.resolve("report");
+    Check.equal(0, site.application(out), "exit status of the first report");
+    Path page = out.resolve("DFLT1").resolve("schedule-report.html");
+    String shown = Files.readString(page);
+    String settings = Files.readString(site.root.resolve("importer.properties"));
+    String password = serverPassword(settings);
+    String serverPort = settings.lines().filter(l -> l.startsWith("jdbc.url=")).findFirst()
+        .orElseThrow().replaceFirst("^jdbc.url=jdbc:postgresql://127\\.0\\.0\\.1:([0-9]+)/.*$",
+            "$1");
+    for (String stop : List.of("sessions ended", "connection cut")) {
+      try (Proxy proxy = new Proxy(Integer.parseInt(serverPort))) {
+        String port = stop.equals("connection cut") ? Integer.toString(proxy.port()) : serverPort;
+        connectAt(site, settings, port);
+        Path output = site.base.resolve("lost-" + port + ".out");
+        try (Connection c = site.connect()) {
+          c.setAutoCommit(false);
+          try (Statement s = c.createStatement()) {
+            s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
+          }
+          Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
+              Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
+              "--root", site.root.toString(), "--out", out.toString())
+              .redirectErrorStream(true).redirectOutput(output.toFile()).start();
+          try {
+            boolean waiting = false;
+            for (int i = 0; i < 1200 && !waiting && app.isAlive(); i++) {
+              // Only this site's database: other tests wait for locks on the same server.
+              waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
+                  + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
+              if (!waiting) Thread.sleep(50);
+            }
+            Check.that(waiting, stop + ": the application waits to read the activities");
+            if (stop.equals("connection cut")) {
+              proxy.cut();
+            } else {
+              Check.that(!site.rows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                  + " WHERE application_name = 'zebexport reader'"
+                  + " AND datname = current_database()").isEmpty(), stop + ": sessions ended");
+            }
+            Check.that(app.waitFor(120, TimeUnit.SECONDS), stop + ": the application ends");
+            Check.equal(1, app.exitValue(), stop + ": exit status");
+          } finally {
+            app.destroyForcibly();
+            c.rollback();
+          }
+        }
+        String message = "The schedule database cannot be read: the PostgreSQL server at"
+            + " 127.0.0.1:" + port + " ended the connection or cannot be reached: no new report"
+            + " was made (the last one stays as it was); open the project again once the server"
+            + " can be reached.";
+        List<String> lines = Files.readAllLines(output);
+        Check.equal(message, lines.isEmpty() ? "" : lines.get(0), stop + ": the message");
+        Check.that(lines.size() == 2 && lines.get(1).startsWith("Error page: "),
+            stop + ": the message and the error page only: " + lines);
+        Path error = Path.of(lines.get(1).substring("Error page: ".length()));
+        String errorPage = Files.readString(error);
+        Check.that(errorPage.contains(message), stop + ": the error page says so: " + errorPage);
+        for (String text : List.of(String.join("\n", lines), errorPage)) {
+          Check.that(!text.contains(password) && !text.contains("zeb:")
+              && !text.contains("I/O error") && !text.contains("administrator command"),
+              stop + ": nothing of the login or the driver's text: " + text);
+        }
+        Check.equal(shown, Files.readString(page), stop + ": the last report as it was");
+      }
+    }
+    Files.writeString(site.root.resolve("importer.properties"), settings);
+
+    // The review's session alone ends (the review reads on a session of its own): the page is
+    // made, and says in the review's place that it could not be read, and what to do.
+    try (Connection c = site.connect()) {
+      c.setAutoCommit(false);
+      try (Statement s = c.createStatement()) {
+        s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
+      }
+      Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
+          Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
+          "--root", site.root.toString(), "--out", out.toString())
+          .redirectErrorStream(true).redirectOutput(site.base.resolve("review.out").toFile())
+          .start();
+      try {
+        String review = " FROM pg_stat_activity WHERE application_name = 'zebexport review'"
+            + " AND wait_event_type = 'Lock' AND datname = current_database()";
+        boolean waiting = false;
+        for (int i = 0; i < 1200 && !waiting && app.isAlive(); i++) {
+          waiting = !site.rows("SELECT pid" + review).isEmpty();
+          if (!waiting) Thread.sleep(50);
+        }
+        Check.that(waiting, "the review waits to read the activities");
+        site.rows("SELECT pg_terminate_backend(pid)" + review);
+        c.rollback();
+        Check.that(app.waitFor(120, TimeUnit.SECONDS), "review: the application ends");
+        Check.equal(0, app.exitValue(), "review: exit status");
+      } finally {
+        app.destroyForcibly();
+      }
+    }
+    String reviewed = Files.readString(page);
+    String note = "The review of this revision cannot be read: the PostgreSQL server at 127.0.0.1:"
+        + serverPort + " ended the connection or cannot be reached: the page shows the schedule"
+        + " without it; open the project again once the server can be reached.";
+    Check.that(reviewed.contains(note) && !reviewed.contains("Review of revision"),
+        "review: the note in its place: " + reviewed.replaceFirst("(?s)^.*?(review-note)", "$1"));
+    Check.that(!reviewed.contains(password) && !reviewed.contains("administrator command"),
+        "review: nothing of the login or the driver's text");
+
+    Check.equal(0, site.application(out), "exit status once the server can be reached");
+    Check.that(Files.readString(page).contains("Review of revision 1"), "the review once more");
+  }
+
   /** Makes the server end the session that fires the trigger {@code when}. */
   private static void endSessionOn(Site site, String when) throws Exception {
     try (Connection c = site.connect(); Statement s = c.createStatement()) {

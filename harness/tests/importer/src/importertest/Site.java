@@ -179,7 +179,9 @@ final class Site {
     ProcessBuilder builder = new ProcessBuilder(command);
     builder.environment().remove("ZEB_DB_PASSWORD");
     // The tests name their servers' password files themselves, never the machine's.
-    builder.environment().remove("PGPASSFILE");
+    for (String variable : List.of("PGPASSFILE", "PGSERVICEFILE", "PGSYSCONFDIR", "PGSERVICE")) {
+      builder.environment().remove(variable);
+    }
     builder.environment().putAll(environment);
     Path output = base.resolve("run-" + (++runs) + ".out");
     builder.redirectErrorStream(true).redirectOutput(output.toFile());

@@ -22,15 +22,16 @@ import java.util.concurrent.Executors;
  * Reads revisions of the database into {@link RevisionNetwork}s for a review.
  *
  * <p>A revision is read in parts, a query or a few each: the activities, the relationships, the
- * codes, the costs, the activities without a resource or a cost. On an SQLite file with an
- * opener, the parts of a revision whose activities hold every id of their range (as a load
- * writes them) run at once, each on a connection of its own and in a read transaction that
+ * codes, the costs, the activities without a resource or a cost. With an opener, the parts of a
+ * revision whose activities hold every id of their range (as a load writes them) run at once,
+ * each on a connection of its own. On an SQLite file each part runs in a read transaction that
  * first finds the revision still there: a kept revision's rows never change, so every part
- * reads the same revision. There the identifiers come a few thousand to a row and the
- * relationships packed into two numbers, since each value a row hands over costs as much as the
- * database's own work for it. Otherwise (a server, whose connections would not read one
- * snapshot, or ids shared with other projects) the parts run one after another on the first
- * connection, on a server in one transaction.
+ * reads the same revision. On a server the first connection's transaction exports its
+ * snapshot and every other connection reads in it. The relationships come packed into one
+ * number a row, and on an SQLite file the identifiers a few thousand to a row, since each value
+ * a row hands over costs as much as the database's own work for it. Otherwise (no opener, or
+ * ids shared with other projects) the parts run one after another on the first connection, on
+ * a server in one transaction.
  */
 final class RevisionReader implements AutoCloseable {
   /** Rows fetched at a time: a server sends a large result in parts instead of all at once. */
@@ -47,18 +48,20 @@ final class RevisionReader implements AutoCloseable {
   private final Connection c;
   private final ConnectionOpener opener;
   private final boolean server;
+  /** On a server: the snapshot of the first connection's transaction, for the others. */
+  private String snapshot;
   private ExecutorService pool;
   private final List<Connection> opened = new ArrayList<>();
   private final ThreadLocal<Connection> own = new ThreadLocal<>();
 
   /**
-   * A reader on {@code c}; with an {@code opener} (an SQLite file only), parts of a revision
-   * are read at once on connections of its own, closed by {@link #close}.
+   * A reader on {@code c}; with an {@code opener}, parts of a revision are read at once on
+   * connections of its own, closed by {@link #close}.
    */
   RevisionReader(Connection c, ConnectionOpener opener) throws SQLException {
     this.c = c;
     this.server = c.getMetaData().getURL().startsWith("jdbc:postgresql:");
-    this.opener = server ? null : opener;
+    this.opener = opener;
   }
 
   /**
@@ -146,17 +149,37 @@ final class RevisionReader implements AutoCloseable {
     }
   }
 
-  /** A PostgreSQL driver fetches in parts only within a transaction; else it holds every row. */
+  /**
+   * On a server, runs {@code work} in a transaction of {@code c} (a PostgreSQL driver fetches in
+   * parts only within one; else it holds every row) whose snapshot the other connections share.
+   */
   private <T> T inTransaction(Work<T> work) throws SQLException {
     boolean ownTransaction = server && c.getAutoCommit();
-    if (ownTransaction) c.setAutoCommit(false);
+    if (!ownTransaction) return work.run();
+    int isolation = c.getTransactionIsolation();
+    if (opener != null) c.setTransactionIsolation(Connection.TRANSACTION_REPEATABLE_READ);
+    c.setAutoCommit(false);
     try {
+      if (opener != null) snapshot = exportSnapshot(c);
       return work.run();
     } finally {
-      if (ownTransaction) {
-        c.rollback();  // read only
-        c.setAutoCommit(true);
+      snapshot = null;
+      c.rollback();  // read only
+      c.setAutoCommit(true);
+      if (opener != null) c.setTransactionIsolation(isolation);
+    }
+  }
+
+  /** The snapshot of {@code k}'s transaction, as the server names it. */
+  private static String exportSnapshot(Connection k) throws SQLException {
+    try (PreparedStatement s = k.prepareStatement("SELECT pg_export_snapshot()");
+        ResultSet r = s.executeQuery()) {
+      String name = r.next() ? r.getString(1) : null;
+      // The name goes into a statement of its own, which takes no parameters: only its form.
+      if (name == null || !name.matches("[0-9A-Fa-f-]{1,64}")) {
+        throw new SQLException("the server named its snapshot " + name);
       }
+      return name;
     }
   }
 
@@ -219,7 +242,10 @@ final class RevisionReader implements AutoCloseable {
     }
   }
 
-  /** Runs {@code p} on this thread's connection, in a read transaction of its own. */
+  /**
+   * Runs {@code p} on this thread's connection, in a read transaction of its own (on a server
+   * in the first connection's snapshot).
+   */
   private void runOnOwnConnection(Part p) throws SQLException {
     Connection k = own.get();
     if (k == null) {
@@ -227,10 +253,16 @@ final class RevisionReader implements AutoCloseable {
       synchronized (opened) {
         opened.add(k);
       }
+      if (server) k.setTransactionIsolation(Connection.TRANSACTION_REPEATABLE_READ);
       k.setAutoCommit(false);
       own.set(k);
     }
     try {
+      if (server) {
+        try (java.sql.Statement s = k.createStatement()) {
+          s.execute("SET TRANSACTION SNAPSHOT '" + snapshot + "'");
+        }
+      }
       p.revision.checkStillThere(k);
       p.body.run(k);
     } finally {
@@ -339,9 +371,8 @@ final class RevisionReader implements AutoCloseable {
     }
     if (v.firstId == Long.MAX_VALUE) return v;  // no activities: nothing more to read
     v.contiguous = v.lastId - v.firstId + 1 == v.count;
-    // A server reads a row each anyway (its rows come in batches), in one query.
-    v.dense = !server && v.contiguous && v.count < PACKED_SPAN;
-    v.together = v.dense && opener != null;
+    v.dense = v.contiguous && v.count < PACKED_SPAN;
+    v.together = v.dense && opener != null && (!server || snapshot != null);
     RowCounts recorded = Revisions.recorded(c, projectId);
     n.reserve(v.count,
         (int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.RELATIONSHIPS)));
@@ -354,9 +385,15 @@ final class RevisionReader implements AutoCloseable {
       v.index = ActivityIndex.dense(v.firstId, v.count);
       n.count = v.count;
       v.lines = new int[v.count];
-      activities = new Part(v, k -> readIdentifiers(k, v), needs(laterIds));
-      v.parts.add(activities);
-      v.parts.add(new Part(v, k -> readDurations(k, v)));
+      if (server) {
+        // A server's rows come in batches: the whole activity in one row.
+        activities = new Part(v, k -> readDenseActivities(k, v), needs(laterIds));
+        v.parts.add(activities);
+      } else {
+        activities = new Part(v, k -> readIdentifiers(k, v), needs(laterIds));
+        v.parts.add(activities);
+        v.parts.add(new Part(v, k -> readDurations(k, v)));
+      }
     } else {
       activities = new Part(v, k -> readActivities(k, v), needs(laterIds));
       v.parts.add(activities);
@@ -485,6 +522,27 @@ final class RevisionReader implements AutoCloseable {
         if (a >= 0 && d != null) n.notBeforeDay[a] = (int) d.toEpochDay();
       }
     }
+  }
+
+  /** The activities of dense ids, a row each, in id order (on a server). */
+  private void readDenseActivities(Connection k, Revision v) throws SQLException {
+    RevisionNetwork n = v.network;
+    int i = 0;
+    try (PreparedStatement s = query(k, "SELECT identifier, line, original_duration_hours,"
+        + " start_date FROM activities WHERE activity_id BETWEEN ? AND ? ORDER BY activity_id",
+        v.firstId, v.lastId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        if (i == v.count) throw changed(v);
+        addIdentifier(v, i, r.getString(1));
+        v.lines[i] = r.getInt(2);
+        n.duration[i] = RevisionNetwork.ticks(r.getDouble(3));
+        LocalDate d = date(r.getString(4));
+        n.notBeforeDay[i] = d == null ? RevisionNetwork.NO_DATE : (int) d.toEpochDay();
+        i++;
+      }
+    }
+    if (i != v.count) throw changed(v);
   }
 
   /** The activities of ids shared with other projects: read a row each, by id. */

@@ -24,6 +24,22 @@ import java.util.concurrent.TimeUnit;
 final class ServerTests {
   private ServerTests() {}
 
+  /**
+   * Whether a session of {@code site}'s database comes to wait for a lock while {@code process}
+   * runs, within a minute (only this site's database: other tests wait for locks on the same
+   * server).
+   */
+  private static boolean waitsForALock(Site site, Process process) throws Exception {
+    for (int i = 0; i < 1200 && process.isAlive(); i++) {
+      if (!site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
+          + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty()) {
+        return true;
+      }
+      Thread.sleep(50);
+    }
+    return false;
+  }
+
   private static void loaded(Site site, int status) throws Exception {
     Check.that(status == 0 && site.logLines() == null, "a successful load: status " + status
         + ", log " + site.logLines() + ", output " + site.lastOutput());
@@ -220,14 +236,8 @@ final class ServerTests {
               "--root", site.root.toString(), "--out", out.toString())
               .redirectErrorStream(true).redirectOutput(output.toFile()).start();
           try {
-            boolean waiting = false;
-            for (int i = 0; i < 1200 && !waiting && app.isAlive(); i++) {
-              // Only this site's database: other tests wait for locks on the same server.
-              waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
-                  + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
-              if (!waiting) Thread.sleep(50);
-            }
-            Check.that(waiting, stop + ": the application waits to read the activities");
+            Check.that(waitsForALock(site, app),
+                stop + ": the application waits to read the activities");
             if (stop.equals("connection cut")) {
               proxy.cut();
             } else {
@@ -346,14 +356,7 @@ final class ServerTests {
       Process load = new ProcessBuilder(command).redirectErrorStream(true)
           .redirectOutput(site.base.resolve("cut.out").toFile()).start();
       try {
-        boolean waiting = false;
-        for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
-          // Only this site's database: other tests wait for locks on the same server.
-          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
-              + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
-          if (!waiting) Thread.sleep(50);
-        }
-        Check.that(waiting, what + ": the importer waits for the lock");
+        Check.that(waitsForALock(site, load), what + ": the importer waits for the lock");
         proxy.cut();
         Check.that(load.waitFor(120, TimeUnit.SECONDS), what + ": the load ends");
         Check.equal(1, load.exitValue(), what + ": exit status");

@@ -65,8 +65,15 @@ import java.util.stream.Stream;
  * the next working day's 08:00 are the same time). The dates the schedule shows are compared
  * with TaskJuggler's times read as the importer reads its own: an activity starts on the day of
  * the first working hour at or after its start and finishes on the day of the last working hour
- * before its finish; a milestone lies on the day of the last working hour before it, but at the
- * project start and when its start-no-earlier-than date holds it on the day of its time.
+ * before its finish. A milestone takes the day of what drives it ({@link #startSides}, from the
+ * network and TaskJuggler's times): on the start side, the day of its time (the first working
+ * hour at or after it), when it lies at the project start, when its start-no-earlier-than date
+ * holds it, or when a link drives it (its bound is the milestone's time) from the start side:
+ * an SS link from an activity with duration, or any link from a milestone on the start side;
+ * otherwise (an FS or FF link from an activity with duration, or any link from a milestone on
+ * the finish side drives it) the day of the last working hour before it. The project finish lies
+ * on the day of its time when a milestone on the start side finishes the project, else on the
+ * day of the last working hour before it.
  */
 public final class TaskJugglerTests {
   /** The exit status of a skipped test (CTest's SKIP_RETURN_CODE). */
@@ -122,7 +129,9 @@ public final class TaskJugglerTests {
               "C H SS 3", "G H FS 30", "A I SS 8", "A I FF 20")),
       // Two parallel branches that meet in C; start-no-earlier-than dates after the logic (X),
       // on a Saturday (Y: the Monday after), before the project date (Z: no effect) and on a
-      // milestone (M).
+      // milestone (M). M lies at Wednesday 2024-09-18 08:00 (Tuesday 16:00), held by its date:
+      // on 09-18; N at the same time, driven by M's FS link (X, Y and Z finish earlier), takes
+      // M's side: on 09-18, not 09-17; so does the project finish, which M and N finish.
       new Case("start_dates_and_parallel_branches", "2024-09-02", "MONDAY", 5,
           List.of("S 0", "A 24", "B 32", "C 8", "X 16 snet=2024-09-11", "Y 8 snet=2024-09-07",
               "Z 8 snet=2024-08-26", "M 0 snet=2024-09-18", "N 0"),
@@ -140,7 +149,8 @@ public final class TaskJugglerTests {
           List.of("A B FS 0", "B C SS 1", "C D FF -1", "D E FS 3", "A E SS -2")),
       // Six days from Monday, the project date a Sunday (F may start on it: the Monday); links
       // and a start-no-earlier-than date across the next Sunday. G lies at D's start, Monday
-      // 08:00, and so (not held by a date of its own) on Saturday, the last working day before.
+      // 2024-09-09 08:00 (Saturday 16:00), driven by an SS link from a start: on Monday 09-09,
+      // not on Saturday 09-07.
       new Case("six_day_week", "2024-09-01", "MONDAY", 6,
           List.of("A 44", "B 12", "C 20", "D 8 snet=2024-09-08", "E 0", "F 4 snet=2024-09-01",
               "G 0"),
@@ -150,6 +160,19 @@ public final class TaskJugglerTests {
       new Case("four_day_week_from_sunday", "2024-09-05", "SUNDAY", 4,
           List.of("A 24", "B 16", "C 0", "D 8", "E 30 snet=2024-09-19"),
           List.of("A B SS 12", "B C FS 0", "C D FS -4", "A E FF 8", "D E SS 0")),
+      // Milestones at day boundaries, Monday to Friday: A runs Monday 09-02 to Friday 09-06
+      // 16:00, B Monday 09-09, C Tuesday 09-10 to Wednesday 09-11 16:00. Worked by hand:
+      // M1 (SS from B's start, Monday 08:00) 09-09; M2 (FS from A, Friday 16:00) 09-06; M3
+      // (driven by both M1 and M2, the start side holds) 09-09; M4 (SS from M2) takes M2's side,
+      // 09-06; M5 (SS 8 hours from A's start: Tuesday 08:00) 09-03; M6 (FF from M1) 09-09;
+      // M7 (SS 16 hours from C's start: Thursday 08:00) 09-12; M8 (FF from C, Wednesday 16:00)
+      // 09-11. The project finish, Wednesday 16:00 = Thursday 08:00, where C, M7 and M8
+      // finish: on 09-12, as M7, a milestone on the start side, is.
+      new Case("milestones_at_day_boundaries", "2024-09-02", "MONDAY", 5,
+          List.of("A 40", "B 8", "C 16", "M1 0", "M2 0", "M3 0", "M4 0", "M5 0", "M6 0", "M7 0",
+              "M8 0"),
+          List.of("A B FS 0", "B C FS 0", "B M1 SS 0", "A M2 FS 0", "M1 M3 FS 0", "M2 M3 FS 0",
+              "M2 M4 SS 0", "A M5 SS 8", "M1 M6 FF 0", "C M7 SS 16", "C M8 FF 0")),
       // Every day of the week works.
       new Case("seven_day_week", "2024-09-04", "MONDAY", 7,
           List.of("A 36", "B 20", "C 10 snet=2024-09-10", "D 0"),
@@ -627,6 +650,30 @@ public final class TaskJugglerTests {
           + "alone " + hours(whole) + " h, by a trial " + hours(trial) + " h), TaskJuggler's "
           + hours(finish) + " h");
     }
+    boolean[] startSide = startSides(m, tj);
+    // The day of the finish: that of its time when a milestone on the start side finishes the
+    // project, else that of the last working hour before it.
+    LocalDateTime finishTime = null;
+    boolean finishOnStart = false;
+    for (int i = 0; i < s.count(); i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      if (times == null || ticks(m, times[1]) != finish) continue;
+      finishTime = times[1];
+      finishOnStart |= m.activities().get(i).hours() == 0 && startSide[i];
+    }
+    if (finishTime != null && finish > 0) {
+      LocalDate expected = finishOnStart ? firstHourFrom(m, finishTime)
+          : lastHourBefore(m, finishTime);
+      LocalDate shown = week.dateOfDay(s.finishDay());
+      LocalDate byTrial = week.dateOfDay(s.finishDayWith(n.duration, notBefore, n.type,
+          n.lagHours, new long[count], new int[count], new int[count], new java.util.BitSet()));
+      LocalDate byPass = week.dateOfDay(NetworkSchedule.finishDayOf(n.count(), n.duration,
+          notBefore, n.links(), n.from, n.to, n.type, n.lagHours));
+      if (!shown.equals(expected) || !byTrial.equals(expected) || !byPass.equals(expected)) {
+        failures.add(c.name + ": project finish on " + shown + " (by a trial " + byTrial
+            + ", by the forward pass alone " + byPass + "), by TaskJuggler's times " + expected);
+      }
+    }
     Model back = c.backward.model;
     for (int i = 0; i < s.count(); i++) {
       String id = m.activities().get(i).id();
@@ -641,9 +688,7 @@ public final class TaskJugglerTests {
       long ls = finish - ticks(back, mirror[1]);
       long lf = finish - ticks(back, mirror[0]);
       boolean milestone = m.activities().get(i).hours() == 0;
-      LocalDateTime[] bound = tj.get("n" + i);
-      boolean held = bound != null && es > 0 && es == ticks(m, bound[0]);
-      LocalDate startDate = milestone && !held && es > 0 ? lastHourBefore(m, times[0])
+      LocalDate startDate = milestone && !startSide[i] ? lastHourBefore(m, times[0])
           : firstHourFrom(m, times[0]);
       LocalDate finishDate = milestone ? startDate : lastHourBefore(m, times[1]);
       String expected = String.format(
@@ -666,6 +711,57 @@ public final class TaskJugglerTests {
             + actual);
       }
     }
+  }
+
+  /**
+   * Per activity, for a milestone: true when its time lies on the start side (see the class
+   * comment), from TaskJuggler's times of the activities and of the start-no-earlier-than
+   * milestones, taking the activities in the order of the links so that a milestone's
+   * predecessors are known before it.
+   */
+  static boolean[] startSides(Model m, Map<String, LocalDateTime[]> tj) {
+    int count = m.activities().size();
+    long[] es = new long[count];
+    long[] ef = new long[count];
+    boolean[] held = new boolean[count];
+    for (int i = 0; i < count; i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      if (times == null) continue;
+      es[i] = ticks(m, times[0]);
+      ef[i] = ticks(m, times[1]);
+      LocalDateTime[] date = tj.get("n" + i);
+      held[i] = date != null && es[i] == ticks(m, date[0]);
+    }
+    List<List<Link>> into = new ArrayList<>();
+    List<List<Link>> out = new ArrayList<>();
+    for (int i = 0; i < count; i++) {
+      into.add(new ArrayList<>());
+      out.add(new ArrayList<>());
+    }
+    int[] waiting = new int[count];
+    for (Link l : m.links()) {
+      into.get(l.to()).add(l);
+      out.get(l.from()).add(l);
+      waiting[l.to()]++;
+    }
+    List<Integer> order = new ArrayList<>();
+    for (int i = 0; i < count; i++) if (waiting[i] == 0) order.add(i);
+    boolean[] start = new boolean[count];
+    for (int head = 0; head < order.size(); head++) {
+      int i = order.get(head);
+      for (Link l : out.get(i)) if (--waiting[l.to()] == 0) order.add(l.to());
+      if (m.activities().get(i).hours() != 0) continue;
+      boolean side = es[i] <= 0 || held[i];
+      for (Link l : into.get(i)) {
+        int p = l.from();
+        long lag = l.lagHours() * NetworkSchedule.TICKS_PER_HOUR;
+        long bound = (l.type().equals("SS") ? es[p] : ef[p]) + lag;
+        boolean fromStart = m.activities().get(p).hours() == 0 ? start[p] : l.type().equals("SS");
+        side |= bound == es[i] && fromStart;
+      }
+      start[i] = side;
+    }
+    return start;
   }
 
   private static String hours(long ticks) {

@@ -193,7 +193,10 @@ public final class RevisionNetwork {
     return lag;
   }
 
-  /** The date of the project finish (the day of its last worked hour). */
+  /**
+   * The date of the project finish: the day of its last worked hour, or of its time when a
+   * milestone on the start side of a day finishes it.
+   */
   public LocalDate finishDate() {
     return week.dateOfDay(schedule().finishDay());
   }

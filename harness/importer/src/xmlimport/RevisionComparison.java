@@ -108,7 +108,8 @@ public final class RevisionComparison {
     removedFrom = new int[unkept];
     removedTo = new int[unkept];
     int r = 0;
-    for (int k = oldLinkKept.nextClearBit(0); k < before.links(); k = oldLinkKept.nextClearBit(k + 1)) {
+    for (int k = oldLinkKept.nextClearBit(0); k < before.links();
+        k = oldLinkKept.nextClearBit(k + 1)) {
       removedLinks[r] = k;
       removedFrom[r] = before.from[k];
       removedTo[r] = before.to[k];

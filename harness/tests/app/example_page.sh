@@ -70,6 +70,11 @@ for line in "Start: 2024-09-02" "Finish: 2025-08-15" "Duration: 250 working days
     "Loaded: $(date -d "$loaded" '+%F %H:%M') by admin"; do
   grep -qxF -- "$line" "$text" || fail "no line \"$line\" in the report text"
 done
+# Project management's early and late dates in the activities table: the same, no float.
+grep -qE '^  910000000007 .* 2024-09-16 +2025-08-15 +2024-09-16 +2025-08-15 +0 +yes( |$)' "$text" ||
+  fail "project management's dates in the report text: $(grep '^  910000000007' "$text")"
+grep -qE '^  Activity .* Early start +Early finish +Late start +Late finish +Float \(h\) +Critical' \
+  "$text" || fail "the activities table's headings"
 # The example's N records carry 30 amounts above zero, 7,400,000 in all: 14 labour (L) and 16
 # material (M) lines.
 for line in "Costs: L: 4,155,000.00 (14 lines)" "  M: 3,245,000.00 (16 lines)" \

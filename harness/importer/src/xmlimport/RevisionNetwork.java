@@ -371,6 +371,14 @@ public final class RevisionNetwork {
   }
 
   /**
+   * Gives back the memory of the code fingerprints of a later revision whose earlier one, read
+   * against it, holds which codes differ ({@link #matchCodes}): a comparison asks no more.
+   */
+  void forgetCodePrints() {
+    codePrint = null;
+  }
+
+  /**
    * Once an earlier revision read against a later one has its codes and its later indexes:
    * keeps which activities' codes differ from the later ones', instead of the fingerprints.
    */

@@ -104,7 +104,9 @@ final class RevisionReader implements AutoCloseable {
       parts.addAll(before.parts);
       run(parts);
       RevisionNetwork later = after.finish();
-      return new RevisionNetwork[] {before.finish(), later};
+      RevisionNetwork earlier = before.finish();
+      later.forgetCodePrints();  // the earlier one holds which codes differ
+      return new RevisionNetwork[] {earlier, later};
     });
   }
 

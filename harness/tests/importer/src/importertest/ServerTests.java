@@ -24,6 +24,14 @@ import java.util.concurrent.TimeUnit;
 final class ServerTests {
   private ServerTests() {}
 
+  /** Starts the application on {@code site}, reporting into {@code out}, its output to a file. */
+  private static Process startApplication(Site site, Path out, Path output) throws Exception {
+    return new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
+        Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
+        "--root", site.root.toString(), "--out", out.toString())
+        .redirectErrorStream(true).redirectOutput(output.toFile()).start();
+  }
+
   /**
    * Whether a session of {@code site}'s database comes to wait for a lock while {@code process}
    * runs, within a minute (only this site's database: other tests wait for locks on the same
@@ -231,10 +239,7 @@ final class ServerTests {
           try (Statement s = c.createStatement()) {
             s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
           }
-          Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
-              Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
-              "--root", site.root.toString(), "--out", out.toString())
-              .redirectErrorStream(true).redirectOutput(output.toFile()).start();
+          Process app = startApplication(site, out, output);
           try {
             Check.that(waitsForALock(site, app),
                 stop + ": the application waits to read the activities");
@@ -280,11 +285,7 @@ final class ServerTests {
       try (Statement s = c.createStatement()) {
         s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
       }
-      Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
-          Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
-          "--root", site.root.toString(), "--out", out.toString())
-          .redirectErrorStream(true).redirectOutput(site.base.resolve("review.out").toFile())
-          .start();
+      Process app = startApplication(site, out, site.base.resolve("review.out"));
       try {
         String review = " FROM pg_stat_activity WHERE application_name = 'zebexport review'"
             + " AND wait_event_type = 'Lock' AND datname = current_database()";

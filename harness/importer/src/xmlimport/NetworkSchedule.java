@@ -50,6 +50,11 @@ public class NetworkSchedule {
   private final java.util.BitSet finishSide;
   /** True when an activity that finishes the project is a milestone on the start side. */
   private final boolean finishOnStartSide;
+  /**
+   * The zero-length activities whose late time is on the finish side (see {@link
+   * #lateStartDay}); the others lie on the start side.
+   */
+  private final java.util.BitSet lateFinishSide;
   // The links by predecessor, kept for the driving links and the finish of a variant.
   private int[] first;
   private int[] byFrom;
@@ -171,10 +176,14 @@ public class NetworkSchedule {
     }
     held = heldBy;
 
-    // Backward pass in reverse order; links into activities without dates bind nothing.
+    // Backward pass in reverse order; links into activities without dates bind nothing. A
+    // zero-length activity's late time takes the side of what bounds it (see lateStartDay).
+    java.util.BitSet lateSides = new java.util.BitSet();
     for (int head = taken - 1; head >= 0; head--) {
       int i = order[head];
       long lf = finish;
+      boolean point = duration[i] <= 0;
+      boolean onFinish = !finishOnStartSide;
       for (int e = first[i]; e < first[i + 1]; e++) {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
@@ -184,10 +193,19 @@ public class NetworkSchedule {
           case FF -> add(lateFinish[s], negate(lag(k)));
           default -> add(lateStart(s), negate(lag(k)));
         };
-        if (bound < lf) lf = bound;
+        if (bound < lf) {
+          lf = bound;
+          if (point) onFinish = duration[s] <= 0 ? lateSides.get(s) : type[k] == FF;
+        } else if (bound == lf && point) {
+          onFinish |= duration[s] <= 0 ? lateSides.get(s) : type[k] == FF;
+        }
       }
       lateFinish[i] = lf;
+      // Without float the early and the late time are one time, on the early side.
+      if (point && lf <= earlyStart[i]) onFinish = sides.get(i);
+      if (point && onFinish) lateSides.set(i);
     }
+    lateFinishSide = lateSides;
 
     loops = taken == count ? List.of() : null;
   }
@@ -285,13 +303,30 @@ public class NetworkSchedule {
     return Math.floorDiv(earlyFinish(i) - 1, TICKS_PER_DAY);
   }
 
-  /** The working day of activity {@code i}'s late start (for no duration as the early one). */
+  /**
+   * The working day of activity {@code i}'s late start. An activity without duration takes the
+   * day of what bounds it from after, as {@link #earlyStartDay} takes that of what drives it:
+   * on the start side, the day of its time, when it is bound by a start, an FS or SS link to
+   * an activity with duration (its late start) or any link to a milestone on the start side, or
+   * by the project finish when {@link #finishDay} is the day of the finish time (a milestone on
+   * the start side finishes the project); on the finish side, the day of the last working hour
+   * before its time, when it is bound by an FF link to an activity with duration (its late
+   * finish), any link to a milestone on the finish side, or the project finish on the finish
+   * side. When bounds of both sides hold it, the finish side holds: a milestone never lies
+   * after the day of a finish that bounds it. A milestone without float (its late time its
+   * early time) lies on its early day.
+   */
   public long lateStartDay(int i) {
-    if (lateFinish[i] <= lateStart(i)) return zeroLengthDay(lateStart(i), false);
+    if (lateFinish[i] <= lateStart(i)) {
+      return zeroLengthDay(lateStart(i), !lateFinishSide.get(i));
+    }
     return startDay(lateStart(i));
   }
 
-  /** The working day of activity {@code i}'s late finish, its last worked hour. */
+  /**
+   * The working day of activity {@code i}'s late finish, its last worked hour; for no duration
+   * its late start day.
+   */
   public long lateFinishDay(int i) {
     if (lateFinish[i] <= lateStart(i)) return lateStartDay(i);
     return Math.floorDiv(lateFinish[i] - 1, TICKS_PER_DAY);

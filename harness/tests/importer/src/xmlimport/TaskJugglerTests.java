@@ -73,7 +73,13 @@ import java.util.stream.Stream;
  * otherwise (an FS or FF link from an activity with duration, or any link from a milestone on
  * the finish side drives it) the day of the last working hour before it. The project finish lies
  * on the day of its time when a milestone on the start side finishes the project, else on the
- * day of the last working hour before it.
+ * day of the last working hour before it. A milestone's late time takes the day of what bounds
+ * it from after ({@link #lateFinishSides}, the mirror rule, from the network and TaskJuggler's
+ * late times): on the start side when an FS or SS link to an activity with duration (its late
+ * start), any link to a milestone on the start side, or the project finish on the start side
+ * bounds it; on the finish side when an FF link to an activity with duration (its late finish),
+ * any link to a milestone on the finish side, or the project finish on the finish side does;
+ * the finish side holds a tie; a milestone without float lies on its early day.
  */
 public final class TaskJugglerTests {
   /** The exit status of a skipped test (CTest's SKIP_RETURN_CODE). */
@@ -167,12 +173,32 @@ public final class TaskJugglerTests {
       // 09-06; M5 (SS 8 hours from A's start: Tuesday 08:00) 09-03; M6 (FF from M1) 09-09;
       // M7 (SS 16 hours from C's start: Thursday 08:00) 09-12; M8 (FF from C, Wednesday 16:00)
       // 09-11. The project finish, Wednesday 16:00 = Thursday 08:00, where C, M7 and M8
-      // finish: on 09-12, as M7, a milestone on the start side, is.
+      // finish: on 09-12, as M7, a milestone on the start side, is. Late: M3, M4, M5 and M6
+      // are bound by that finish, on the start side: 09-12; so are M1 and M2, bound by M3, M4
+      // and M6 at the same time; M7 has no float: 09-12; M8 neither, and lies on its early
+      // day, 09-11, though the finish on the start side bounds it.
       new Case("milestones_at_day_boundaries", "2024-09-02", "MONDAY", 5,
           List.of("A 40", "B 8", "C 16", "M1 0", "M2 0", "M3 0", "M4 0", "M5 0", "M6 0", "M7 0",
               "M8 0"),
           List.of("A B FS 0", "B C FS 0", "B M1 SS 0", "A M2 FS 0", "M1 M3 FS 0", "M2 M3 FS 0",
               "M2 M4 SS 0", "A M5 SS 8", "M1 M6 FF 0", "C M7 SS 16", "C M8 FF 0")),
+      // Milestones at day boundaries on the late side, Monday to Friday: A runs Monday 09-02
+      // to Friday 09-06 16:00, B Monday 09-09, C Tuesday 09-10 to Wednesday 09-11 16:00 (the
+      // project finish, on the finish side), all critical; P (8 hours) may start as late as
+      // Monday 09-09. Worked by hand, early / late: K (FS from A, FS to B) 09-06 / 09-06, no
+      // float: on its early day, though B's late start bounds it; H (held by its date, FS to
+      // B, FF to A) 09-09 / 09-09, likewise; L1 (FS to B: its late start, Monday 08:00)
+      // 09-02 / 09-09; L2 (FF to A: its late finish, Friday 16:00) 09-02 / 09-06; L3 (FS to L1
+      // and to L2 at the same time: the finish side holds) 09-02 / 09-06; L4 (SS to L1) 09-09
+      // late, L1's side; L5 (SS 8 hours to B: Friday 08:00) 09-06, not Thursday; L6 (FF to L1)
+      // 09-09; L7 (bound by the project finish, Wednesday 16:00) 09-11, not Thursday; L8 (SS
+      // to C: Tuesday 08:00) 09-10, not Monday.
+      new Case("milestones_at_day_boundaries_late", "2024-09-02", "MONDAY", 5,
+          List.of("A 40", "K 0", "B 8", "C 16", "H 0 snet=2024-09-09", "P 8", "L1 0", "L2 0",
+              "L3 0", "L4 0", "L5 0", "L6 0", "L7 0", "L8 0"),
+          List.of("A K FS 0", "K B FS 0", "B C FS 0", "H B FS 0", "H A FF 0", "P H SS 0",
+              "L1 B FS 0", "L2 A FF 0", "L3 L1 FS 0", "L3 L2 FS 0", "L4 L1 SS 0", "L5 B SS 8",
+              "L6 L1 FF 0", "L8 C SS 0")),
       // Every day of the week works.
       new Case("seven_day_week", "2024-09-04", "MONDAY", 7,
           List.of("A 36", "B 20", "C 10 snet=2024-09-10", "D 0"),
@@ -675,7 +701,20 @@ public final class TaskJugglerTests {
       }
     }
     Model back = c.backward.model;
-    for (int i = 0; i < s.count(); i++) {
+    long[] esOf = new long[count];
+    long[] lsOf = new long[count];
+    long[] lfOf = new long[count];
+    for (int i = 0; i < count; i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      LocalDateTime[] mirror = reversed.get("a" + i);
+      if (times == null || mirror == null) continue;
+      esOf[i] = ticks(m, times[0]);
+      lsOf[i] = finish - ticks(back, mirror[1]);
+      lfOf[i] = finish - ticks(back, mirror[0]);
+    }
+    boolean[] lateOnFinish = lateFinishSides(m, esOf, lsOf, lfOf, finish, finishOnStart,
+        startSide);
+    for (int i = 0; i < count; i++) {
       String id = m.activities().get(i).id();
       LocalDateTime[] times = tj.get("a" + i);
       LocalDateTime[] mirror = reversed.get("a" + i);
@@ -685,32 +724,104 @@ public final class TaskJugglerTests {
       }
       long es = ticks(m, times[0]);
       long ef = ticks(m, times[1]);
-      long ls = finish - ticks(back, mirror[1]);
-      long lf = finish - ticks(back, mirror[0]);
+      long ls = lsOf[i];
+      long lf = lfOf[i];
       boolean milestone = m.activities().get(i).hours() == 0;
       LocalDate startDate = milestone && !startSide[i] ? lastHourBefore(m, times[0])
           : firstHourFrom(m, times[0]);
       LocalDate finishDate = milestone ? startDate : lastHourBefore(m, times[1]);
+      LocalDate lateStartDate = milestone && lateOnFinish[i] ? lastHourBefore(m, timeOf(m, ls))
+          : firstHourFrom(m, timeOf(m, ls));
+      LocalDate lateFinishDate = milestone ? lateStartDate : lastHourBefore(m, timeOf(m, lf));
+      if (milestone && ls == es && !lateStartDate.equals(startDate)) {
+        failures.add(c.name + " " + id + ": a milestone without float on " + startDate
+            + " early and " + lateStartDate + " late by the rule");
+      }
       String expected = String.format(
-          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h",
+          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h, %s to %s",
           times[0].format(TIME), hours(es), times[1].format(TIME), hours(ef), startDate,
-          finishDate, hours(ls), hours(lf));
+          finishDate, hours(ls), hours(lf), lateStartDate, lateFinishDate);
       String actual = String.format(
-          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h",
+          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h, %s to %s",
           s.dated(i) ? week.startTime(s.earlyStart(i)).format(TIME) : "-",
           hours(s.earlyStart(i)), s.dated(i) ? week.finishTime(s.earlyFinish(i)).format(TIME) : "-",
           hours(s.earlyFinish(i)), week.dateOfDay(s.earlyStartDay(i)),
-          week.dateOfDay(s.earlyFinishDay(i)), hours(s.lateStart(i)), hours(s.lateFinish(i)));
+          week.dateOfDay(s.earlyFinishDay(i)), hours(s.lateStart(i)), hours(s.lateFinish(i)),
+          week.dateOfDay(s.lateStartDay(i)), week.dateOfDay(s.lateFinishDay(i)));
       boolean same = s.dated(i) && s.earlyStart(i) == es && s.earlyFinish(i) == ef
           && week.dateOfDay(s.earlyStartDay(i)).equals(startDate)
           && week.dateOfDay(s.earlyFinishDay(i)).equals(finishDate)
           && s.lateStart(i) == ls && s.lateFinish(i) == lf
+          && week.dateOfDay(s.lateStartDay(i)).equals(lateStartDate)
+          && week.dateOfDay(s.lateFinishDay(i)).equals(lateFinishDate)
           && s.totalFloat(i) == ls - es && s.critical(i) == (ls - es <= 0);
       if (!same) {
         failures.add(c.name + " " + id + ":\n  TaskJuggler: " + expected + "\n  importer:    "
             + actual);
       }
     }
+  }
+
+  /**
+   * Per activity, for a milestone: true when its late time lies on the finish side, by the
+   * mirror of {@link #startSides}, from the network and TaskJuggler's late times ({@code ls},
+   * {@code lf}, from the reversed run), taking the activities against the order of the links so
+   * that a milestone's successors are known before it. A milestone without float lies on its
+   * early side. Otherwise each bound that equals its late time counts: the project finish
+   * ({@code finish}) on the finish side unless a milestone on the start side finishes the
+   * project ({@code finishOnStart}); an FF link to an activity with duration (its late finish)
+   * on the finish side, an FS or SS link to one (its late start) on the start side; any link to
+   * a milestone on that milestone's side. The finish side holds when bounds of both sides tie.
+   */
+  static boolean[] lateFinishSides(Model m, long[] es, long[] ls, long[] lf, long finish,
+      boolean finishOnStart, boolean[] startSide) {
+    int count = m.activities().size();
+    List<List<Link>> out = new ArrayList<>();
+    for (int i = 0; i < count; i++) out.add(new ArrayList<>());
+    int[] waiting = new int[count];
+    for (Link l : m.links()) {
+      out.get(l.from()).add(l);
+      waiting[l.to()]++;
+    }
+    List<Integer> order = new ArrayList<>();
+    for (int i = 0; i < count; i++) if (waiting[i] == 0) order.add(i);
+    for (int head = 0; head < order.size(); head++) {
+      for (Link l : out.get(order.get(head))) if (--waiting[l.to()] == 0) order.add(l.to());
+    }
+    boolean[] onFinish = new boolean[count];
+    for (int head = order.size() - 1; head >= 0; head--) {
+      int i = order.get(head);
+      if (m.activities().get(i).hours() != 0) continue;
+      if (ls[i] == es[i]) {
+        onFinish[i] = !startSide[i];
+        continue;
+      }
+      boolean side = lf[i] == finish && !finishOnStart;
+      for (Link l : out.get(i)) {
+        int s = l.to();
+        boolean ff = l.type().equals("FF");
+        long bound = (ff ? lf[s] : ls[s]) - l.lagHours() * NetworkSchedule.TICKS_PER_HOUR;
+        if (bound != lf[i]) continue;
+        side |= m.activities().get(s).hours() == 0 ? onFinish[s] : ff;
+      }
+      onFinish[i] = side;
+    }
+    return onFinish;
+  }
+
+  /** The time of working time {@code ticks} (at least 0): on its working day, from 08:00. */
+  static LocalDateTime timeOf(Model m, long ticks) {
+    long perDay = 8 * NetworkSchedule.TICKS_PER_HOUR;
+    long day = Math.floorDiv(ticks, perDay);
+    long within = ticks - day * perDay;
+    Set<DayOfWeek> working = m.workingDays();
+    LocalDate d = m.projectDate();
+    while (!working.contains(d.getDayOfWeek())) d = d.plusDays(1);
+    for (long k = 0; k < day; k++) {
+      d = d.plusDays(1);
+      while (!working.contains(d.getDayOfWeek())) d = d.plusDays(1);
+    }
+    return d.atTime(8, 0).plusSeconds(within * 3600 / NetworkSchedule.TICKS_PER_HOUR);
   }
 
   /**

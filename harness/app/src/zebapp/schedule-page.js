@@ -312,10 +312,11 @@
       const top = r * ROW - st;
       if (row.i === undefined) {
         const closed = state.collapsed.has(row.group);
+        // A flex row drops an item's leading blank: the count keeps its space as a no-break one.
         html += '<div class="sv-row sv-group" data-group="' + row.group + '" style="top:' + top +
           'px"><button class="sv-toggle" data-toggle="' + row.group + '" aria-expanded="' +
           !closed + '">' + (closed ? '\u25b6' : '\u25bc') + '</button><span>' + esc(row.label) +
-          '</span><span class="sv-count"> \u2013 ' + row.count + (row.count === 1 ? ' activity' :
+          '</span><span class="sv-count">\u00a0\u2013 ' + row.count + (row.count === 1 ? ' activity' :
           ' activities') + ', ' + row.critical + ' critical' + (D.summary && row.shown <
           row.count ? ', ' + row.shown + ' listed' : '') + '</span></div>';
         continue;

@@ -13,10 +13,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import xmlimport.ReadParts.Part;
 
 /**
  * Reads revisions of the database into {@link RevisionNetwork}s for a review.
@@ -40,19 +37,12 @@ final class RevisionReader implements AutoCloseable {
   private static final int IDENTIFIER_CHUNK = 8192;
   /** The text of a cost line that names no resource of the project, as a load writes it. */
   private static final String JUNK = "JUNK";
-  /** Parts read at once at most (each a thread and a connection). */
-  private static final int MOST_AT_ONCE = 8;
   /** Ids from a revision's first activity to its last that a packed relationship can carry. */
   private static final long PACKED_SPAN = 1L << 29;
 
   private final Connection c;
-  private final ConnectionOpener opener;
   private final boolean server;
-  /** On a server: the snapshot of the first connection's transaction, for the others. */
-  private String snapshot;
-  private ExecutorService pool;
-  private final List<Connection> opened = new ArrayList<>();
-  private final ThreadLocal<Connection> own = new ThreadLocal<>();
+  private final ReadParts parts;
 
   /**
    * A reader on {@code c}; with an {@code opener}, parts of a revision are read at once on
@@ -60,8 +50,8 @@ final class RevisionReader implements AutoCloseable {
    */
   RevisionReader(Connection c, ConnectionOpener opener) throws SQLException {
     this.c = c;
-    this.server = c.getMetaData().getURL().startsWith("jdbc:postgresql:");
-    this.opener = opener;
+    this.parts = new ReadParts(c, opener);
+    this.server = parts.server();
   }
 
   /**
@@ -69,9 +59,9 @@ final class RevisionReader implements AutoCloseable {
    * {@code resources} which activities carry a resource or a cost.
    */
   RevisionNetwork read(long projectId, boolean codes, boolean resources) throws SQLException {
-    return inTransaction(() -> {
+    return parts.inTransaction(() -> {
       Revision r = plan(projectId, null, null, codes, resources);
-      run(r.parts);
+      parts.run(r.parts);
       return r.finish();
     });
   }
@@ -83,9 +73,9 @@ final class RevisionReader implements AutoCloseable {
    * million activities fit a small heap); which activities carry a resource is not read.
    */
   RevisionNetwork readEarlier(long projectId, RevisionNetwork later) throws SQLException {
-    return inTransaction(() -> {
+    return parts.inTransaction(() -> {
       Revision r = plan(projectId, later, null, true, false);
-      run(r.parts);
+      parts.run(r.parts);
       return r.finish();
     });
   }
@@ -97,12 +87,12 @@ final class RevisionReader implements AutoCloseable {
    */
   RevisionNetwork[] readPair(long earlierId, long laterId, boolean resources)
       throws SQLException {
-    return inTransaction(() -> {
+    return parts.inTransaction(() -> {
       Revision after = plan(laterId, null, null, true, resources);
       Revision before = plan(earlierId, after.network, after, true, false);
-      List<Part> parts = new ArrayList<>(after.parts);
-      parts.addAll(before.parts);
-      run(parts);
+      List<Part> both = new ArrayList<>(after.parts);
+      both.addAll(before.parts);
+      parts.run(both);
       RevisionNetwork later = after.finish();
       RevisionNetwork earlier = before.finish();
       later.forgetCodePrints();  // the earlier one holds which codes differ
@@ -112,164 +102,7 @@ final class RevisionReader implements AutoCloseable {
 
   @Override
   public void close() throws SQLException {
-    if (pool != null) pool.shutdown();
-    SQLException failure = null;
-    synchronized (opened) {
-      for (Connection k : opened) {
-        try {
-          k.close();
-        } catch (SQLException e) {
-          if (failure == null) failure = e;
-        }
-      }
-      opened.clear();
-    }
-    if (failure != null) throw failure;
-  }
-
-  // Running the parts.
-
-  private interface Body {
-    void run(Connection k) throws SQLException;
-  }
-
-  private interface Work<T> {
-    T run() throws SQLException;
-  }
-
-  /** A part of a revision's read: its query (or queries), after the parts it needs. */
-  private static final class Part {
-    final Revision revision;
-    final Body body;
-    final Part[] after;
-    CompletableFuture<Void> done;
-
-    Part(Revision revision, Body body, Part... after) {
-      this.revision = revision;
-      this.body = body;
-      this.after = after;
-    }
-  }
-
-  /**
-   * On a server, runs {@code work} in a transaction of {@code c} (a PostgreSQL driver fetches in
-   * parts only within one; else it holds every row) whose snapshot the other connections share.
-   */
-  private <T> T inTransaction(Work<T> work) throws SQLException {
-    boolean ownTransaction = server && c.getAutoCommit();
-    if (!ownTransaction) return work.run();
-    int isolation = c.getTransactionIsolation();
-    if (opener != null) c.setTransactionIsolation(Connection.TRANSACTION_REPEATABLE_READ);
-    c.setAutoCommit(false);
-    try {
-      if (opener != null) snapshot = exportSnapshot(c);
-      return work.run();
-    } finally {
-      snapshot = null;
-      c.rollback();  // read only
-      c.setAutoCommit(true);
-      if (opener != null) c.setTransactionIsolation(isolation);
-    }
-  }
-
-  /** The snapshot of {@code k}'s transaction, as the server names it. */
-  private static String exportSnapshot(Connection k) throws SQLException {
-    try (PreparedStatement s = k.prepareStatement("SELECT pg_export_snapshot()");
-        ResultSet r = s.executeQuery()) {
-      String name = r.next() ? r.getString(1) : null;
-      // The name goes into a statement of its own, which takes no parameters: only its form.
-      if (name == null || !name.matches("[0-9A-Fa-f-]{1,64}")) {
-        throw new SQLException("the server named its snapshot " + name);
-      }
-      return name;
-    }
-  }
-
-  /** Runs {@code parts}, each after those it needs (which come before it in the list). */
-  private void run(List<Part> parts) throws SQLException {
-    boolean together = false;
-    for (Part p : parts) together |= p.revision.together;
-    if (!together) {
-      for (Part p : parts) p.body.run(c);
-      return;
-    }
-    if (pool == null) {
-      int threads = Math.max(2, Math.min(MOST_AT_ONCE,
-          Runtime.getRuntime().availableProcessors()));
-      pool = Executors.newFixedThreadPool(threads, task -> {
-        Thread t = new Thread(task, "revision reader");
-        t.setDaemon(true);
-        return t;
-      });
-    }
-    List<CompletableFuture<Void>> all = new ArrayList<>();
-    for (Part p : parts) {
-      CompletableFuture<?>[] needs = new CompletableFuture<?>[p.after.length];
-      for (int i = 0; i < needs.length; i++) needs[i] = p.after[i].done;
-      p.done = CompletableFuture.allOf(needs).thenRunAsync(() -> {
-        try {
-          if (p.revision.together) {
-            runOnOwnConnection(p);
-          } else {
-            synchronized (c) {
-              p.body.run(c);
-            }
-          }
-        } catch (SQLException e) {
-          throw new CompletionException(e);
-        }
-      }, pool);
-      all.add(p.done);
-    }
-    // Every part has ended (none still fills an array) before the first failure is thrown.
-    try {
-      CompletableFuture.allOf(all.toArray(new CompletableFuture<?>[0])).join();
-    } catch (CompletionException e) {
-      // The failures are looked at below, part by part.
-    }
-    for (CompletableFuture<Void> f : all) {
-      try {
-        f.join();
-      } catch (CompletionException e) {
-        Throwable cause = e.getCause();
-        // A part that did not run for an earlier part's failure: that one is thrown.
-        if (cause instanceof CompletionException inner && inner.getCause() != null) {
-          cause = inner.getCause();
-        }
-        if (cause instanceof SQLException s) throw s;
-        if (cause instanceof RuntimeException r) throw r;
-        if (cause instanceof Error r) throw r;
-        throw new IllegalStateException(cause);
-      }
-    }
-  }
-
-  /**
-   * Runs {@code p} on this thread's connection, in a read transaction of its own (on a server
-   * in the first connection's snapshot).
-   */
-  private void runOnOwnConnection(Part p) throws SQLException {
-    Connection k = own.get();
-    if (k == null) {
-      k = opener.open();
-      synchronized (opened) {
-        opened.add(k);
-      }
-      if (server) k.setTransactionIsolation(Connection.TRANSACTION_REPEATABLE_READ);
-      k.setAutoCommit(false);
-      own.set(k);
-    }
-    try {
-      if (server) {
-        try (java.sql.Statement s = k.createStatement()) {
-          s.execute("SET TRANSACTION SNAPSHOT '" + snapshot + "'");
-        }
-      }
-      p.revision.checkStillThere(k);
-      p.body.run(k);
-    } finally {
-      k.rollback();  // read only: ends the read transaction
-    }
+    parts.close();
   }
 
   // One revision.
@@ -304,6 +137,11 @@ final class RevisionReader implements AutoCloseable {
       this.later = later;
       this.number = network.revision;
       this.name = network.name;
+    }
+
+    /** A part of this revision's read, after the parts {@code after} (null ones left out). */
+    Part part(ReadParts.Body body, Part... after) {
+      return new Part(together, this::checkStillThere, body, after);
     }
 
     void checkStillThere(Connection k) throws SQLException {
@@ -374,7 +212,7 @@ final class RevisionReader implements AutoCloseable {
     if (v.firstId == Long.MAX_VALUE) return v;  // no activities: nothing more to read
     v.contiguous = v.lastId - v.firstId + 1 == v.count;
     v.dense = v.contiguous && v.count < PACKED_SPAN;
-    v.together = v.dense && opener != null && (!server || snapshot != null);
+    v.together = v.dense && parts.canRunApart();
     RowCounts recorded = Revisions.recorded(c, projectId);
     n.reserve(v.count,
         (int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.RELATIONSHIPS)));
@@ -389,30 +227,26 @@ final class RevisionReader implements AutoCloseable {
       v.lines = new int[v.count];
       if (server) {
         // A server's rows come in batches: the whole activity in one row.
-        activities = new Part(v, k -> readDenseActivities(k, v), needs(laterIds));
+        activities = v.part(k -> readDenseActivities(k, v), laterIds);
         v.parts.add(activities);
       } else {
-        activities = new Part(v, k -> readIdentifiers(k, v), needs(laterIds));
+        activities = v.part(k -> readIdentifiers(k, v), laterIds);
         v.parts.add(activities);
-        v.parts.add(new Part(v, k -> readDurations(k, v)));
+        v.parts.add(v.part(k -> readDurations(k, v)));
       }
     } else {
-      activities = new Part(v, k -> readActivities(k, v), needs(laterIds));
+      activities = v.part(k -> readActivities(k, v), laterIds);
       v.parts.add(activities);
     }
     Part after = v.dense ? null : activities;
-    v.parts.add(new Part(v, k -> readLinks(k, v), needs(after)));
+    v.parts.add(v.part(k -> readLinks(k, v), after));
     if (codes) {
-      Part codesPart = new Part(v, k -> readCodes(k, v), needs(after));
+      Part codesPart = v.part(k -> readCodes(k, v), after);
       v.parts.add(codesPart);
-      v.parts.add(new Part(v, k -> readCosts(k, v), needs(codesPart)));
+      v.parts.add(v.part(k -> readCosts(k, v), codesPart));
     }
-    if (resources) v.parts.add(new Part(v, k -> readUnresourced(k, v), needs(after)));
+    if (resources) v.parts.add(v.part(k -> readUnresourced(k, v), after));
     return v;
-  }
-
-  private static Part[] needs(Part... parts) {
-    return Arrays.stream(parts).filter(p -> p != null).toArray(Part[]::new);
   }
 
   private static PreparedStatement query(Connection k, String sql, long... values)

@@ -53,15 +53,15 @@ expected_stdout=$(
 # before 2024-09-16, day 10): working days 10 to 249, so it finishes on Friday 2025-08-15, and
 # so does the project; it and the mobilisation have no float.
 csv=$out/schedule-dates.csv
-[[ $(head -n 1 "$csv") == "identifier,early_start_hours,early_finish_hours,late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical" ]] ||
+[[ $(head -n 1 "$csv") == "identifier,early_start_hours,early_finish_hours,late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical,late_start,late_finish" ]] ||
   fail "the dates file's header: $(head -n 1 "$csv")"
 [[ $(tail -n +2 "$csv" | cut -d, -f1) == $(tr -d '\r' <"$project/Activity.Tmp" | cut -c1-12) ]] ||
   fail "the dates file's activities"
-grep -qxF "910000000007,80,2000,80,2000,0,2024-09-16,2025-08-15,true" "$csv" ||
+grep -qxF "910000000007,80,2000,80,2000,0,2024-09-16,2025-08-15,true,2024-09-16,2025-08-15" "$csv" ||
   fail "project management: $(grep 910000000007 "$csv")"
-grep -qxF "000900010710,80,120,80,120,0,2024-09-16,2024-09-20,true" "$csv" ||
+grep -qxF "000900010710,80,120,80,120,0,2024-09-16,2024-09-20,true,2024-09-16,2024-09-20" "$csv" ||
   fail "site mobilisation: $(grep 000900010710 "$csv")"
-[[ $(grep -c ',true$' "$csv") == 2 ]] || fail "two critical activities"
+[[ $(grep -c ',true,[^,]*,[^,]*$' "$csv") == 2 ]] || fail "two critical activities"
 
 text=$out/schedule-report.txt
 loaded=$(db_query "$root" "SELECT loaded_at FROM projects" | cut -f2)
@@ -70,6 +70,11 @@ for line in "Start: 2024-09-02" "Finish: 2025-08-15" "Duration: 250 working days
     "Loaded: $(date -d "$loaded" '+%F %H:%M') by admin"; do
   grep -qxF -- "$line" "$text" || fail "no line \"$line\" in the report text"
 done
+# Project management's early and late dates in the activities table: the same, no float.
+grep -qE '^  910000000007 .* 2024-09-16 +2025-08-15 +2024-09-16 +2025-08-15 +0 +yes( |$)' "$text" ||
+  fail "project management's dates in the report text: $(grep '^  910000000007' "$text")"
+grep -qE '^  Activity .* Early start +Early finish +Late start +Late finish +Float \(h\) +Critical' \
+  "$text" || fail "the activities table's headings"
 # The example's N records carry 30 amounts above zero, 7,400,000 in all: 14 labour (L) and 16
 # material (M) lines.
 for line in "Costs: L: 4,155,000.00 (14 lines)" "  M: 3,245,000.00 (16 lines)" \

@@ -39,7 +39,7 @@ csv=$out/schedule-dates.csv
 [[ $(wc -l <"$csv") == $((activities + 1)) ]] || fail "the dates file holds every activity"
 # The realistic network: a span of one to three years, some of it critical, not all of it.
 span=$((($(date -d "$(awk -F, 'NR > 1 && $8 > m { m = $8 } END { print m }' "$csv")" +%s) - $(date -d 2024-03-01 +%s)) / 86400))
-critical=$(grep -c ',true$' "$csv")
+critical=$(grep -c ',true,[^,]*,[^,]*$' "$csv")
 note "span $span days, $critical critical of $activities"
 ((span >= 365 && span <= 3 * 366)) || fail "the project spans $span days"
 ((critical > 0 && critical * 5 < activities)) || fail "$critical critical activities"

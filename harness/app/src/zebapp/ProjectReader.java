@@ -34,11 +34,6 @@ final class ProjectReader {
   /** The cost lines per cost type, and over all of them. */
   record CostTotals(List<CostType> byType, BigDecimal all, long lines) {}
 
-  /** Opens another connection to the same database. */
-  interface Opener {
-    Connection open() throws SQLException;
-  }
-
   /**
    * Rows per round trip of the long results (activities, relationships, codes): a server's
    * driver holds that many at a time instead of the whole result (the reader's connections read
@@ -50,10 +45,10 @@ final class ProjectReader {
   private static final int LINK_PARTS = 3;
 
   private final Connection c;
-  private final Opener opener;
+  private final xmlimport.ConnectionOpener opener;
 
   /** A reader on {@code c}; with an {@code opener}, large reads run on several connections. */
-  ProjectReader(Connection c, Opener opener) {
+  ProjectReader(Connection c, xmlimport.ConnectionOpener opener) {
     this.c = c;
     this.opener = opener;
   }

@@ -77,13 +77,12 @@ final class ReviewPage {
    * the review cannot be read, a line that says so instead.
    */
   static PageExtras of(xmlimport.Settings settings, long projectId) {
-    // An SQLite file is read on more connections at once; a server's revision on one
-    // connection, one snapshot.
+    // Parts of the revisions are read at once on more connections (on a server in the first
+    // one's snapshot).
     try (Connection c = settings.connectForReading()) {
       // A server lists the session as the review's (pg_stat_activity), beside the readers'.
       if (settings.isPostgres()) c.setClientInfo("ApplicationName", SESSION_NAME);
-      return of(Review.page(c, settings.sqliteFile() != null ? settings::connectForReading
-          : null, projectId));
+      return of(Review.page(c, settings::connectForReading, projectId));
     } catch (SQLException | RuntimeException e) {
       String reason = e instanceof SQLException sql
           ? settings.describe(sql, ": the page shows the schedule without it; open the project"

@@ -18,7 +18,11 @@ import java.time.LocalDateTime;
  */
 final class SchedulePage {
   /** A group of the whole selection, for the summary form of a project beyond one page. */
-  record Group(int count, int critical, long fromTicks, long toTicks) {}
+  /**
+   * A group of activities over all its members: the earliest early start and latest early
+   * finish in ticks, and their working days as the schedule dates them (a milestone's its own).
+   */
+  record Group(int count, int critical, long fromTicks, long toTicks, long fromDay, long toDay) {}
 
   /**
    * What a page in summary form says beyond its rows: the note, the command line that writes the
@@ -179,10 +183,8 @@ final class SchedulePage {
     // included), so the sheet and the chart tell the same dates as the text and the CSV.
     days(out, "esd", rows, s::earlyStartDay, s::dated);
     days(out, "efd", rows, s::earlyFinishDay, s::dated);
-    days(out, "lsd", rows, i -> Schedule.startDay(s.lateStart(i)), s::dated);
-    days(out, "lfd", rows, i -> s.lateFinish(i) <= s.lateStart(i)
-        ? Schedule.startDay(s.lateStart(i)) : Math.floorDiv(s.lateFinish(i) - 1,
-            Schedule.TICKS_PER_DAY), s::dated);
+    days(out, "lsd", rows, s::lateStartDay, s::dated);
+    days(out, "lfd", rows, s::lateFinishDay, s::dated);
     out.append("],\n\"cr\":[");
     for (int r = 0; r < rows.length; r++) {
       out.append(r == 0 ? "" : ",").append(s.critical(rows[r]) ? '1' : '0');
@@ -222,7 +224,12 @@ final class SchedulePage {
         out.append("{\"count\":").append(x.count()).append(",\"critical\":").append(x.critical())
             .append(",\"from\":").append(x.fromTicks() <= x.toTicks() ? Text.hours(x.fromTicks())
                 : "1e30").append(",\"to\":").append(x.fromTicks() <= x.toTicks()
-                ? Text.hours(x.toTicks()) : "-1e30").append('}');
+                ? Text.hours(x.toTicks()) : "-1e30");
+        if (x.fromTicks() <= x.toTicks()) {
+          out.append(",\"fromDay\":").append(x.fromDay()).append(",\"toDay\":")
+              .append(x.toDay());
+        }
+        out.append('}');
       }
       out.append("]}");
     }

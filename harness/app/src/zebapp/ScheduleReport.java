@@ -45,7 +45,8 @@ public final class ScheduleReport {
   public static final String TEXT = "schedule-report.txt";
   public static final String DATES = "schedule-dates.csv";
   public static final String DATES_HEADER = "identifier,early_start_hours,early_finish_hours,"
-      + "late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical";
+      + "late_start_hours,late_finish_hours,total_float_hours,early_start,early_finish,critical,"
+      + "late_start,late_finish";
   /** The most activities the text report's tables and the page's other tables show. */
   static final int SHOWN = 2000;
   /**
@@ -356,8 +357,12 @@ public final class ScheduleReport {
     int[] critical = new int[groups];
     long[] from = new long[groups];
     long[] to = new long[groups];
+    long[] fromDay = new long[groups];
+    long[] toDay = new long[groups];
     Arrays.fill(from, Long.MAX_VALUE);
     Arrays.fill(to, Long.MIN_VALUE);
+    Arrays.fill(fromDay, Long.MAX_VALUE);
+    Arrays.fill(toDay, Long.MIN_VALUE);
     for (int i : selected) {
       int g = groupOf(group, type, i);
       count[g]++;
@@ -365,10 +370,13 @@ public final class ScheduleReport {
       if (s.critical(i)) critical[g]++;
       from[g] = Math.min(from[g], s.earlyStart(i));
       to[g] = Math.max(to[g], s.earlyFinish(i));
+      fromDay[g] = Math.min(fromDay[g], s.earlyStartDay(i));
+      toDay[g] = Math.max(toDay[g], s.earlyFinishDay(i));
     }
     SchedulePage.Group[] out = new SchedulePage.Group[groups];
     for (int g = 0; g < groups; g++) {
-      out[g] = new SchedulePage.Group(count[g], critical[g], from[g], to[g]);
+      out[g] = new SchedulePage.Group(count[g], critical[g], from[g], to[g], fromDay[g],
+          toDay[g]);
     }
     return out;
   }
@@ -535,7 +543,7 @@ public final class ScheduleReport {
       Schedule s, int[] selected, int[] shown, int[][] codes, Report report) {
     List<String> headings = new ArrayList<>(List.of("Activity", "Description", "Original (h)",
         "Original (days)", "Remaining (h)", "Not before", "Early start", "Early finish",
-        "Float (h)", "Critical"));
+        "Late start", "Late finish", "Float (h)", "Critical"));
     for (ProjectData.CodeType t : p.codeTypes) headings.add(t.title());
     List<String[]> rows = new ArrayList<>(shown.length);
     for (int r = 0; r < shown.length; r++) {
@@ -551,10 +559,12 @@ public final class ScheduleReport {
       if (s.dated(i)) {
         row.add(cal.dateOfDay(s.earlyStartDay(i)).toString());
         row.add(cal.dateOfDay(s.earlyFinishDay(i)).toString());
+        row.add(cal.dateOfDay(s.lateStartDay(i)).toString());
+        row.add(cal.dateOfDay(s.lateFinishDay(i)).toString());
         row.add(Text.hours(s.totalFloat(i)));
         row.add(s.critical(i) ? "yes" : "no");
       } else {
-        row.addAll(List.of("-", "-", "-", "no dates (loop)"));
+        row.addAll(List.of("-", "-", "-", "-", "-", "no dates (loop)"));
       }
       for (int t = 0; t < p.codeTypes.size(); t++) {
         row.add(codes[r][t] < 0 ? "-" : p.codeTypes.get(t).label(codes[r][t]));
@@ -623,9 +633,11 @@ public final class ScheduleReport {
               .append(',').append(Text.hours(s.totalFloat(i)))
               .append(',').append(dayText(days, cal, s.earlyStartDay(i)))
               .append(',').append(dayText(days, cal, s.earlyFinishDay(i)))
-              .append(',').append(s.critical(i));
+              .append(',').append(s.critical(i))
+              .append(',').append(dayText(days, cal, s.lateStartDay(i)))
+              .append(',').append(dayText(days, cal, s.lateFinishDay(i)));
         } else {
-          line.append(",,,,,,,,");
+          line.append(",,,,,,,,,,");
         }
         line.append('\n');
         w.append(line);

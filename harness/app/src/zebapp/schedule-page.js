@@ -31,9 +31,8 @@
   }
   const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov',
     'Dec'];
-  // The day of the hour that a time begins (a start) or ends (a finish) in.
+  // The day of the hour that a time begins in.
   const startDay = (h) => Math.floor(h / HPD + 1e-9);
-  const finishDay = (s, f) => (f <= s ? startDay(s) : Math.ceil(f / HPD - 1e-9) - 1);
   // The position of a working time on the calendar, in days from the epoch: a start at the
   // beginning of its hour's day, a finish at the end of the day of its last hour.
   function timeAt(h, finish) {
@@ -163,17 +162,22 @@
       if (!all.length) continue;
       const shown = all.filter(passes);
       if (state.filter && !shown.length) continue;
-      let from = Infinity, to = -Infinity, critical = 0;
+      // The span in hours for the bar, and in the days the schedule dates its members on (a
+      // milestone at a day boundary lies on the day of what drives it) for the dates.
+      let from = Infinity, to = -Infinity, fromDay = Infinity, toDay = -Infinity, critical = 0;
       for (const i of all) {
         if (!dated(i)) continue;
         if (D.cr[i]) critical++;
         from = Math.min(from, D.es[i]);
         to = Math.max(to, D.ef[i]);
+        fromDay = Math.min(fromDay, D.esd[i]);
+        toDay = Math.max(toDay, D.efd[i]);
       }
       const total = D.summary ? D.summary.groups[g] : null;
       rows.push({group: g, label: groupLabel(g), count: total ? total.count : all.length,
         shown: shown.length, critical: total ? total.critical : critical,
-        from: total ? total.from : from, to: total ? total.to : to});
+        from: total ? total.from : from, to: total ? total.to : to,
+        fromDay: total ? total.fromDay : fromDay, toDay: total ? total.toDay : toDay});
       if (state.collapsed.has(g)) continue;
       for (const i of shown) {
         state.rowOf[i] = rows.length;
@@ -308,10 +312,11 @@
       const top = r * ROW - st;
       if (row.i === undefined) {
         const closed = state.collapsed.has(row.group);
+        // A flex row drops an item's leading blank: the count keeps its space as a no-break one.
         html += '<div class="sv-row sv-group" data-group="' + row.group + '" style="top:' + top +
           'px"><button class="sv-toggle" data-toggle="' + row.group + '" aria-expanded="' +
           !closed + '">' + (closed ? '\u25b6' : '\u25bc') + '</button><span>' + esc(row.label) +
-          '</span><span class="sv-count"> \u2013 ' + row.count + (row.count === 1 ? ' activity' :
+          '</span><span class="sv-count">\u00a0\u2013 ' + row.count + (row.count === 1 ? ' activity' :
           ' activities') + ', ' + row.critical + ' critical' + (D.summary && row.shown <
           row.count ? ', ' + row.shown + ' listed' : '') + '</span></div>';
         continue;
@@ -369,12 +374,15 @@
       const y = r * ROW;
       if (row.i === undefined) {
         if (row.from <= row.to) {
-          const x1 = x(timeAt(row.from, false)), x2 = x(timeAt(row.to, true));
+          // From the earliest member's drawn start to the latest's drawn finish: a milestone
+          // dated on the day before its hour stands at that day's end, one on the day of its
+          // hour at that day's beginning.
+          const x1 = x(Math.min(timeAt(row.from, false), dateOfDay(row.fromDay) + 1));
+          const x2 = x(Math.max(timeAt(row.to, true), dateOfDay(row.toDay)));
           const bar = svg('path', {class: 'summary', 'data-group': row.group, d: 'M' + x1 + ',' +
             (y + 6) + 'H' + x2 + 'v9l-4,-4H' + (x1 + 4) + 'l-4,4z'}, c);
           svg('title', {}, bar).textContent = row.label + ': ' +
-            dateText(dateOfDay(startDay(row.from))) + ' to ' +
-            dateText(dateOfDay(finishDay(row.from, row.to)));
+            dateText(dateOfDay(row.fromDay)) + ' to ' + dateText(dateOfDay(row.toDay));
         }
         continue;
       }

@@ -43,6 +43,18 @@ public class NetworkSchedule {
   private final long finish;
   /** Activities whose early start their start-no-earlier-than time sets (null: none). */
   private final java.util.BitSet held;
+  /**
+   * The zero-length activities whose early time is the finish of what drives them (see {@link
+   * #earlyStartDay}); the others lie on the start side.
+   */
+  private final java.util.BitSet finishSide;
+  /** True when an activity that finishes the project is a milestone on the start side. */
+  private final boolean finishOnStartSide;
+  /**
+   * The zero-length activities whose late time is on the finish side (see {@link
+   * #lateStartDay}); the others lie on the start side.
+   */
+  private final java.util.BitSet lateFinishSide;
   // The links by predecessor, kept for the driving links and the finish of a variant.
   private int[] first;
   private int[] byFrom;
@@ -119,11 +131,20 @@ public class NetworkSchedule {
       if (waiting[i] == 0) order[taken++] = i;
     }
     long latest = 0;
+    boolean latestOnStart = false;
+    java.util.BitSet sides = new java.util.BitSet();
     for (int head = 0; head < taken; head++) {
       int i = order[head];
       dated[i] = true;
       long ef = add(earlyStart[i], duration[i]);
-      latest = Math.max(latest, ef);
+      boolean point = ef <= earlyStart[i];
+      boolean onStart = point && !sides.get(i);
+      if (ef > latest) {
+        latest = ef;
+        latestOnStart = onStart;
+      } else if (ef == latest) {
+        latestOnStart |= onStart;
+      }
       for (int e = first[i]; e < first[i + 1]; e++) {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
@@ -132,11 +153,18 @@ public class NetworkSchedule {
           case FF -> add(add(ef, lag(k)), -duration[s]);
           default -> add(ef, lag(k));
         };
-        if (bound > earlyStart[s]) earlyStart[s] = bound;
+        if (bound >= earlyStart[s]) {
+          if (duration[s] <= 0) {
+            side(sides, s, bound > earlyStart[s], point ? onStart : type[k] == SS);
+          }
+          earlyStart[s] = bound;
+        }
         if (--waiting[s] == 0) order[taken++] = s;
       }
     }
     finish = latest;
+    finishSide = sides;
+    finishOnStartSide = latestOnStart;
     this.topological = order;
     this.taken = taken;
     java.util.BitSet heldBy = null;
@@ -148,10 +176,14 @@ public class NetworkSchedule {
     }
     held = heldBy;
 
-    // Backward pass in reverse order; links into activities without dates bind nothing.
+    // Backward pass in reverse order; links into activities without dates bind nothing. A
+    // zero-length activity's late time takes the side of what bounds it (see lateStartDay).
+    java.util.BitSet lateSides = new java.util.BitSet();
     for (int head = taken - 1; head >= 0; head--) {
       int i = order[head];
       long lf = finish;
+      boolean point = duration[i] <= 0;
+      boolean onFinish = !finishOnStartSide;
       for (int e = first[i]; e < first[i + 1]; e++) {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
@@ -161,10 +193,19 @@ public class NetworkSchedule {
           case FF -> add(lateFinish[s], negate(lag(k)));
           default -> add(lateStart(s), negate(lag(k)));
         };
-        if (bound < lf) lf = bound;
+        if (bound < lf) {
+          lf = bound;
+          if (point) onFinish = duration[s] <= 0 ? lateSides.get(s) : type[k] == FF;
+        } else if (bound == lf && point) {
+          onFinish |= duration[s] <= 0 ? lateSides.get(s) : type[k] == FF;
+        }
       }
       lateFinish[i] = lf;
+      // Without float the early and the late time are one time, on the early side.
+      if (point && lf <= earlyStart[i]) onFinish = sides.get(i);
+      if (point && onFinish) lateSides.set(i);
     }
+    lateFinishSide = lateSides;
 
     loops = taken == count ? List.of() : null;
   }
@@ -238,13 +279,21 @@ public class NetworkSchedule {
   }
 
   /**
-   * The working day of activity {@code i}'s early start. An activity without duration lies at
-   * the finish of the work before it: the day that holds the last working hour before its time
-   * (a milestone after an activity ends on that activity's finish day, not the next morning);
-   * at the project start, or when its start-no-earlier-than time sets it, the day of its time.
+   * The working day of activity {@code i}'s early start. An activity without duration takes the
+   * day of what drives it, which matters when its time is a day boundary (16:00 of one working
+   * day is 08:00 of the next): on the start side, the day of its time, when it lies at the
+   * project start, when its start-no-earlier-than time sets it, or when an SS link from the
+   * start of an activity with duration drives it, or any link from a milestone on the start
+   * side; on the finish side, the day of the last working hour before its time (a milestone
+   * after an activity ends on that activity's finish day, not the next morning), when an FS or
+   * FF link from an activity with duration drives it, or any link from a milestone on the
+   * finish side. When links of both sides drive it, the start side holds: a milestone never
+   * lies before the day of a start that drives it.
    */
   public long earlyStartDay(int i) {
-    if (earlyFinish(i) <= earlyStart[i]) return zeroLengthDay(earlyStart[i], isHeld(i));
+    if (earlyFinish(i) <= earlyStart[i]) {
+      return zeroLengthDay(earlyStart[i], !finishSide.get(i));
+    }
     return startDay(earlyStart[i]);
   }
 
@@ -254,13 +303,30 @@ public class NetworkSchedule {
     return Math.floorDiv(earlyFinish(i) - 1, TICKS_PER_DAY);
   }
 
-  /** The working day of activity {@code i}'s late start (for no duration as the early one). */
+  /**
+   * The working day of activity {@code i}'s late start. An activity without duration takes the
+   * day of what bounds it from after, as {@link #earlyStartDay} takes that of what drives it:
+   * on the start side, the day of its time, when it is bound by a start, an FS or SS link to
+   * an activity with duration (its late start) or any link to a milestone on the start side, or
+   * by the project finish when {@link #finishDay} is the day of the finish time (a milestone on
+   * the start side finishes the project); on the finish side, the day of the last working hour
+   * before its time, when it is bound by an FF link to an activity with duration (its late
+   * finish), any link to a milestone on the finish side, or the project finish on the finish
+   * side. When bounds of both sides hold it, the finish side holds: a milestone never lies
+   * after the day of a finish that bounds it. A milestone without float (its late time its
+   * early time) lies on its early day.
+   */
   public long lateStartDay(int i) {
-    if (lateFinish[i] <= lateStart(i)) return zeroLengthDay(lateStart(i), false);
+    if (lateFinish[i] <= lateStart(i)) {
+      return zeroLengthDay(lateStart(i), !lateFinishSide.get(i));
+    }
     return startDay(lateStart(i));
   }
 
-  /** The working day of activity {@code i}'s late finish, its last worked hour. */
+  /**
+   * The working day of activity {@code i}'s late finish, its last worked hour; for no duration
+   * its late start day.
+   */
   public long lateFinishDay(int i) {
     if (lateFinish[i] <= lateStart(i)) return lateStartDay(i);
     return Math.floorDiv(lateFinish[i] - 1, TICKS_PER_DAY);
@@ -271,9 +337,9 @@ public class NetworkSchedule {
     return held != null && held.get(i);
   }
 
-  /** The day of a zero-length activity at {@code ticks}. */
-  private static long zeroLengthDay(long ticks, boolean heldByDate) {
-    if (ticks <= 0 || heldByDate) return startDay(ticks);
+  /** The day of a zero-length activity at {@code ticks}, on the start side or the finish side. */
+  private static long zeroLengthDay(long ticks, boolean onStartSide) {
+    if (ticks <= 0 || onStartSide) return startDay(ticks);
     return Math.floorDiv(ticks - 1, TICKS_PER_DAY);
   }
 
@@ -304,9 +370,9 @@ public class NetworkSchedule {
   }
 
   /**
-   * Keeps the times, floats, driving path and {@link #drives} and gives back the memory of the
-   * rest (the links by predecessor, the calculation order, the link counts), for a schedule
-   * that is only compared with: after it, {@link #predecessorCount}, {@link #successorCount},
+   * Keeps the times, floats, days, driving path and {@link #drives} and gives back the memory
+   * of the rest (the links by predecessor, the calculation order, the link counts), for a
+   * schedule that is only compared with: after it, {@link #predecessorCount}, {@link #successorCount},
    * {@link #linkStart} and {@link #linkAt} are not available.
    */
   public void keepResultsOnly() {
@@ -340,9 +406,14 @@ public class NetworkSchedule {
     return byFrom == null ? e : byFrom[e];
   }
 
-  /** The working day of the project finish's last worked hour (0 for an empty schedule). */
+  /**
+   * The working day of the project finish (0 for an empty schedule): the day of its last worked
+   * hour, but when an activity that finishes the project is a milestone on the start side (see
+   * {@link #earlyStartDay}), the day of its time, so that the finish never lies before a
+   * milestone.
+   */
   public long finishDay() {
-    return finish <= 0 ? 0 : Math.floorDiv(finish - 1, TICKS_PER_DAY);
+    return finishDayOf(finish, finishOnStartSide);
   }
 
   /**
@@ -360,8 +431,25 @@ public class NetworkSchedule {
     return finishOf(count, duration, notBefore, links, from, to, type, null, lagHours);
   }
 
+  /**
+   * The working day of the project finish of such a network, as {@link #finishDay} gives it for
+   * its schedule.
+   */
+  public static long finishDayOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, int[] lagHours) {
+    java.util.BitSet sides = new java.util.BitSet();
+    long finish = finishOf(count, duration, notBefore, links, from, to, type, null, lagHours,
+        sides);
+    return finishDayOf(finish, sides.get(count));
+  }
+
   private static long finishOf(int count, long[] duration, long[] notBefore, int links,
       int[] from, int[] to, byte[] type, long[] lag, int[] lagHours) {
+    return finishOf(count, duration, notBefore, links, from, to, type, lag, lagHours, null);
+  }
+
+  private static long finishOf(int count, long[] duration, long[] notBefore, int links,
+      int[] from, int[] to, byte[] type, long[] lag, int[] lagHours, java.util.BitSet sides) {
     int[] first = new int[count + 1];
     int[] waiting = new int[count];
     for (int k = 0; k < links; k++) {
@@ -377,7 +465,7 @@ public class NetworkSchedule {
       for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
     }
     return forwardPass(count, first, byFrom, to, type, lag, lagHours, duration, notBefore,
-        new long[count], new int[count], waiting);
+        new long[count], new int[count], waiting, sides);
   }
 
   /**
@@ -389,31 +477,57 @@ public class NetworkSchedule {
    */
   public long finishWith(long[] duration, long[] notBefore, byte[] type, int[] lagHours,
       long[] es, int[] order, int[] waiting) {
+    return finishWith(duration, notBefore, type, lagHours, es, order, waiting, null);
+  }
+
+  /**
+   * The working day of the project finish of such a variant, as {@link #finishDay} gives it;
+   * {@code sides} is one more work set, reused as the arrays are.
+   */
+  public long finishDayWith(long[] duration, long[] notBefore, byte[] type, int[] lagHours,
+      long[] es, int[] order, int[] waiting, java.util.BitSet sides) {
+    long finish = finishWith(duration, notBefore, type, lagHours, es, order, waiting, sides);
+    return finishDayOf(finish, sides.get(count));
+  }
+
+  private long finishWith(long[] duration, long[] notBefore, byte[] type, int[] lagHours,
+      long[] es, int[] order, int[] waiting, java.util.BitSet sides) {
     if (first == null) throw new IllegalStateException("the links were given back");
     System.arraycopy(predecessors, 0, waiting, 0, count);
     return forwardPass(count, first, byFrom, linkTo, type, null, lagHours, duration, notBefore,
-        es, order, waiting);
+        es, order, waiting, sides);
   }
 
   /**
    * The latest early finish of a forward pass over links indexed by predecessor ({@code first},
    * and {@code byFrom} unless they are in that order already), lags in ticks or, when {@code
    * lagHours} is given, in whole hours; {@code waiting} holds each activity's count of
-   * predecessors and is used up, {@code es} and {@code order} are filled.
+   * predecessors and is used up, {@code es} and {@code order} are filled. {@code sides}, when
+   * given, is filled as {@link #finishSide} is, and its bit {@code count} tells whether the
+   * finish lies on the start side.
    */
   private static long forwardPass(int count, int[] first, int[] byFrom, int[] to, byte[] type,
       long[] lag, int[] lagHours, long[] duration, long[] notBefore, long[] es, int[] order,
-      int[] waiting) {
+      int[] waiting, java.util.BitSet sides) {
     int taken = 0;
     for (int i = 0; i < count; i++) {
       es[i] = notBefore == null || notBefore[i] == NONE ? 0 : Math.max(0, notBefore[i]);
       if (waiting[i] == 0) order[taken++] = i;
     }
+    if (sides != null) sides.clear();
     long latest = 0;
+    boolean latestOnStart = false;
     for (int head = 0; head < taken; head++) {
       int i = order[head];
       long ef = add(es[i], duration[i]);
-      if (ef > latest) latest = ef;
+      boolean point = ef <= es[i];
+      boolean onStart = point && sides != null && !sides.get(i);
+      if (ef > latest) {
+        latest = ef;
+        latestOnStart = onStart;
+      } else if (ef == latest) {
+        latestOnStart |= onStart;
+      }
       for (int e = first[i]; e < first[i + 1]; e++) {
         int k = byFrom == null ? e : byFrom[e];
         int s = to[k];
@@ -423,16 +537,47 @@ public class NetworkSchedule {
           case FF -> add(add(ef, l), -duration[s]);
           default -> add(ef, l);
         };
-        if (bound > es[s]) es[s] = bound;
+        if (bound >= es[s]) {
+          if (sides != null && duration[s] <= 0) {
+            side(sides, s, bound > es[s], point ? onStart : type[k] == SS);
+          }
+          es[s] = bound;
+        }
         if (--waiting[s] == 0) order[taken++] = s;
       }
     }
+    if (sides != null) sides.set(count, latestOnStart);
     return latest;
   }
 
-  /** The working day of the last worked hour of a finish at {@code ticks} (0 for none). */
+  /**
+   * Notes in {@code sides} (bits set: on the finish side) the side of a link's bound that
+   * reaches activity {@code s}'s early start: {@code later} when the bound moves it, else it
+   * ties with what holds it already; {@code onStart} when the bound is a time on the start
+   * side. A tie with the start side puts it there; the start side holds against a tie with the
+   * finish side.
+   */
+  private static void side(java.util.BitSet sides, int s, boolean later, boolean onStart) {
+    if (onStart) {
+      sides.clear(s);
+    } else if (later) {
+      sides.set(s);
+    }
+  }
+
+  /**
+   * The working day of the last worked hour of a finish at {@code ticks} (0 for none): the day
+   * a finish of work lies on, whatever finishes the project (a measure of how far a finish time
+   * moved, where {@link #finishDay} is the day shown).
+   */
   public static long finishDayOf(long ticks) {
     return ticks <= 0 ? 0 : Math.floorDiv(ticks - 1, TICKS_PER_DAY);
+  }
+
+  /** The working day of a project finish at {@code ticks}, on the start side or not. */
+  static long finishDayOf(long ticks, boolean onStartSide) {
+    if (ticks <= 0) return 0;
+    return onStartSide ? startDay(ticks) : Math.floorDiv(ticks - 1, TICKS_PER_DAY);
   }
 
   /** The lag of link {@code k} in ticks. */

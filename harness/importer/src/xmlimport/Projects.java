@@ -71,10 +71,9 @@ public final class Projects {
         case "list" -> list(c, out);
         case "history" -> history(c, args[1], out);
         case "compare", "health" -> {
-          // An SQLite file is read on more connections at once; a server's revision on one
-          // connection, one snapshot.
-          ConnectionOpener more = settings.sqliteFile() != null ? settings::connectForReading
-              : null;
+          // Parts of a revision are read at once on more connections (on a server in the
+          // first one's snapshot).
+          ConnectionOpener more = settings::connectForReading;
           yield command.equals("compare")
               ? Review.compare(c, more, args[1], revision(args, 2), revision(args, 3), out)
               : Review.health(c, more, args[1], revision(args, 2), args[args.length - 1]

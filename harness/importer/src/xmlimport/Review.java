@@ -252,11 +252,16 @@ public final class Review {
       double startVariance = (double) (now.earlyStart(i) - start) / day;
       double finishVariance = (double) (now.earlyFinish(i) - finish) / day;
       if (!all && startVariance == 0 && finishVariance == 0) continue;
+      // A milestone on the day the schedule gives it: at the finish of the work before it (the
+      // end of the day before), or at the start its time is on (the morning).
       boolean milestone = was.earlyFinish(j) <= was.earlyStart(j);
-      java.time.LocalDateTime s = milestone ? before.week.finishTime(was.earlyStart(j))
+      boolean finishSide = milestone
+          && was.earlyStartDay(j) < NetworkSchedule.startDay(was.earlyStart(j));
+      java.time.LocalDateTime s = finishSide ? before.week.finishTime(was.earlyStart(j))
           : before.week.startTime(was.earlyStart(j));
       baselines.put(after.identifier(i), new PageBaseline(s,
-          before.week.finishTime(was.earlyFinish(j)), startVariance, finishVariance));
+          milestone ? s : before.week.finishTime(was.earlyFinish(j)), startVariance,
+          finishVariance));
     }
     return baselines;
   }

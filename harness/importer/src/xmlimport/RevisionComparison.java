@@ -108,7 +108,8 @@ public final class RevisionComparison {
     removedFrom = new int[unkept];
     removedTo = new int[unkept];
     int r = 0;
-    for (int k = oldLinkKept.nextClearBit(0); k < before.links(); k = oldLinkKept.nextClearBit(k + 1)) {
+    for (int k = oldLinkKept.nextClearBit(0); k < before.links();
+        k = oldLinkKept.nextClearBit(k + 1)) {
       removedLinks[r] = k;
       removedFrom[r] = before.from[k];
       removedTo[r] = before.to[k];
@@ -689,6 +690,7 @@ public final class RevisionComparison {
     private long[] es;
     private int[] order;
     private int[] waiting;
+    private BitSet sides;
 
     Trial(List<Candidate> candidates) {
       this.candidates = candidates;
@@ -748,7 +750,10 @@ public final class RevisionComparison {
       }
     }
 
-    /** The finish, as a working day of the later week, with the candidates {@code undo} undone. */
+    /**
+     * The finish day (as {@link NetworkSchedule#finishDay} shows it), as a working day of the
+     * later week, with the candidates {@code undo} undone.
+     */
     long finishDay(boolean[] undo) {
       boolean startUndone = false;
       for (int c = 0; c < candidates.size(); c++) {
@@ -756,7 +761,7 @@ public final class RevisionComparison {
       }
       WorkWeek week = startUndone ? earlierStart : after.week;
       if (startUndone) fillNotBefore(week);
-      long finish;
+      long day;
       try {
         int appended = after.links();
         for (int c = 0; c < candidates.size(); c++) {
@@ -814,10 +819,11 @@ public final class RevisionComparison {
             es = new long[after.count()];
             order = new int[after.count()];
             waiting = new int[after.count()];
+            sides = new BitSet();
           }
-          finish = now.finishWith(duration, notBefore, type, lag, es, order, waiting);
+          day = now.finishDayWith(duration, notBefore, type, lag, es, order, waiting, sides);
         } else {
-          finish = NetworkSchedule.finishOf(after.count(), duration, notBefore, links, from, to,
+          day = NetworkSchedule.finishDayOf(after.count(), duration, notBefore, links, from, to,
               type, lag);
         }
       } finally {
@@ -849,8 +855,10 @@ public final class RevisionComparison {
         }
         if (startUndone) fillNotBefore(after.week);
       }
-      if (finish <= 0) return after.week.workingDaysTo(week.start());
-      return after.week.workingDaysTo(week.dateOfDay(NetworkSchedule.finishDayOf(finish)));
+      // The day shown for the finish, as the schedule shows its own (a milestone that finishes
+      // the project on the start side of a day boundary takes the day after): the trial with
+      // nothing undone is the later finish to the day.
+      return after.week.workingDaysTo(week.dateOfDay(day));
     }
   }
 }

@@ -193,7 +193,10 @@ public final class RevisionNetwork {
     return lag;
   }
 
-  /** The date of the project finish (the day of its last worked hour). */
+  /**
+   * The date of the project finish: the day of its last worked hour, or of its time when a
+   * milestone on the start side of a day finishes it.
+   */
   public LocalDate finishDate() {
     return week.dateOfDay(schedule().finishDay());
   }
@@ -365,6 +368,14 @@ public final class RevisionNetwork {
   /** Gives activity {@code i} the codes of fingerprint {@code print} (0: none). */
   void setCodes(int i, long print) {
     codePrint[i] = print;
+  }
+
+  /**
+   * Gives back the memory of the code fingerprints of a later revision whose earlier one, read
+   * against it, holds which codes differ ({@link #matchCodes}): a comparison asks no more.
+   */
+  void forgetCodePrints() {
+    codePrint = null;
   }
 
   /**

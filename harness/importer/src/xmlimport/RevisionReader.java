@@ -13,24 +13,22 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import xmlimport.ReadParts.Part;
 
 /**
  * Reads revisions of the database into {@link RevisionNetwork}s for a review.
  *
  * <p>A revision is read in parts, a query or a few each: the activities, the relationships, the
- * codes, the costs, the activities without a resource or a cost. On an SQLite file with an
- * opener, the parts of a revision whose activities hold every id of their range (as a load
- * writes them) run at once, each on a connection of its own and in a read transaction that
+ * codes, the costs, the activities without a resource or a cost. With an opener, the parts of a
+ * revision whose activities hold every id of their range (as a load writes them) run at once,
+ * each on a connection of its own. On an SQLite file each part runs in a read transaction that
  * first finds the revision still there: a kept revision's rows never change, so every part
- * reads the same revision. There the identifiers come a few thousand to a row and the
- * relationships packed into two numbers, since each value a row hands over costs as much as the
- * database's own work for it. Otherwise (a server, whose connections would not read one
- * snapshot, or ids shared with other projects) the parts run one after another on the first
- * connection, on a server in one transaction.
+ * reads the same revision. On a server the first connection's transaction exports its
+ * snapshot and every other connection reads in it. The relationships come packed into one
+ * number a row, and on an SQLite file the identifiers a few thousand to a row, since each value
+ * a row hands over costs as much as the database's own work for it. Otherwise (no opener, or
+ * ids shared with other projects) the parts run one after another on the first connection, on
+ * a server in one transaction.
  */
 final class RevisionReader implements AutoCloseable {
   /** Rows fetched at a time: a server sends a large result in parts instead of all at once. */
@@ -39,26 +37,21 @@ final class RevisionReader implements AutoCloseable {
   private static final int IDENTIFIER_CHUNK = 8192;
   /** The text of a cost line that names no resource of the project, as a load writes it. */
   private static final String JUNK = "JUNK";
-  /** Parts read at once at most (each a thread and a connection). */
-  private static final int MOST_AT_ONCE = 8;
   /** Ids from a revision's first activity to its last that a packed relationship can carry. */
   private static final long PACKED_SPAN = 1L << 29;
 
   private final Connection c;
-  private final ConnectionOpener opener;
   private final boolean server;
-  private ExecutorService pool;
-  private final List<Connection> opened = new ArrayList<>();
-  private final ThreadLocal<Connection> own = new ThreadLocal<>();
+  private final ReadParts parts;
 
   /**
-   * A reader on {@code c}; with an {@code opener} (an SQLite file only), parts of a revision
-   * are read at once on connections of its own, closed by {@link #close}.
+   * A reader on {@code c}; with an {@code opener}, parts of a revision are read at once on
+   * connections of its own, closed by {@link #close}.
    */
   RevisionReader(Connection c, ConnectionOpener opener) throws SQLException {
     this.c = c;
-    this.server = c.getMetaData().getURL().startsWith("jdbc:postgresql:");
-    this.opener = server ? null : opener;
+    this.parts = new ReadParts(c, opener);
+    this.server = parts.server();
   }
 
   /**
@@ -66,9 +59,9 @@ final class RevisionReader implements AutoCloseable {
    * {@code resources} which activities carry a resource or a cost.
    */
   RevisionNetwork read(long projectId, boolean codes, boolean resources) throws SQLException {
-    return inTransaction(() -> {
+    return parts.inTransaction(() -> {
       Revision r = plan(projectId, null, null, codes, resources);
-      run(r.parts);
+      parts.run(r.parts);
       return r.finish();
     });
   }
@@ -80,9 +73,9 @@ final class RevisionReader implements AutoCloseable {
    * million activities fit a small heap); which activities carry a resource is not read.
    */
   RevisionNetwork readEarlier(long projectId, RevisionNetwork later) throws SQLException {
-    return inTransaction(() -> {
+    return parts.inTransaction(() -> {
       Revision r = plan(projectId, later, null, true, false);
-      run(r.parts);
+      parts.run(r.parts);
       return r.finish();
     });
   }
@@ -94,148 +87,22 @@ final class RevisionReader implements AutoCloseable {
    */
   RevisionNetwork[] readPair(long earlierId, long laterId, boolean resources)
       throws SQLException {
-    return inTransaction(() -> {
+    return parts.inTransaction(() -> {
       Revision after = plan(laterId, null, null, true, resources);
       Revision before = plan(earlierId, after.network, after, true, false);
-      List<Part> parts = new ArrayList<>(after.parts);
-      parts.addAll(before.parts);
-      run(parts);
+      List<Part> both = new ArrayList<>(after.parts);
+      both.addAll(before.parts);
+      parts.run(both);
       RevisionNetwork later = after.finish();
-      return new RevisionNetwork[] {before.finish(), later};
+      RevisionNetwork earlier = before.finish();
+      later.forgetCodePrints();  // the earlier one holds which codes differ
+      return new RevisionNetwork[] {earlier, later};
     });
   }
 
   @Override
   public void close() throws SQLException {
-    if (pool != null) pool.shutdown();
-    SQLException failure = null;
-    synchronized (opened) {
-      for (Connection k : opened) {
-        try {
-          k.close();
-        } catch (SQLException e) {
-          if (failure == null) failure = e;
-        }
-      }
-      opened.clear();
-    }
-    if (failure != null) throw failure;
-  }
-
-  // Running the parts.
-
-  private interface Body {
-    void run(Connection k) throws SQLException;
-  }
-
-  private interface Work<T> {
-    T run() throws SQLException;
-  }
-
-  /** A part of a revision's read: its query (or queries), after the parts it needs. */
-  private static final class Part {
-    final Revision revision;
-    final Body body;
-    final Part[] after;
-    CompletableFuture<Void> done;
-
-    Part(Revision revision, Body body, Part... after) {
-      this.revision = revision;
-      this.body = body;
-      this.after = after;
-    }
-  }
-
-  /** A PostgreSQL driver fetches in parts only within a transaction; else it holds every row. */
-  private <T> T inTransaction(Work<T> work) throws SQLException {
-    boolean ownTransaction = server && c.getAutoCommit();
-    if (ownTransaction) c.setAutoCommit(false);
-    try {
-      return work.run();
-    } finally {
-      if (ownTransaction) {
-        c.rollback();  // read only
-        c.setAutoCommit(true);
-      }
-    }
-  }
-
-  /** Runs {@code parts}, each after those it needs (which come before it in the list). */
-  private void run(List<Part> parts) throws SQLException {
-    boolean together = false;
-    for (Part p : parts) together |= p.revision.together;
-    if (!together) {
-      for (Part p : parts) p.body.run(c);
-      return;
-    }
-    if (pool == null) {
-      int threads = Math.max(2, Math.min(MOST_AT_ONCE,
-          Runtime.getRuntime().availableProcessors()));
-      pool = Executors.newFixedThreadPool(threads, task -> {
-        Thread t = new Thread(task, "revision reader");
-        t.setDaemon(true);
-        return t;
-      });
-    }
-    List<CompletableFuture<Void>> all = new ArrayList<>();
-    for (Part p : parts) {
-      CompletableFuture<?>[] needs = new CompletableFuture<?>[p.after.length];
-      for (int i = 0; i < needs.length; i++) needs[i] = p.after[i].done;
-      p.done = CompletableFuture.allOf(needs).thenRunAsync(() -> {
-        try {
-          if (p.revision.together) {
-            runOnOwnConnection(p);
-          } else {
-            synchronized (c) {
-              p.body.run(c);
-            }
-          }
-        } catch (SQLException e) {
-          throw new CompletionException(e);
-        }
-      }, pool);
-      all.add(p.done);
-    }
-    // Every part has ended (none still fills an array) before the first failure is thrown.
-    try {
-      CompletableFuture.allOf(all.toArray(new CompletableFuture<?>[0])).join();
-    } catch (CompletionException e) {
-      // The failures are looked at below, part by part.
-    }
-    for (CompletableFuture<Void> f : all) {
-      try {
-        f.join();
-      } catch (CompletionException e) {
-        Throwable cause = e.getCause();
-        // A part that did not run for an earlier part's failure: that one is thrown.
-        if (cause instanceof CompletionException inner && inner.getCause() != null) {
-          cause = inner.getCause();
-        }
-        if (cause instanceof SQLException s) throw s;
-        if (cause instanceof RuntimeException r) throw r;
-        if (cause instanceof Error r) throw r;
-        throw new IllegalStateException(cause);
-      }
-    }
-  }
-
-  /** Runs {@code p} on this thread's connection, in a read transaction of its own. */
-  private void runOnOwnConnection(Part p) throws SQLException {
-    Connection k = own.get();
-    if (k == null) {
-      k = opener.open();
-      synchronized (opened) {
-        opened.add(k);
-      }
-      k.setAutoCommit(false);
-      own.set(k);
-    }
-    try {
-      p.revision.checkStillThere(k);
-      p.body.run(k);
-    } finally {
-      k.rollback();  // read only: ends the read transaction
-    }
+    parts.close();
   }
 
   // One revision.
@@ -270,6 +137,11 @@ final class RevisionReader implements AutoCloseable {
       this.later = later;
       this.number = network.revision;
       this.name = network.name;
+    }
+
+    /** A part of this revision's read, after the parts {@code after} (null ones left out). */
+    Part part(ReadParts.Body body, Part... after) {
+      return new Part(together, this::checkStillThere, body, after);
     }
 
     void checkStillThere(Connection k) throws SQLException {
@@ -339,9 +211,8 @@ final class RevisionReader implements AutoCloseable {
     }
     if (v.firstId == Long.MAX_VALUE) return v;  // no activities: nothing more to read
     v.contiguous = v.lastId - v.firstId + 1 == v.count;
-    // A server reads a row each anyway (its rows come in batches), in one query.
-    v.dense = !server && v.contiguous && v.count < PACKED_SPAN;
-    v.together = v.dense && opener != null;
+    v.dense = v.contiguous && v.count < PACKED_SPAN;
+    v.together = v.dense && parts.canRunApart();
     RowCounts recorded = Revisions.recorded(c, projectId);
     n.reserve(v.count,
         (int) Math.min(Integer.MAX_VALUE - 8, recorded.get(RowCounts.RELATIONSHIPS)));
@@ -354,26 +225,28 @@ final class RevisionReader implements AutoCloseable {
       v.index = ActivityIndex.dense(v.firstId, v.count);
       n.count = v.count;
       v.lines = new int[v.count];
-      activities = new Part(v, k -> readIdentifiers(k, v), needs(laterIds));
-      v.parts.add(activities);
-      v.parts.add(new Part(v, k -> readDurations(k, v)));
+      if (server) {
+        // A server's rows come in batches: the whole activity in one row.
+        activities = v.part(k -> readDenseActivities(k, v), laterIds);
+        v.parts.add(activities);
+      } else {
+        activities = v.part(k -> readIdentifiers(k, v), laterIds);
+        v.parts.add(activities);
+        v.parts.add(v.part(k -> readDurations(k, v)));
+      }
     } else {
-      activities = new Part(v, k -> readActivities(k, v), needs(laterIds));
+      activities = v.part(k -> readActivities(k, v), laterIds);
       v.parts.add(activities);
     }
     Part after = v.dense ? null : activities;
-    v.parts.add(new Part(v, k -> readLinks(k, v), needs(after)));
+    v.parts.add(v.part(k -> readLinks(k, v), after));
     if (codes) {
-      Part codesPart = new Part(v, k -> readCodes(k, v), needs(after));
+      Part codesPart = v.part(k -> readCodes(k, v), after);
       v.parts.add(codesPart);
-      v.parts.add(new Part(v, k -> readCosts(k, v), needs(codesPart)));
+      v.parts.add(v.part(k -> readCosts(k, v), codesPart));
     }
-    if (resources) v.parts.add(new Part(v, k -> readUnresourced(k, v), needs(after)));
+    if (resources) v.parts.add(v.part(k -> readUnresourced(k, v), after));
     return v;
-  }
-
-  private static Part[] needs(Part... parts) {
-    return Arrays.stream(parts).filter(p -> p != null).toArray(Part[]::new);
   }
 
   private static PreparedStatement query(Connection k, String sql, long... values)
@@ -485,6 +358,27 @@ final class RevisionReader implements AutoCloseable {
         if (a >= 0 && d != null) n.notBeforeDay[a] = (int) d.toEpochDay();
       }
     }
+  }
+
+  /** The activities of dense ids, a row each, in id order (on a server). */
+  private void readDenseActivities(Connection k, Revision v) throws SQLException {
+    RevisionNetwork n = v.network;
+    int i = 0;
+    try (PreparedStatement s = query(k, "SELECT identifier, line, original_duration_hours,"
+        + " start_date FROM activities WHERE activity_id BETWEEN ? AND ? ORDER BY activity_id",
+        v.firstId, v.lastId);
+        ResultSet r = s.executeQuery()) {
+      while (r.next()) {
+        if (i == v.count) throw changed(v);
+        addIdentifier(v, i, r.getString(1));
+        v.lines[i] = r.getInt(2);
+        n.duration[i] = RevisionNetwork.ticks(r.getDouble(3));
+        LocalDate d = date(r.getString(4));
+        n.notBeforeDay[i] = d == null ? RevisionNetwork.NO_DATE : (int) d.toEpochDay();
+        i++;
+      }
+    }
+    if (i != v.count) throw changed(v);
   }
 
   /** The activities of ids shared with other projects: read a row each, by id. */

@@ -256,7 +256,10 @@ public final class ScheduleHealth {
         TEST_SLIP_DAYS * NetworkSchedule.TICKS_PER_DAY);
     long finish = NetworkSchedule.finishOf(n.count(), n.duration, notBefore, n.links, n.from,
         n.to, n.type, n.lagHours);
-    long moved = NetworkSchedule.finishDayOf(finish) - s.finishDay();
+    // How far the finish time moved, in working days of work finished: the day shown for a
+    // finish at a day boundary depends on what finishes the project (a milestone on the start
+    // side takes the day after), which a slip may change without moving the finish time.
+    long moved = NetworkSchedule.finishDayOf(finish) - NetworkSchedule.finishDayOf(s.finish());
     boolean pass = moved == TEST_SLIP_DAYS;
     return new Metric(12, name, counted, moved, TEST_SLIP_DAYS, "the same", pass,
         n.identifier(tested) + " started " + TEST_SLIP_DAYS + " working days later moves the"

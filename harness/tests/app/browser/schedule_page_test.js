@@ -314,6 +314,33 @@ async function reviewPage(file, artefacts) {
   check(shapes.milestone, 'M900 is a critical diamond');
   check(shapes.text === '<i>&\'' && shapes.group.includes('AR02 </script><b>'),
     'texts that look like markup are shown as text');
+  // The critical milestone M900 lies on one day, early and late, in the sheet and in its
+  // detail; a group's dates are its members' days: the one without an area ends on Monday
+  // 09-16 with M950, which A300's start drives, not on the Friday that its hour 80 ends.
+  await page.click('.sv-row[data-id="M900"]');
+  const days = await page.evaluate(() => {
+    const heads = [...document.querySelectorAll('#sv-sheet-head .sv-c')].map((c) => c.textContent);
+    const cells = [...document.querySelector('.sv-row[data-id="M900"]').children]
+      .map((c) => c.textContent);
+    const at = (h) => cells[heads.indexOf(h)];
+    const detail = Object.fromEntries([...document.querySelectorAll('#sv-detail tr')]
+      .map((r) => [...r.children].map((c) => c.textContent)));
+    const title = (g) => {
+      const t = document.querySelector('#sv-chart path.summary[data-group="' + g + '"] title');
+      return t ? t.textContent : null;
+    };
+    return {sheet: [at('Early start'), at('Early finish'), at('Late start'), at('Late finish')],
+      detail: ['Early start', 'Early finish', 'Late start', 'Late finish'].map((k) =>
+        (detail[k] || '').slice(0, 10)), none: title(2), area2: title(1)};
+  });
+  await page.screenshot({path: shots('milestone-days'), fullPage: true});
+  check(days.sheet.every((d) => d === '2024-09-20') &&
+    days.detail.every((d) => d === '2024-09-20'),
+  'the critical milestone M900 on 2024-09-20 early and late (' + JSON.stringify(days) + ')');
+  check(days.none === 'No AREA: 2024-09-02 to 2024-09-16' &&
+    days.area2 === 'AR02 </script><b>: 2024-09-11 to 2024-09-20',
+  'group dates from their members\' days (' + days.none + '; ' + days.area2 + ')');
+  await page.click('.sv-row[data-id="A300"]');
   await page.click('#sv-detail [data-goto="A200"]');
   check((await viewState(page)).selected === 'A200', 'a link in the detail goes to A200');
   await page.screenshot({path: shots('page'), fullPage: true});

@@ -42,26 +42,33 @@ public final class SchedulePageTests {
   }
 
   // Monday 2024-09-02, five days of 8 hours. A100 (40 h) -FS-> A200 (80 h) -SS 16 h-> A300
-  // (24 h); A200 -FS-> M900 (a milestone) and A300 -FF-> M900; "<i>&'" (8 h) has no links.
-  // Forward: A100 0-40, A200 40-120, A300 56-80, M900 120, the last 0-8; the finish 120 h is
-  // working day 14, Friday 2024-09-20. Backward: A300 finishes by M900's 120 (FF), so it has
-  // 40 h of float (5 days); the lone activity 112 h (14 days); the others none.
-  static final String[] IDS = {"A100", "A200", "A300", "M900", "<i>&'"};
+  // (24 h); A200 -FS-> M900 (a milestone) and A300 -FF-> M900; "<i>&'" (8 h) has no links;
+  // A300 -SS 24 h-> M950 (a milestone). Forward: A100 0-40, A200 40-120, A300 56-80, M900 120,
+  // the lone one 0-8, M950 80; the finish 120 h is working day 14, Friday 2024-09-20.
+  // Backward: A300 finishes by M900's 120 (FF), so it has 40 h of float (5 days); the lone
+  // activity 112 h (14 days); M950, bound by the finish only, 40 h; the others none. Days: M900
+  // lies at 16:00 of day 14 (Friday 09-20) after A200's work, early and late (no float, bound
+  // by the finish on the finish side); M950 at 08:00 of day 10 (Monday 09-16), as the start
+  // of A300 that drives it, and late at the finish, day 14. The group of activities without an
+  // area (the lone one and M950) runs from day 0 to day 10, Monday 09-16, not the Friday
+  // before that its hour 80 ends.
+  static final String[] IDS = {"A100", "A200", "A300", "M900", "<i>&'", "M950"};
 
   static ProjectData network() {
     int n = IDS.length;
     long h = Schedule.TICKS_PER_HOUR;
-    long[] duration = {40 * h, 80 * h, 24 * h, 0, 8 * h};
+    long[] duration = {40 * h, 80 * h, 24 * h, 0, 8 * h, 0};
     int[] none = new int[n];
     java.util.Arrays.fill(none, ProjectData.NO_DATE);
     ProjectData.CodeType area = new ProjectData.CodeType(1, "AREA", List.of("AR01", "AR02"),
         List.of("PUMP HOUSE", "</script><b>"));
     return new ProjectData(new ProjectData.Header(1, "FIX", "FIX", "E", "E", "O",
         LocalDate.of(2024, 9, 2), "MONDAY", 5, "RUK", "admin", "2024-09-01T10:00:00Z"),
-        List.of(area), n, new long[] {1, 2, 3, 4, 5}, IDS.clone(),
-        new String[] {"Design", "Procure", "Install", "Finish", "Alone </script>"}, duration,
-        duration, none, 4, new int[] {0, 1, 1, 2}, new int[] {1, 2, 3, 3},
-        new byte[] {Schedule.FS, Schedule.SS, Schedule.FS, Schedule.FF}, new int[] {0, 16, 0, 0});
+        List.of(area), n, new long[] {1, 2, 3, 4, 5, 6}, IDS.clone(),
+        new String[] {"Design", "Procure", "Install", "Finish", "Alone </script>", "Handover"},
+        duration, duration, none, 5, new int[] {0, 1, 1, 2, 2}, new int[] {1, 2, 3, 3, 5},
+        new byte[] {Schedule.FS, Schedule.SS, Schedule.FS, Schedule.FF, Schedule.SS},
+        new int[] {0, 16, 0, 0, 24});
   }
 
   static PageExtras review() {
@@ -75,8 +82,8 @@ public final class SchedulePageTests {
     ProjectData p = network();
     WorkCalendar cal = new WorkCalendar(LocalDate.of(2024, 9, 2), DayOfWeek.MONDAY, 5);
     Schedule s = ScheduleReport.calculate(p, cal);
-    int[] rows = {0, 1, 2, 3, 4};
-    int[][] codes = {{0, 0, 1, 1, -1}};
+    int[] rows = {0, 1, 2, 3, 4, 5};
+    int[][] codes = {{0, 0, 1, 1, -1, -1}};
     Report report = new Report();
     report.title("Project FIX");
     if (!extras.headlineHtml.isEmpty()) {
@@ -91,14 +98,17 @@ public final class SchedulePageTests {
     String json = between(html, "<script type=\"application/json\" id=\"schedule-data\">",
         "</script>");
     for (String[] want : new String[][] {
-        {"\"es\":[", "0,40,56,120,0]"}, {"\"ef\":[", "40,120,80,120,8]"},
-        {"\"ls\":[", "0,40,96,120,112]"}, {"\"lf\":[", "40,120,120,120,120]"},
-        {"\"tf\":[", "0,0,40,0,112]"}, {"\"cr\":[", "1,1,0,1,0]"},
-        {"\"od\":[", "40,80,24,0,8]"}, {"\"finish\":", "120,"},
+        {"\"es\":[", "0,40,56,120,0,80]"}, {"\"ef\":[", "40,120,80,120,8,80]"},
+        {"\"ls\":[", "0,40,96,120,112,120]"}, {"\"lf\":[", "40,120,120,120,120,120]"},
+        {"\"tf\":[", "0,0,40,0,112,40]"}, {"\"cr\":[", "1,1,0,1,0,0]"},
+        {"\"od\":[", "40,80,24,0,8,0]"}, {"\"finish\":", "120,"},
+        // The working days: a milestone's late day the schedule's, M900's its early one.
+        {"\"esd\":[", "0,5,7,14,0,10]"}, {"\"efd\":[", "4,14,9,14,0,10]"},
+        {"\"lsd\":[", "0,5,12,14,14,14]"}, {"\"lfd\":[", "4,14,14,14,14,14]"},
         {"\"finishDate\":", "\"2024-09-20\""},
         // Links in load order; FF A300-M900 leaves M900 40 h later than it needs: not driving.
-        {"\"link\":", "{\"f\":[0,1,1,2],\"t\":[1,2,3,3],\"ty\":[0,1,0,2],\"lag\":[0,16,0,0],"
-            + "\"drv\":[1,1,1,0]}"},
+        {"\"link\":", "{\"f\":[0,1,1,2,2],\"t\":[1,2,3,3,5],\"ty\":[0,1,0,2,1],"
+            + "\"lag\":[0,16,0,0,24],\"drv\":[1,1,1,0,1]}"},
         // A200 only: Friday 08:00 is the start of 2024-09-06 (epoch day 19972), 16:00 the end
         // of 2024-09-17 (19983).
         {"\"baseline\":", "{\"i\":[1],\"es\":[19972.0],\"ef\":[19984.0],\"sv\":[1],"

@@ -109,6 +109,7 @@ public final class ScheduleTests {
   static {
     CASES.put("hand_worked_networks", ScheduleTests::handWorkedNetworks);
     CASES.put("long_chain_and_late_loop", ScheduleTests::longChainAndLateLoop);
+    CASES.put("milestone_days", ScheduleTests::milestoneDays);
   }
 
   private ScheduleTests() {}
@@ -134,42 +135,96 @@ public final class ScheduleTests {
     System.exit(failed == 0 ? 0 : 1);
   }
 
+  /**
+   * Milestones at day boundaries (16:00 of one working day is 08:00 of the next), Monday
+   * 2024-09-02 to Friday: A (40 h) Monday to Friday 09-06 16:00, B (8 h) Monday 09-09, C (16 h)
+   * Tuesday 09-10 to Wednesday 09-11 16:00, the finish (64 h, on the finish side). Expected per
+   * activity "ID EARLY_START EARLY_FINISH LATE_START LATE_FINISH" (dates), worked by hand: K
+   * (after A, before B) and H (held by its date on Monday, before B, FF to A) have no float and
+   * lie on their early days, Friday and Monday, late too; P (SS to H) may start as late as
+   * H's Monday; L1 is bound by B's late start (Monday 08:00), L2 by A's late finish (Friday
+   * 16:00) over FF, L3 by both (the finish side holds), L5 by B's start less 8 hours (Friday
+   * 08:00, not Thursday), L7 by the project finish (Wednesday, not Thursday).
+   */
+  private static final Network MILESTONE_DAYS = new Network("milestone_days", "2024-09-02",
+      DayOfWeek.MONDAY, 5,
+      List.of("A 40", "K 0", "B 8", "C 16", "H 0 2024-09-09", "P 8", "L1 0", "L2 0", "L3 0",
+          "L5 0", "L7 0"),
+      List.of("A K FS 0", "K B FS 0", "B C FS 0", "H B FS 0", "H A FF 0", "P H SS 0",
+          "L1 B FS 0", "L2 A FF 0", "L3 L1 FS 0", "L3 L2 FS 0", "L5 B SS 8"),
+      List.of("A 2024-09-02 2024-09-06 2024-09-02 2024-09-06",
+          "K 2024-09-06 2024-09-06 2024-09-06 2024-09-06",
+          "B 2024-09-09 2024-09-09 2024-09-09 2024-09-09",
+          "C 2024-09-10 2024-09-11 2024-09-10 2024-09-11",
+          "H 2024-09-09 2024-09-09 2024-09-09 2024-09-09",
+          "P 2024-09-02 2024-09-02 2024-09-09 2024-09-09",
+          "L1 2024-09-02 2024-09-02 2024-09-09 2024-09-09",
+          "L2 2024-09-02 2024-09-02 2024-09-06 2024-09-06",
+          "L3 2024-09-02 2024-09-02 2024-09-06 2024-09-06",
+          "L5 2024-09-02 2024-09-02 2024-09-06 2024-09-06",
+          "L7 2024-09-02 2024-09-02 2024-09-11 2024-09-11"),
+      List.of());
+
+  private static void milestoneDays() {
+    Network n = MILESTONE_DAYS;
+    WorkCalendar cal = new WorkCalendar(LocalDate.parse(n.projectDate()), n.weekStart(),
+        n.days());
+    List<String> ids = new ArrayList<>();
+    Schedule s = schedule(n, cal, ids);
+    List<String> actual = new ArrayList<>();
+    for (int i = 0; i < s.count(); i++) {
+      actual.add(String.join(" ", ids.get(i), cal.dateOfDay(s.earlyStartDay(i)).toString(),
+          cal.dateOfDay(s.earlyFinishDay(i)).toString(),
+          cal.dateOfDay(s.lateStartDay(i)).toString(),
+          cal.dateOfDay(s.lateFinishDay(i)).toString()));
+    }
+    if (!actual.equals(n.expected())) {
+      throw new AssertionError("\n  expected: " + n.expected() + "\n  actual:   " + actual);
+    }
+  }
+
+  /** The schedule of network {@code n}; {@code ids} receives its identifiers in load order. */
+  private static Schedule schedule(Network n, WorkCalendar cal, List<String> ids) {
+    Map<String, Integer> index = new HashMap<>();
+    int count = n.activities().size();
+    long[] duration = new long[count];
+    long[] notBefore = new long[count];
+    for (String a : n.activities()) {
+      String[] f = a.split(" ");
+      int i = ids.size();
+      index.put(f[0], i);
+      ids.add(f[0]);
+      duration[i] = Math.round(Double.parseDouble(f[1]) * Schedule.TICKS_PER_HOUR);
+      notBefore[i] = f.length > 2
+          ? cal.hoursTo(LocalDate.parse(f[2])) * Schedule.TICKS_PER_HOUR : Schedule.NONE;
+    }
+    int links = n.links().size();
+    int[] from = new int[links];
+    int[] to = new int[links];
+    byte[] type = new byte[links];
+    long[] lag = new long[links];
+    for (int k = 0; k < links; k++) {
+      String[] f = n.links().get(k).split(" ");
+      from[k] = index.get(f[0]);
+      to[k] = index.get(f[1]);
+      type[k] = switch (f[2]) {
+        case "SS" -> Schedule.SS;
+        case "FF" -> Schedule.FF;
+        default -> Schedule.FS;
+      };
+      lag[k] = Long.parseLong(f[3]) * Schedule.TICKS_PER_HOUR;
+    }
+    return new Schedule(count, duration, notBefore, links, from, to, type, lag);
+  }
+
   private static void handWorkedNetworks() {
     List<String> failures = new ArrayList<>();
     for (Network n : NETWORKS) {
       WorkCalendar cal = new WorkCalendar(LocalDate.parse(n.projectDate()), n.weekStart(),
           n.days());
-      Map<String, Integer> index = new HashMap<>();
       List<String> ids = new ArrayList<>();
-      int count = n.activities().size();
-      long[] duration = new long[count];
-      long[] notBefore = new long[count];
-      for (String a : n.activities()) {
-        String[] f = a.split(" ");
-        int i = ids.size();
-        index.put(f[0], i);
-        ids.add(f[0]);
-        duration[i] = Math.round(Double.parseDouble(f[1]) * Schedule.TICKS_PER_HOUR);
-        notBefore[i] = f.length > 2
-            ? cal.hoursTo(LocalDate.parse(f[2])) * Schedule.TICKS_PER_HOUR : Schedule.NONE;
-      }
-      int links = n.links().size();
-      int[] from = new int[links];
-      int[] to = new int[links];
-      byte[] type = new byte[links];
-      long[] lag = new long[links];
-      for (int k = 0; k < links; k++) {
-        String[] f = n.links().get(k).split(" ");
-        from[k] = index.get(f[0]);
-        to[k] = index.get(f[1]);
-        type[k] = switch (f[2]) {
-          case "SS" -> Schedule.SS;
-          case "FF" -> Schedule.FF;
-          default -> Schedule.FS;
-        };
-        lag[k] = Long.parseLong(f[3]) * Schedule.TICKS_PER_HOUR;
-      }
-      Schedule s = new Schedule(count, duration, notBefore, links, from, to, type, lag);
+      Schedule s = schedule(n, cal, ids);
+      int count = s.count();
       List<String> actual = new ArrayList<>();
       for (int i = 0; i < count; i++) {
         if (!s.dated(i)) {

@@ -968,6 +968,23 @@ public final class ImporterTests {
         "the resources metric: " + health);
     Check.that(health.stream().anyMatch(l -> l.startsWith("health:   ") && l.contains("A400 ROOF")),
         "A400 offends: " + health);
+
+    // Ids with a gap (no load leaves one; rows written by other means might): the revision is
+    // read by id through the project's activities instead, with the same result.
+    if (Backend.CURRENT instanceof Backend.Sqlite) {
+      try (Connection c = site.connect(); Statement s = c.createStatement()) {
+        s.execute("PRAGMA foreign_keys = OFF");
+        String a400 = "(SELECT activity_id FROM activities WHERE identifier = 'A400'"
+            + " AND project_id = (SELECT max(project_id) FROM projects))";
+        s.execute("UPDATE relationships SET linked_activity_id = linked_activity_id + 1000"
+            + " WHERE linked_activity_id = " + a400);
+        s.execute("UPDATE activities SET activity_id = activity_id + 1000 WHERE activity_id = "
+            + a400);
+      }
+      Check.equal(0, site.tool(PROJECTS, Map.of(), null, "compare", "DFLT1"),
+          "exit status of compare with a gap");
+      Check.lines(compare, site.lastOutput().lines().toList(), "the comparison with a gap");
+    }
   }
 
   // A revision restored is its original row for row; a restore is itself a revision, so it can be

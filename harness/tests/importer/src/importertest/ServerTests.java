@@ -24,6 +24,30 @@ import java.util.concurrent.TimeUnit;
 final class ServerTests {
   private ServerTests() {}
 
+  /** Starts the application on {@code site}, reporting into {@code out}, its output to a file. */
+  private static Process startApplication(Site site, Path out, Path output) throws Exception {
+    return new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
+        Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
+        "--root", site.root.toString(), "--out", out.toString())
+        .redirectErrorStream(true).redirectOutput(output.toFile()).start();
+  }
+
+  /**
+   * Whether a session of {@code site}'s database comes to wait for a lock while {@code process}
+   * runs, within a minute (only this site's database: other tests wait for locks on the same
+   * server).
+   */
+  private static boolean waitsForALock(Site site, Process process) throws Exception {
+    for (int i = 0; i < 1200 && process.isAlive(); i++) {
+      if (!site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
+          + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty()) {
+        return true;
+      }
+      Thread.sleep(50);
+    }
+    return false;
+  }
+
   private static void loaded(Site site, int status) throws Exception {
     Check.that(status == 0 && site.logLines() == null, "a successful load: status " + status
         + ", log " + site.logLines() + ", output " + site.lastOutput());
@@ -215,19 +239,10 @@ final class ServerTests {
           try (Statement s = c.createStatement()) {
             s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
           }
-          Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
-              Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
-              "--root", site.root.toString(), "--out", out.toString())
-              .redirectErrorStream(true).redirectOutput(output.toFile()).start();
+          Process app = startApplication(site, out, output);
           try {
-            boolean waiting = false;
-            for (int i = 0; i < 1200 && !waiting && app.isAlive(); i++) {
-              // Only this site's database: other tests wait for locks on the same server.
-              waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
-                  + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
-              if (!waiting) Thread.sleep(50);
-            }
-            Check.that(waiting, stop + ": the application waits to read the activities");
+            Check.that(waitsForALock(site, app),
+                stop + ": the application waits to read the activities");
             if (stop.equals("connection cut")) {
               proxy.cut();
             } else {
@@ -270,11 +285,7 @@ final class ServerTests {
       try (Statement s = c.createStatement()) {
         s.execute("LOCK TABLE activities IN ACCESS EXCLUSIVE MODE");
       }
-      Process app = new ProcessBuilder(Site.JAVA, "-cp", String.join(java.io.File.pathSeparator,
-          Site.APP_JAR, Site.IMPORTER_JAR, Site.libClassPath()), "zebapp.ScheduleReport",
-          "--root", site.root.toString(), "--out", out.toString())
-          .redirectErrorStream(true).redirectOutput(site.base.resolve("review.out").toFile())
-          .start();
+      Process app = startApplication(site, out, site.base.resolve("review.out"));
       try {
         String review = " FROM pg_stat_activity WHERE application_name = 'zebexport review'"
             + " AND wait_event_type = 'Lock' AND datname = current_database()";
@@ -346,14 +357,7 @@ final class ServerTests {
       Process load = new ProcessBuilder(command).redirectErrorStream(true)
           .redirectOutput(site.base.resolve("cut.out").toFile()).start();
       try {
-        boolean waiting = false;
-        for (int i = 0; i < 1200 && !waiting && load.isAlive(); i++) {
-          // Only this site's database: other tests wait for locks on the same server.
-          waiting = !site.rows("SELECT 1 FROM pg_locks WHERE NOT granted AND database ="
-              + " (SELECT oid FROM pg_database WHERE datname = current_database())").isEmpty();
-          if (!waiting) Thread.sleep(50);
-        }
-        Check.that(waiting, what + ": the importer waits for the lock");
+        Check.that(waitsForALock(site, load), what + ": the importer waits for the lock");
         proxy.cut();
         Check.that(load.waitFor(120, TimeUnit.SECONDS), what + ": the load ends");
         Check.equal(1, load.exitValue(), what + ": exit status");

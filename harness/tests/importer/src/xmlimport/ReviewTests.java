@@ -150,6 +150,13 @@ public final class ReviewTests {
       // A started 600 days later moves B and the finish by 600.
       new HealthCase("critical_path_test", List.of("A 5 res", "B 5 res"), List.of("A B FS 0"),
           12, "600 of 600 100.0% pass", List.of()),
+      // The finish is the milestone M, held by its date at Monday 09-09 08:00 (day 5), where A
+      // ends (Friday 09-06 16:00): shown on 09-09. A started 600 days later ends at day 605's
+      // time and M follows it, shown on the last day of A's work, day 604: the finish time moved
+      // by 600 working days, which is what the test counts (not the 599 from day 5 to day 604).
+      new HealthCase("critical_path_test_through_a_dated_milestone",
+          List.of("A 5 res", "M 0 snet=2024-09-09"), List.of("A M FS 0"), 12,
+          "600 of 600 100.0% pass", List.of()),
       new HealthCase("critical_path_test_without_activities", List.of(), List.of(), 12,
           "0 of 0 - fail", List.of()),
       new HealthCase("invalid_dates_need_progress", List.of("A 5 res"), List.of(), 9,
@@ -216,6 +223,16 @@ public final class ReviewTests {
   }
 
   private static final List<Comparison> COMPARISONS = List.of(
+      // The finish milestone M is held by its date at Monday 09-09 08:00 (day 5), where A of 5
+      // days ends: shown on 09-09. A of 10 days ends Friday 09-13 16:00 and drives M, shown on
+      // A's last day, 09-13: the finish shown 4 working days later, all of it A's (A's 5 days
+      // more, less the day M's date held it on the Monday).
+      new Comparison("finish_at_a_dated_milestone", MONDAY,
+          List.of("A 5", "M 0 snet=2024-09-09"), List.of("A M FS 0"), MONDAY,
+          List.of("A 10", "M 0 snet=2024-09-09"), List.of("A M FS 0"),
+          List.of("finish +4 working days: A lengthened from 5 to 10 days on the driving path"),
+          List.of("finish 2024-09-09 -> 2024-09-13, +4 working days",
+              "activity M moved: early start +4, early finish +4, total float 0 working days")),
       // A 10 -> 14 days on the driving path: B and the finish 4 days later, 2024-09-26.
       new Comparison("duration_lengthened", MONDAY, BASE, BASE_LINKS, MONDAY,
           activities("A 14"), BASE_LINKS,

@@ -65,8 +65,21 @@ import java.util.stream.Stream;
  * the next working day's 08:00 are the same time). The dates the schedule shows are compared
  * with TaskJuggler's times read as the importer reads its own: an activity starts on the day of
  * the first working hour at or after its start and finishes on the day of the last working hour
- * before its finish; a milestone lies on the day of the last working hour before it, but at the
- * project start and when its start-no-earlier-than date holds it on the day of its time.
+ * before its finish. A milestone takes the day of what drives it ({@link #startSides}, from the
+ * network and TaskJuggler's times): on the start side, the day of its time (the first working
+ * hour at or after it), when it lies at the project start, when its start-no-earlier-than date
+ * holds it, or when a link drives it (its bound is the milestone's time) from the start side:
+ * an SS link from an activity with duration, or any link from a milestone on the start side;
+ * otherwise (an FS or FF link from an activity with duration, or any link from a milestone on
+ * the finish side drives it) the day of the last working hour before it. The project finish lies
+ * on the day of its time when a milestone on the start side finishes the project, else on the
+ * day of the last working hour before it. A milestone's late time takes the day of what bounds
+ * it from after ({@link #lateFinishSides}, the mirror rule, from the network and TaskJuggler's
+ * late times): on the start side when an FS or SS link to an activity with duration (its late
+ * start), any link to a milestone on the start side, or the project finish on the start side
+ * bounds it; on the finish side when an FF link to an activity with duration (its late finish),
+ * any link to a milestone on the finish side, or the project finish on the finish side does;
+ * the finish side holds a tie; a milestone without float lies on its early day.
  */
 public final class TaskJugglerTests {
   /** The exit status of a skipped test (CTest's SKIP_RETURN_CODE). */
@@ -122,7 +135,9 @@ public final class TaskJugglerTests {
               "C H SS 3", "G H FS 30", "A I SS 8", "A I FF 20")),
       // Two parallel branches that meet in C; start-no-earlier-than dates after the logic (X),
       // on a Saturday (Y: the Monday after), before the project date (Z: no effect) and on a
-      // milestone (M).
+      // milestone (M). M lies at Wednesday 2024-09-18 08:00 (Tuesday 16:00), held by its date:
+      // on 09-18; N at the same time, driven by M's FS link (X, Y and Z finish earlier), takes
+      // M's side: on 09-18, not 09-17; so does the project finish, which M and N finish.
       new Case("start_dates_and_parallel_branches", "2024-09-02", "MONDAY", 5,
           List.of("S 0", "A 24", "B 32", "C 8", "X 16 snet=2024-09-11", "Y 8 snet=2024-09-07",
               "Z 8 snet=2024-08-26", "M 0 snet=2024-09-18", "N 0"),
@@ -140,7 +155,8 @@ public final class TaskJugglerTests {
           List.of("A B FS 0", "B C SS 1", "C D FF -1", "D E FS 3", "A E SS -2")),
       // Six days from Monday, the project date a Sunday (F may start on it: the Monday); links
       // and a start-no-earlier-than date across the next Sunday. G lies at D's start, Monday
-      // 08:00, and so (not held by a date of its own) on Saturday, the last working day before.
+      // 2024-09-09 08:00 (Saturday 16:00), driven by an SS link from a start: on Monday 09-09,
+      // not on Saturday 09-07.
       new Case("six_day_week", "2024-09-01", "MONDAY", 6,
           List.of("A 44", "B 12", "C 20", "D 8 snet=2024-09-08", "E 0", "F 4 snet=2024-09-01",
               "G 0"),
@@ -150,6 +166,39 @@ public final class TaskJugglerTests {
       new Case("four_day_week_from_sunday", "2024-09-05", "SUNDAY", 4,
           List.of("A 24", "B 16", "C 0", "D 8", "E 30 snet=2024-09-19"),
           List.of("A B SS 12", "B C FS 0", "C D FS -4", "A E FF 8", "D E SS 0")),
+      // Milestones at day boundaries, Monday to Friday: A runs Monday 09-02 to Friday 09-06
+      // 16:00, B Monday 09-09, C Tuesday 09-10 to Wednesday 09-11 16:00. Worked by hand:
+      // M1 (SS from B's start, Monday 08:00) 09-09; M2 (FS from A, Friday 16:00) 09-06; M3
+      // (driven by both M1 and M2, the start side holds) 09-09; M4 (SS from M2) takes M2's side,
+      // 09-06; M5 (SS 8 hours from A's start: Tuesday 08:00) 09-03; M6 (FF from M1) 09-09;
+      // M7 (SS 16 hours from C's start: Thursday 08:00) 09-12; M8 (FF from C, Wednesday 16:00)
+      // 09-11. The project finish, Wednesday 16:00 = Thursday 08:00, where C, M7 and M8
+      // finish: on 09-12, as M7, a milestone on the start side, is. Late: M3, M4, M5 and M6
+      // are bound by that finish, on the start side: 09-12; so are M1 and M2, bound by M3, M4
+      // and M6 at the same time; M7 has no float: 09-12; M8 neither, and lies on its early
+      // day, 09-11, though the finish on the start side bounds it.
+      new Case("milestones_at_day_boundaries", "2024-09-02", "MONDAY", 5,
+          List.of("A 40", "B 8", "C 16", "M1 0", "M2 0", "M3 0", "M4 0", "M5 0", "M6 0", "M7 0",
+              "M8 0"),
+          List.of("A B FS 0", "B C FS 0", "B M1 SS 0", "A M2 FS 0", "M1 M3 FS 0", "M2 M3 FS 0",
+              "M2 M4 SS 0", "A M5 SS 8", "M1 M6 FF 0", "C M7 SS 16", "C M8 FF 0")),
+      // Milestones at day boundaries on the late side, Monday to Friday: A runs Monday 09-02
+      // to Friday 09-06 16:00, B Monday 09-09, C Tuesday 09-10 to Wednesday 09-11 16:00 (the
+      // project finish, on the finish side), all critical; P (8 hours) may start as late as
+      // Monday 09-09. Worked by hand, early / late: K (FS from A, FS to B) 09-06 / 09-06, no
+      // float: on its early day, though B's late start bounds it; H (held by its date, FS to
+      // B, FF to A) 09-09 / 09-09, likewise; L1 (FS to B: its late start, Monday 08:00)
+      // 09-02 / 09-09; L2 (FF to A: its late finish, Friday 16:00) 09-02 / 09-06; L3 (FS to L1
+      // and to L2 at the same time: the finish side holds) 09-02 / 09-06; L4 (SS to L1) 09-09
+      // late, L1's side; L5 (SS 8 hours to B: Friday 08:00) 09-06, not Thursday; L6 (FF to L1)
+      // 09-09; L7 (bound by the project finish, Wednesday 16:00) 09-11, not Thursday; L8 (SS
+      // to C: Tuesday 08:00) 09-10, not Monday.
+      new Case("milestones_at_day_boundaries_late", "2024-09-02", "MONDAY", 5,
+          List.of("A 40", "K 0", "B 8", "C 16", "H 0 snet=2024-09-09", "P 8", "L1 0", "L2 0",
+              "L3 0", "L4 0", "L5 0", "L6 0", "L7 0", "L8 0"),
+          List.of("A K FS 0", "K B FS 0", "B C FS 0", "H B FS 0", "H A FF 0", "P H SS 0",
+              "L1 B FS 0", "L2 A FF 0", "L3 L1 FS 0", "L3 L2 FS 0", "L4 L1 SS 0", "L5 B SS 8",
+              "L6 L1 FF 0", "L8 C SS 0")),
       // Every day of the week works.
       new Case("seven_day_week", "2024-09-04", "MONDAY", 7,
           List.of("A 36", "B 20", "C 10 snet=2024-09-10", "D 0"),
@@ -627,8 +676,45 @@ public final class TaskJugglerTests {
           + "alone " + hours(whole) + " h, by a trial " + hours(trial) + " h), TaskJuggler's "
           + hours(finish) + " h");
     }
-    Model back = c.backward.model;
+    boolean[] startSide = startSides(m, tj);
+    // The day of the finish: that of its time when a milestone on the start side finishes the
+    // project, else that of the last working hour before it.
+    LocalDateTime finishTime = null;
+    boolean finishOnStart = false;
     for (int i = 0; i < s.count(); i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      if (times == null || ticks(m, times[1]) != finish) continue;
+      finishTime = times[1];
+      finishOnStart |= m.activities().get(i).hours() == 0 && startSide[i];
+    }
+    if (finishTime != null && finish > 0) {
+      LocalDate expected = finishOnStart ? firstHourFrom(m, finishTime)
+          : lastHourBefore(m, finishTime);
+      LocalDate shown = week.dateOfDay(s.finishDay());
+      LocalDate byTrial = week.dateOfDay(s.finishDayWith(n.duration, notBefore, n.type,
+          n.lagHours, new long[count], new int[count], new int[count], new java.util.BitSet()));
+      LocalDate byPass = week.dateOfDay(NetworkSchedule.finishDayOf(n.count(), n.duration,
+          notBefore, n.links(), n.from, n.to, n.type, n.lagHours));
+      if (!shown.equals(expected) || !byTrial.equals(expected) || !byPass.equals(expected)) {
+        failures.add(c.name + ": project finish on " + shown + " (by a trial " + byTrial
+            + ", by the forward pass alone " + byPass + "), by TaskJuggler's times " + expected);
+      }
+    }
+    Model back = c.backward.model;
+    long[] esOf = new long[count];
+    long[] lsOf = new long[count];
+    long[] lfOf = new long[count];
+    for (int i = 0; i < count; i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      LocalDateTime[] mirror = reversed.get("a" + i);
+      if (times == null || mirror == null) continue;
+      esOf[i] = ticks(m, times[0]);
+      lsOf[i] = finish - ticks(back, mirror[1]);
+      lfOf[i] = finish - ticks(back, mirror[0]);
+    }
+    boolean[] lateOnFinish = lateFinishSides(m, esOf, lsOf, lfOf, finish, finishOnStart,
+        startSide);
+    for (int i = 0; i < count; i++) {
       String id = m.activities().get(i).id();
       LocalDateTime[] times = tj.get("a" + i);
       LocalDateTime[] mirror = reversed.get("a" + i);
@@ -638,34 +724,155 @@ public final class TaskJugglerTests {
       }
       long es = ticks(m, times[0]);
       long ef = ticks(m, times[1]);
-      long ls = finish - ticks(back, mirror[1]);
-      long lf = finish - ticks(back, mirror[0]);
+      long ls = lsOf[i];
+      long lf = lfOf[i];
       boolean milestone = m.activities().get(i).hours() == 0;
-      LocalDateTime[] bound = tj.get("n" + i);
-      boolean held = bound != null && es > 0 && es == ticks(m, bound[0]);
-      LocalDate startDate = milestone && !held && es > 0 ? lastHourBefore(m, times[0])
+      LocalDate startDate = milestone && !startSide[i] ? lastHourBefore(m, times[0])
           : firstHourFrom(m, times[0]);
       LocalDate finishDate = milestone ? startDate : lastHourBefore(m, times[1]);
+      LocalDate lateStartDate = milestone && lateOnFinish[i] ? lastHourBefore(m, timeOf(m, ls))
+          : firstHourFrom(m, timeOf(m, ls));
+      LocalDate lateFinishDate = milestone ? lateStartDate : lastHourBefore(m, timeOf(m, lf));
+      if (milestone && ls == es && !lateStartDate.equals(startDate)) {
+        failures.add(c.name + " " + id + ": a milestone without float on " + startDate
+            + " early and " + lateStartDate + " late by the rule");
+      }
       String expected = String.format(
-          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h",
+          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h, %s to %s",
           times[0].format(TIME), hours(es), times[1].format(TIME), hours(ef), startDate,
-          finishDate, hours(ls), hours(lf));
+          finishDate, hours(ls), hours(lf), lateStartDate, lateFinishDate);
       String actual = String.format(
-          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h",
+          "early start %s (%s h), early finish %s (%s h), %s to %s; late %s h to %s h, %s to %s",
           s.dated(i) ? week.startTime(s.earlyStart(i)).format(TIME) : "-",
           hours(s.earlyStart(i)), s.dated(i) ? week.finishTime(s.earlyFinish(i)).format(TIME) : "-",
           hours(s.earlyFinish(i)), week.dateOfDay(s.earlyStartDay(i)),
-          week.dateOfDay(s.earlyFinishDay(i)), hours(s.lateStart(i)), hours(s.lateFinish(i)));
+          week.dateOfDay(s.earlyFinishDay(i)), hours(s.lateStart(i)), hours(s.lateFinish(i)),
+          week.dateOfDay(s.lateStartDay(i)), week.dateOfDay(s.lateFinishDay(i)));
       boolean same = s.dated(i) && s.earlyStart(i) == es && s.earlyFinish(i) == ef
           && week.dateOfDay(s.earlyStartDay(i)).equals(startDate)
           && week.dateOfDay(s.earlyFinishDay(i)).equals(finishDate)
           && s.lateStart(i) == ls && s.lateFinish(i) == lf
+          && week.dateOfDay(s.lateStartDay(i)).equals(lateStartDate)
+          && week.dateOfDay(s.lateFinishDay(i)).equals(lateFinishDate)
           && s.totalFloat(i) == ls - es && s.critical(i) == (ls - es <= 0);
       if (!same) {
         failures.add(c.name + " " + id + ":\n  TaskJuggler: " + expected + "\n  importer:    "
             + actual);
       }
     }
+  }
+
+  /**
+   * Per activity, for a milestone: true when its late time lies on the finish side, by the
+   * mirror of {@link #startSides}, from the network and TaskJuggler's late times ({@code ls},
+   * {@code lf}, from the reversed run), taking the activities against the order of the links so
+   * that a milestone's successors are known before it. A milestone without float lies on its
+   * early side. Otherwise each bound that equals its late time counts: the project finish
+   * ({@code finish}) on the finish side unless a milestone on the start side finishes the
+   * project ({@code finishOnStart}); an FF link to an activity with duration (its late finish)
+   * on the finish side, an FS or SS link to one (its late start) on the start side; any link to
+   * a milestone on that milestone's side. The finish side holds when bounds of both sides tie.
+   */
+  static boolean[] lateFinishSides(Model m, long[] es, long[] ls, long[] lf, long finish,
+      boolean finishOnStart, boolean[] startSide) {
+    int count = m.activities().size();
+    List<List<Link>> out = new ArrayList<>();
+    for (int i = 0; i < count; i++) out.add(new ArrayList<>());
+    int[] waiting = new int[count];
+    for (Link l : m.links()) {
+      out.get(l.from()).add(l);
+      waiting[l.to()]++;
+    }
+    List<Integer> order = new ArrayList<>();
+    for (int i = 0; i < count; i++) if (waiting[i] == 0) order.add(i);
+    for (int head = 0; head < order.size(); head++) {
+      for (Link l : out.get(order.get(head))) if (--waiting[l.to()] == 0) order.add(l.to());
+    }
+    boolean[] onFinish = new boolean[count];
+    for (int head = order.size() - 1; head >= 0; head--) {
+      int i = order.get(head);
+      if (m.activities().get(i).hours() != 0) continue;
+      if (ls[i] == es[i]) {
+        onFinish[i] = !startSide[i];
+        continue;
+      }
+      boolean side = lf[i] == finish && !finishOnStart;
+      for (Link l : out.get(i)) {
+        int s = l.to();
+        boolean ff = l.type().equals("FF");
+        long bound = (ff ? lf[s] : ls[s]) - l.lagHours() * NetworkSchedule.TICKS_PER_HOUR;
+        if (bound != lf[i]) continue;
+        side |= m.activities().get(s).hours() == 0 ? onFinish[s] : ff;
+      }
+      onFinish[i] = side;
+    }
+    return onFinish;
+  }
+
+  /** The time of working time {@code ticks} (at least 0): on its working day, from 08:00. */
+  static LocalDateTime timeOf(Model m, long ticks) {
+    long perDay = 8 * NetworkSchedule.TICKS_PER_HOUR;
+    long day = Math.floorDiv(ticks, perDay);
+    long within = ticks - day * perDay;
+    Set<DayOfWeek> working = m.workingDays();
+    LocalDate d = m.projectDate();
+    while (!working.contains(d.getDayOfWeek())) d = d.plusDays(1);
+    for (long k = 0; k < day; k++) {
+      d = d.plusDays(1);
+      while (!working.contains(d.getDayOfWeek())) d = d.plusDays(1);
+    }
+    return d.atTime(8, 0).plusSeconds(within * 3600 / NetworkSchedule.TICKS_PER_HOUR);
+  }
+
+  /**
+   * Per activity, for a milestone: true when its time lies on the start side (see the class
+   * comment), from TaskJuggler's times of the activities and of the start-no-earlier-than
+   * milestones, taking the activities in the order of the links so that a milestone's
+   * predecessors are known before it.
+   */
+  static boolean[] startSides(Model m, Map<String, LocalDateTime[]> tj) {
+    int count = m.activities().size();
+    long[] es = new long[count];
+    long[] ef = new long[count];
+    boolean[] held = new boolean[count];
+    for (int i = 0; i < count; i++) {
+      LocalDateTime[] times = tj.get("a" + i);
+      if (times == null) continue;
+      es[i] = ticks(m, times[0]);
+      ef[i] = ticks(m, times[1]);
+      LocalDateTime[] date = tj.get("n" + i);
+      held[i] = date != null && es[i] == ticks(m, date[0]);
+    }
+    List<List<Link>> into = new ArrayList<>();
+    List<List<Link>> out = new ArrayList<>();
+    for (int i = 0; i < count; i++) {
+      into.add(new ArrayList<>());
+      out.add(new ArrayList<>());
+    }
+    int[] waiting = new int[count];
+    for (Link l : m.links()) {
+      into.get(l.to()).add(l);
+      out.get(l.from()).add(l);
+      waiting[l.to()]++;
+    }
+    List<Integer> order = new ArrayList<>();
+    for (int i = 0; i < count; i++) if (waiting[i] == 0) order.add(i);
+    boolean[] start = new boolean[count];
+    for (int head = 0; head < order.size(); head++) {
+      int i = order.get(head);
+      for (Link l : out.get(i)) if (--waiting[l.to()] == 0) order.add(l.to());
+      if (m.activities().get(i).hours() != 0) continue;
+      boolean side = es[i] <= 0 || held[i];
+      for (Link l : into.get(i)) {
+        int p = l.from();
+        long lag = l.lagHours() * NetworkSchedule.TICKS_PER_HOUR;
+        long bound = (l.type().equals("SS") ? es[p] : ef[p]) + lag;
+        boolean fromStart = m.activities().get(p).hours() == 0 ? start[p] : l.type().equals("SS");
+        side |= bound == es[i] && fromStart;
+      }
+      start[i] = side;
+    }
+    return start;
   }
 
   private static String hours(long ticks) {

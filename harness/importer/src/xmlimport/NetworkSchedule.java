@@ -59,10 +59,12 @@ public class NetworkSchedule {
   private int[] first;
   private int[] byFrom;
   private int[] linkTo;
-  private final byte[] linkType;
-  private final long[] linkLag;
+  private byte[] linkType;
+  private long[] linkLag;
   /** The lags in whole hours instead of {@link #linkLag}; {@link #UNLINKED} binds nothing. */
-  private final int[] linkLagHours;
+  private int[] linkLagHours;
+  /** Kept by {@link #keepResultsOnly} instead of the links: those that drive their successor. */
+  private java.util.BitSet keptDrives;
 
   /** A lag in {@code lagHours} of a link that binds nothing. */
   public static final int UNLINKED = Integer.MIN_VALUE;
@@ -370,14 +372,26 @@ public class NetworkSchedule {
   }
 
   /**
-   * Keeps the times, floats, days, driving path and {@link #drives} and gives back the memory
-   * of the rest (the links by predecessor, the calculation order, the link counts), for a
-   * schedule that is only compared with: after it, {@link #predecessorCount}, {@link #successorCount},
-   * {@link #linkStart} and {@link #linkAt} are not available.
+   * Keeps the times, floats, days, driving path and {@link #drives} (a bit per link) and gives
+   * back the memory of the rest (the links by predecessor, their types and lags, the
+   * calculation order, the link counts), for a schedule that is only compared with: after it,
+   * {@link #predecessorCount}, {@link #successorCount}, {@link #linkStart} and {@link #linkAt}
+   * are not available.
    */
   public void keepResultsOnly() {
     if (keptPath != null) return;
     keptPath = drivingPath();
+    java.util.BitSet driving = new java.util.BitSet();
+    for (int i = 0; i < count; i++) {
+      for (int e = first[i]; e < first[i + 1]; e++) {
+        int k = byFrom == null ? e : byFrom[e];
+        if (drives(i, k, linkTo[k])) driving.set(k);
+      }
+    }
+    keptDrives = driving;
+    linkType = null;
+    linkLag = null;
+    linkLagHours = null;
     first = null;
     byFrom = null;
     linkTo = null;
@@ -386,8 +400,17 @@ public class NetworkSchedule {
     successors = null;
   }
 
-  /** True when link {@code k} from {@code i} to {@code s} sets {@code s}'s early dates. */
+  /** True once {@link #keepResultsOnly} gave back the links. */
+  public boolean keepsResultsOnly() {
+    return keptPath != null;
+  }
+
+  /**
+   * True when link {@code k} from {@code i} to {@code s} sets {@code s}'s early dates (after
+   * {@link #keepResultsOnly}, {@code i} and {@code s} must be the link's own ends).
+   */
   public boolean drives(int i, int k, int s) {
+    if (keptDrives != null) return keptDrives.get(k);
     if (!dated[i] || !dated[s]) return false;
     return switch (linkType[k]) {
       case SS -> add(earlyStart[i], lag(k)) == earlyStart[s];

@@ -107,22 +107,77 @@ public final class RevisionComparison {
     removedLinks = new int[unkept];
     removedFrom = new int[unkept];
     removedTo = new int[unkept];
+    removedType = new byte[unkept];
+    removedLag = new int[unkept];
     int r = 0;
     for (int k = oldLinkKept.nextClearBit(0); k < before.links();
         k = oldLinkKept.nextClearBit(k + 1)) {
       removedLinks[r] = k;
       removedFrom[r] = before.from[k];
       removedTo[r] = before.to[k];
+      removedType[r] = before.type[k];
+      removedLag[r] = before.lagHours[k];
       r++;
     }
-    // An earlier revision read for this comparison needs its link ends no more.
-    if (mapped != null) before.forgetLinkEnds();
+    // The kept links whose type or lag changed, with the earlier values.
+    Ints changedAt = new Ints();
+    for (int k = 0; k < after.links(); k++) {
+      int o = oldLinkOf[k];
+      if (o >= 0
+          && (after.type[k] != before.type[o] || after.lagHours[k] != before.lagHours[o])) {
+        changedAt.add(k);
+      }
+    }
+    changedLinks = Arrays.copyOf(changedAt.values, changedAt.size());
+    changedType = new byte[changedLinks.length];
+    changedLag = new int[changedLinks.length];
+    for (int c = 0; c < changedLinks.length; c++) {
+      int o = oldLinkOf[changedLinks[c]];
+      changedType[c] = before.type[o];
+      changedLag[c] = before.lagHours[o];
+    }
+    // An earlier revision read for this comparison (its schedule keeping its results only)
+    // needs its links no more: what the comparison asks of them is here.
+    if (mapped != null && was.keepsResultsOnly()) before.forgetLinks();
   }
 
-  /** The earlier links that no later one matches, in their order, and their ends. */
+  /** The earlier links that no later one matches, in their order, their ends, types and lags. */
   private final int[] removedLinks;
   private final int[] removedFrom;
   private final int[] removedTo;
+  private final byte[] removedType;
+  private final int[] removedLag;
+  /** The later links whose earlier one had another type or lag, in order, and those. */
+  private final int[] changedLinks;
+  private final byte[] changedType;
+  private final int[] changedLag;
+
+  /** True when later link {@code k}'s earlier one had another type or lag. */
+  private boolean linkChanged(int k) {
+    return Arrays.binarySearch(changedLinks, k) >= 0;
+  }
+
+  /** The type of later link {@code k}'s earlier one (it has one). */
+  private byte oldType(int k) {
+    int c = Arrays.binarySearch(changedLinks, k);
+    return c >= 0 ? changedType[c] : after.type[k];
+  }
+
+  /** The lag of later link {@code k}'s earlier one (it has one). */
+  private int oldLag(int k) {
+    int c = Arrays.binarySearch(changedLinks, k);
+    return c >= 0 ? changedLag[c] : after.lagHours[k];
+  }
+
+  /** The type of earlier link {@code k}, which no later link matches. */
+  private byte earlierType(int k) {
+    return removedType[Arrays.binarySearch(removedLinks, k)];
+  }
+
+  /** The lag of earlier link {@code k}, which no later link matches. */
+  private int earlierLag(int k) {
+    return removedLag[Arrays.binarySearch(removedLinks, k)];
+  }
 
   /** The earlier predecessor of earlier link {@code k}, which no later link matches. */
   private int earlierFrom(int k) {
@@ -287,7 +342,7 @@ public final class RevisionComparison {
       if (o < 0) {
         linksAdded++;
         notedLinks.add(k);
-      } else if (after.type[k] != before.type[o] || after.lagHours[k] != before.lagHours[o]) {
+      } else if (linkChanged(k)) {
         linksChanged++;
         notedLinks.add(k);
       }
@@ -316,7 +371,7 @@ public final class RevisionComparison {
     for (int n = 0; n < notedLinks.size(); n++) out.accept(linkLine(notedLinks.get(n)));
     for (int k : removedLinks) {
       out.accept("relationship " + earlierLinkName(k) + " "
-          + RevisionNetwork.typeName(before.type[k]) + " removed");
+          + RevisionNetwork.typeName(earlierType(k)) + " removed");
     }
     costLines(out, "resource", before.costByResource, after.costByResource);
     costLines(out, "account", before.costByAccount, after.costByAccount);
@@ -358,11 +413,11 @@ public final class RevisionComparison {
           + Days.ofHours(after.lagHours[k]) + " days added";
     }
     List<String> what = new ArrayList<>();
-    if (after.type[k] != before.type[o]) {
-      what.add("type " + RevisionNetwork.typeName(before.type[o]) + " -> " + type);
+    if (after.type[k] != oldType(k)) {
+      what.add("type " + RevisionNetwork.typeName(oldType(k)) + " -> " + type);
     }
-    if (after.lagHours[k] != before.lagHours[o]) {
-      what.add("lag " + Days.ofHours(before.lagHours[o]) + " -> "
+    if (after.lagHours[k] != oldLag(k)) {
+      what.add("lag " + Days.ofHours(oldLag(k)) + " -> "
           + Days.ofHours(after.lagHours[k]) + " days");
     }
     return "relationship " + linkName(after, k) + " changed: " + String.join("; ", what);
@@ -506,7 +561,7 @@ public final class RevisionComparison {
         // A link of an added activity comes and goes with it.
         if (oldOf[a] >= 0 && oldOf[b] >= 0) found.add(new Candidate(LINK_ADDED, k, at, true));
       } else if (o >= 0 && (onLater || onEarlier)
-          && (after.lagHours[k] != before.lagHours[o] || after.type[k] != before.type[o])) {
+          && linkChanged(k)) {
         found.add(new Candidate(LINK_CHANGED, k, at, onLater));
       }
     }
@@ -646,12 +701,12 @@ public final class RevisionComparison {
         int k = c.item();
         int o = oldLinkOf[k];
         List<String> what = new ArrayList<>();
-        if (after.type[k] != before.type[o]) {
-          what.add("type changed from " + RevisionNetwork.typeName(before.type[o]) + " to "
+        if (after.type[k] != oldType(k)) {
+          what.add("type changed from " + RevisionNetwork.typeName(oldType(k)) + " to "
               + RevisionNetwork.typeName(after.type[k]));
         }
-        if (after.lagHours[k] != before.lagHours[o]) {
-          what.add("lag changed from " + Days.ofHours(before.lagHours[o]) + " to "
+        if (after.lagHours[k] != oldLag(k)) {
+          what.add("lag changed from " + Days.ofHours(oldLag(k)) + " to "
               + Days.ofHours(after.lagHours[k]) + " days");
         }
         return "relationship " + linkName(after, k) + " " + String.join(", ", what) + path;
@@ -659,7 +714,7 @@ public final class RevisionComparison {
       default: {
         int k = c.item();
         return "relationship " + earlierLinkName(k) + " "
-            + RevisionNetwork.typeName(before.type[k]) + " removed from the earlier driving path";
+            + RevisionNetwork.typeName(earlierType(k)) + " removed from the earlier driving path";
       }
     }
   }
@@ -711,7 +766,7 @@ public final class RevisionComparison {
         for (int o : c.restores()) {
           from[k] = newOf[earlierFrom(o)];
           to[k] = newOf[earlierTo(o)];
-          type[k] = before.type[o];
+          type[k] = earlierType(o);
           lag[k] = NetworkSchedule.UNLINKED;  // binds nothing until the removal is undone
           k++;
         }
@@ -801,15 +856,14 @@ public final class RevisionComparison {
               savedLag[c] = lag[i];
               savedType[c] = type[i];
               if (undo[c]) {
-                int o = oldLinkOf[i];
-                lag[i] = before.lagHours[o];
-                type[i] = before.type[o];
+                lag[i] = oldLag(i);
+                type[i] = oldType(i);
               }
             }
             default -> {}
           }
           for (int o : x.restores()) {
-            if (undo[c]) lag[appended] = before.lagHours[o];
+            if (undo[c]) lag[appended] = earlierLag(o);
             appended++;
           }
         }

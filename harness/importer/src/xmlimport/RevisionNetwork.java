@@ -111,15 +111,19 @@ public final class RevisionNetwork {
   }
 
   /**
-   * Gives back the memory of the link ends ({@link #from}, {@link #to}) of an earlier revision
-   * read against a later one, once its schedule is made and its links matched: it serves one
-   * comparison. The links' count, types and lags stay.
+   * Gives back the memory of the links ({@link #from}, {@link #to}, {@link #type},
+   * {@link #lagHours}) of an earlier revision read against a later one, once its schedule keeps
+   * its results only and its links are matched: it serves one comparison, which keeps what it
+   * asks of them. The links' count stays.
    */
-  void forgetLinkEnds() {
+  void forgetLinks() {
     if (later == null || schedule == null) throw new IllegalStateException("still needed");
     from = null;
     to = null;
+    type = null;
+    lagHours = null;
   }
+
 
   /** The number of relationships. */
   public int links() {

@@ -200,14 +200,13 @@ void BM_ConvertSingle(benchmark::State& state, ProjectMode mode) {
   LoadProject(project);
   zeb::ConversionOptions options;
   options.backgroundWrites = false;
-  zeb::UseReadAhead(false);
+  options.readAhead = false;
   for (auto _ : state) {
     if (!ConvertOnce(mode, options)) {
       state.SkipWithError("the conversion failed");
       break;
     }
   }
-  zeb::UseReadAhead(true);
   SetRateCounters(state, project, OutputBytes(project));
 }
 

@@ -487,6 +487,7 @@ int ConvertInterfaceFile(P3Project& settings, const ConversionOptions& options,
 
   if (options.fastRecords) conversion.UseFastRecords();
   LineReader reader;
+  reader.SetBlocks(LineReader::kDefaultBlockSize, options.readAhead);
   const bool opened = reader.Open(settings.interfaceFile);
   std::string_view piece;
   while (opened && reader.ReadPiece(kRecordPieceLimit, &piece)) {

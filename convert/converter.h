@@ -18,6 +18,9 @@ struct ConversionOptions {
   // machine without a thread to spare writes them on the caller's), rather
   // than on the caller's thread.
   bool backgroundWrites = true;
+  // The interface file read ahead on a helper thread, rather than every block
+  // on the caller's thread. The records are the same either way.
+  bool readAhead = true;
 };
 
 // Creates the network files in the settings' network directory, performs

@@ -123,13 +123,7 @@ struct LineReader::ReadAhead {
   std::thread thread;
 };
 
-namespace {
-std::atomic<bool> g_readAhead{true};
-}
-
-void UseReadAhead(bool enabled) { g_readAhead.store(enabled); }
-
-LineReader::LineReader() : readAhead_(g_readAhead.load()) {}
+LineReader::LineReader() = default;
 
 LineReader::~LineReader() = default;
 

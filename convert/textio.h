@@ -35,11 +35,6 @@ inline void CloseInputFile(std::FILE* file) { (void)std::fclose(file); }
 // A file open for reading, closed when its owner goes.
 using InputFile = platform::UniqueHandle<std::FILE*, detail::CloseInputFile>;
 
-// Whether readers made from now on read ahead on a helper thread (the
-// default) or read every block on the caller's thread, for the benchmarks'
-// single-threaded figures. Either way the pieces are the same.
-void UseReadAhead(bool enabled);
-
 // Reads a file piece by piece. Large files are read ahead on a helper thread
 // into a small ring of blocks while the caller works on the pieces; the
 // thread starts once the first block comes back full, and is joined by Close
@@ -123,7 +118,7 @@ class LineReader {
   bool endMet_ = false;  // the last read met the file's end
   bool plain_ = false;   // the last piece holds no NUL
   std::size_t blockSize_ = kDefaultBlockSize;
-  bool readAhead_;  // as UseReadAhead last set it, until SetBlocks
+  bool readAhead_ = true;  // until SetBlocks
 };
 
 // Writes a text file through a buffer. Move-only; closes in its destructor.

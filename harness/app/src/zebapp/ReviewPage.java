@@ -1,5 +1,7 @@
 package zebapp;
 
+import static zebapp.Report.escape;
+
 import java.sql.Connection;
 import java.sql.SQLException;
 import java.util.HashMap;
@@ -171,22 +173,5 @@ final class ReviewPage {
       html.append("<div class=\"review-note\">").append(escape(m.note())).append("</div>");
     }
     html.append("</td></tr>");
-  }
-
-  /** Text for HTML content and attribute values. */
-  static String escape(String value) {
-    StringBuilder out = new StringBuilder(value.length() + 16);
-    for (int i = 0; i < value.length(); i++) {
-      char ch = value.charAt(i);
-      switch (ch) {
-        case '&' -> out.append("&amp;");
-        case '<' -> out.append("&lt;");
-        case '>' -> out.append("&gt;");
-        case '"' -> out.append("&quot;");
-        case '\'' -> out.append("&#39;");
-        default -> out.append(ch);
-      }
-    }
-    return out.toString();
   }
 }

@@ -37,7 +37,6 @@ public class NetworkSchedule {
   private final long[] lateFinish;
   private final boolean[] dated;
   private int[] predecessors;
-  private int[] successors;
   /** Found on first use (null until then): a comparison never asks. */
   private List<int[]> loops;
   private final long finish;
@@ -98,7 +97,6 @@ public class NetworkSchedule {
     lateFinish = new long[count];
     dated = new boolean[count];
     predecessors = new int[count];
-    successors = new int[count];
 
     // The links by predecessor (compressed rows: a start per activity, link numbers in order).
     int[] first = new int[count + 1];
@@ -110,7 +108,6 @@ public class NetworkSchedule {
     for (int k = 0; k < links; k++) {
       first[from[k] + 1]++;
       predecessors[to[k]]++;
-      successors[from[k]]++;
     }
     for (int i = 0; i < count; i++) first[i + 1] += first[i];
     // Links already in the order of their predecessors (as a load gives them) need no index.
@@ -259,7 +256,7 @@ public class NetworkSchedule {
 
   /** The number of links out of activity {@code i}. */
   public int successorCount(int i) {
-    return successors[i];
+    return first[i + 1] - first[i];  // the links by predecessor hold them
   }
 
   /**
@@ -397,7 +394,6 @@ public class NetworkSchedule {
     linkTo = null;
     topological = null;
     predecessors = null;
-    successors = null;
   }
 
   /** True once {@link #keepResultsOnly} gave back the links. */

@@ -105,20 +105,9 @@ public class NetworkSchedule {
     this.linkType = type;
     this.linkLag = lagTicks;
     this.linkLagHours = lagHours;
-    for (int k = 0; k < links; k++) {
-      first[from[k] + 1]++;
-      predecessors[to[k]]++;
-    }
-    for (int i = 0; i < count; i++) first[i + 1] += first[i];
-    // Links already in the order of their predecessors (as a load gives them) need no index.
-    boolean grouped = true;
-    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
-    int[] byFrom = grouped ? null : new int[links];
+    for (int k = 0; k < links; k++) predecessors[to[k]]++;
+    int[] byFrom = linksByPredecessor(count, links, from, first);
     this.byFrom = byFrom;
-    if (!grouped) {
-      int[] fill = Arrays.copyOf(first, count);
-      for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
-    }
 
     // Forward pass in topological order (Kahn): an activity is taken once all its predecessors
     // are. What is never taken lies in a loop or after one.
@@ -462,6 +451,23 @@ public class NetworkSchedule {
     return finishDayOf(finish, sides.get(count));
   }
 
+  /**
+   * The links by predecessor as compressed rows: fills {@code first} (zeros, a place per
+   * activity and one more) with where each activity's links start, and returns the link
+   * numbers in that order, or null when {@code from} already is in it (as a load gives them).
+   */
+  private static int[] linksByPredecessor(int count, int links, int[] from, int[] first) {
+    for (int k = 0; k < links; k++) first[from[k] + 1]++;
+    for (int i = 0; i < count; i++) first[i + 1] += first[i];
+    boolean grouped = true;
+    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
+    if (grouped) return null;
+    int[] byFrom = new int[links];
+    int[] fill = Arrays.copyOf(first, count);
+    for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
+    return byFrom;
+  }
+
   private static long finishOf(int count, long[] duration, long[] notBefore, int links,
       int[] from, int[] to, byte[] type, long[] lag, int[] lagHours) {
     return finishOf(count, duration, notBefore, links, from, to, type, lag, lagHours, null);
@@ -471,18 +477,8 @@ public class NetworkSchedule {
       int[] from, int[] to, byte[] type, long[] lag, int[] lagHours, java.util.BitSet sides) {
     int[] first = new int[count + 1];
     int[] waiting = new int[count];
-    for (int k = 0; k < links; k++) {
-      first[from[k] + 1]++;
-      waiting[to[k]]++;
-    }
-    for (int i = 0; i < count; i++) first[i + 1] += first[i];
-    boolean grouped = true;
-    for (int k = 1; k < links && grouped; k++) grouped = from[k - 1] <= from[k];
-    int[] byFrom = grouped ? null : new int[links];
-    if (!grouped) {
-      int[] fill = Arrays.copyOf(first, count);
-      for (int k = 0; k < links; k++) byFrom[fill[from[k]]++] = k;
-    }
+    for (int k = 0; k < links; k++) waiting[to[k]]++;
+    int[] byFrom = linksByPredecessor(count, links, from, first);
     return forwardPass(count, first, byFrom, to, type, lag, lagHours, duration, notBefore,
         new long[count], new int[count], waiting, sides);
   }
